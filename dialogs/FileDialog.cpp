@@ -1,0 +1,50 @@
+#include "dialogs/FileDialog.h"
+
+#include <filesystem>
+#include <system_error>
+
+using namespace platform;
+
+FileDialog::FileDialog(Window* parent, unsigned callerFlags, std::string initialText)
+    : parent(parent), flags(callerFlags | OFN_ENABLEHOOK),
+      title(callerFlags == OFN_OVERWRITEPROMPT ? "Save File" : "Open File") {
+    std::error_code error;
+    std::filesystem::path full = initialText.empty() ? std::filesystem::current_path(error)
+                                                     : std::filesystem::absolute(initialText, error);
+    if (error) {
+        full = std::filesystem::path(initialText);
+    }
+    if (initialText.empty() || initialText.back() == '/') {
+        directory = full.string();
+        if (directory.size() > 1 && directory.back() == '/') {
+            directory.pop_back();
+        }
+    } else {
+        directory = full.parent_path().string();
+        name = full.filename().string();
+    }
+}
+
+int FileDialog::Execute() {
+    if (status != 0) {
+        return status;
+    }
+    FileDialogRequest request;
+    request.owner = parent;
+    request.save = (flags & OFN_OVERWRITEPROMPT) != 0;
+    request.title = title;
+    request.directory = directory;
+    request.fileName = name;
+    request.flags = flags;
+    request.canClose = [this](const std::string& chosen) { return CanClose(chosen); };
+    FileDialogResult result = GetDesktop().RunFileDialog(request);
+    if (result.code == IDOK) {
+        path = result.path;
+        return IDOK;
+    }
+    if (result.code == IDCANCEL || result.code == 0) {
+        return IDCANCEL;
+    }
+    status = result.code;
+    return status;
+}

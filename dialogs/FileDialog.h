@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Desktop.h"
+#include "platform/Window.h"
+
+// How every command asks for a file name: the desktop's Open or Save dialog. The save form
+// (title "Save File") is chosen by the overwrite prompt alone; every other request is the open
+// form ("Open File"). The initial text (a pattern such as "*.bib", a name, or empty) is taken
+// against the current directory: its directory opens, its name stands in the name field.
+class FileDialog {
+public:
+    FileDialog(platform::Window* parent, unsigned flags, std::string initialText);
+    virtual ~FileDialog() = default;
+
+    // IDOK with the chosen file's full path in Path(), IDCANCEL when the user cancelled, or the
+    // negative of the desktop's error code.
+    int Execute();
+
+    const std::string& Path() const { return path; }
+    const std::string& Title() const { return title; }
+    const std::string& InitialDirectory() const { return directory; }
+    const std::string& InitialName() const { return name; }
+    unsigned Flags() const { return flags; }
+    int Status() const { return status; }
+
+protected:
+    // The dialog's OK goes through only when this agrees.
+    virtual bool CanClose(const std::string&) { return true; }
+
+private:
+    platform::Window* parent;
+    unsigned flags;
+    std::string title;
+    std::string directory;
+    std::string name;
+    std::string path;
+    int status = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "mainwin/MainWindow.h"
+#include "platform/Application.h"
+
+// The application object "FOLIAN": notes whether it is the first running instance, builds the
+// main window and runs the message loop until the main window is gone.
+class FolianApplication : public platform::Application {
+public:
+    FolianApplication(int& argc, char** argv);
+
+    // Set when no other instance of the program was running at start-up.
+    bool FirstInstance = false;
+
+    // Builds, creates and shows the main window (which shows the About box first).
+    MainWindow& StartMainWindow();
+    MainWindow* Main() const { return mainWindow.get(); }
+    int Run();
+
+private:
+    std::unique_ptr<MainWindow> mainWindow;
+};

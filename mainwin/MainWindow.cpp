@@ -1,0 +1,223 @@
+#include "mainwin/MainWindow.h"
+
+#include <utility>
+
+#include "dialogs/StatusPopup.h"
+#include "mainwin/AboutDialog.h"
+#include "platform/Control.h"
+#include "platform/Desktop.h"
+#include "platform/Drop.h"
+#include "platform/Menu.h"
+
+using namespace platform;
+
+namespace {
+
+struct ButtonPicture {
+    std::uint16_t id;
+    const char* bitmap;
+};
+
+constexpr ButtonPicture ButtonPictures[] = {
+    {901, "FolviewBtn"}, {902, "Findbtn"},   {903, "Openprojbtn"}, {904, "File1btn"},   {905, "File2btn"},
+    {906, "newprojbtn"}, {908, "NewRefBtn"}, {909, "saverefbtn"},  {910, "Printbtn"},   {911, "Leftbtn"},
+    {912, "rightbtn"},   {913, "DblLeftBtn"}, {914, "DblRightBtn"}, {915, "Outbox"},
+};
+
+// Commands whose work belongs to other windows and files of the program; they are in the table
+// from the start so the menu is whole, and do nothing until their code is added.
+constexpr int PendingCommands[] = {104, 106, 111, 102, 108, 110, 210, 211, 201, 202, 203, 205, 206, 207,
+                                   212, 204, 801, 802, 803, 804, 805, 806, 301, 302, 303, 304, 305, 306,
+                                   701, 702, 703, 704, 705, 401, 403, 402};
+constexpr int PendingOperations[] = {155, 156, 157, 158, 159, 163, 166};
+
+} // namespace
+
+MainWindow::MainWindow(std::vector<std::string> arguments) : Dialog(nullptr, "FOLIAN"), arguments(std::move(arguments)) {
+    store.FileOpen = false;
+    store.NewItemPending = true;
+    for (const ButtonPicture& picture : ButtonPictures) {
+        buttons.push_back(std::make_unique<BitmapButton>(*this, picture.id, picture.bitmap));
+    }
+    BuildCommandTable();
+}
+
+MainWindow::~MainWindow() { KillTimer(StatusLineTimer); }
+
+void MainWindow::BuildCommandTable() {
+    for (int command : PendingCommands) {
+        OnCommand(command, [] {});
+    }
+    for (int operation : PendingOperations) {
+        OnControl(operation, [](int) {});
+    }
+    OnCommand(103, [this] { Exit(); });
+    OnCommand(107, [this] { About(); });
+    OnCommand(109, [this] { NewInstance(); });
+    OnCommand(115, [this] { Help(); });
+    OnCommand(404, [this] { ToggleButtonHelp(); });
+    OnCommand(9111, [this] { Beep(); });
+
+    // Toolbar and navigation buttons send the commands and operations of the menu.
+    static constexpr std::pair<int, int> ToolbarCommands[] = {{901, 401}, {903, 702}, {904, 106},
+                                                              {905, 102}, {906, 701}, {910, 108}, {915, 801}};
+    for (auto [button, command] : ToolbarCommands) {
+        OnControl(button, [this, command](int notification) {
+            if (notification == BN_CLICKED) {
+                RunCommand(command);
+            }
+        });
+    }
+    static constexpr std::pair<int, int> ToolbarOperations[] = {{902, 156}, {908, 157}, {909, 155},
+                                                                {911, 158}, {912, 159}};
+    for (auto [button, operation] : ToolbarOperations) {
+        OnControl(button, [this, operation](int notification) {
+            if (notification == BN_CLICKED) {
+                RunOperation(operation);
+            }
+        });
+    }
+    for (int button : {913, 914}) {
+        OnControl(button, [](int) {});
+    }
+
+    OnMessage(WM_CTLCOLOR, [this](const Message& message) { return ControlColours(message); });
+    OnMessage(WM_DRAWITEM, [this](const Message& message) { return DrawItem(message); });
+    OnMessage(WM_TIMER, [this](const Message&) {
+        SetItemText(999, "");
+        return LResult(0);
+    });
+    OnMessage(WM_DROPFILES, [this](const Message& message) {
+        OnDroppedFiles(message);
+        return LResult(0);
+    });
+    OnMessage(ButtonHoverMessage, [this](const Message& message) {
+        OnButtonHover(message.wParam);
+        return LResult(0);
+    });
+    OnMessage(ShowRecordMessage, [](const Message&) { return LResult(0); });
+}
+
+void MainWindow::RunCommand(int command) { SendMessage(WM_COMMAND, static_cast<WParam>(command), 0); }
+
+void MainWindow::RunOperation(int operation) { SendMessage(WM_COMMAND, static_cast<WParam>(operation), 1); }
+
+void MainWindow::SetupWindow() {
+    Dialog::SetupWindow();
+    for (auto& button : buttons) {
+        button->Bind();
+    }
+    About();
+    SetTimer(StatusLineTimer, 5000);
+    LoadStyles();
+    SetIcon(Bitmap::LoadIcon("FOLIAN"));
+    SetItemText(660, "NEW");
+    SetItemText(661, "NONE");
+    if (!arguments.empty()) {
+        store.FileNameGiven = true;
+        store.PendingFileName = arguments.front();
+        RunCommand(106);
+    }
+    ShowPlacedPopup("", "", 0.1, 2000, 2000, 0, 0);
+    DragAcceptFiles(true);
+}
+
+void MainWindow::LoadStyles() {
+    // The style file fills combo box 166 and selects "DEFAULT" once styles exist.
+}
+
+void MainWindow::ShowStatusText(std::string_view text) {
+    SetItemText(999, text);
+    KillTimer(StatusLineTimer);
+    SetTimer(StatusLineTimer, 3000);
+}
+
+bool MainWindow::CanClose() {
+    if (!store.NewItemPending) {
+        return true;
+    }
+    return MessageBox(this, "Do you want to save?", "File has Changed", MB_YESNO | MB_ICONQUESTION) != IDYES;
+}
+
+void MainWindow::Exit() {
+    if (!CanClose()) {
+        RunOperation(155);
+    }
+    store.NewItemPending = false;
+    if (store.FileOpen) {
+        store.file.Close();
+    }
+    CloseWindow();
+}
+
+void MainWindow::About() { AboutDialog(this).Execute(); }
+
+void MainWindow::Help() { GetDesktop().ShowHelp(this, "folian.hlp", 3, 0); }
+
+void MainWindow::NewInstance() { GetDesktop().StartInstance(true); }
+
+void MainWindow::Beep() { MessageBeep(); }
+
+void MainWindow::ToggleButtonHelp() {
+    buttonHelpOff = !buttonHelpOff;
+    GetMenu()->SetItemText(404, buttonHelpOff ? "Button Help On" : "Button Help Off");
+}
+
+void MainWindow::OnButtonHover(WParam id) {
+    if (id == lastHoveredButton || buttonHelpOff) {
+        return;
+    }
+    lastHoveredButton = static_cast<std::uint16_t>(id);
+    ShowStatusText(LoadString(static_cast<int>(id), 59));
+}
+
+void MainWindow::OnDroppedFiles(const Message& message) {
+    if (DragQueryFileCount(message.wParam) < 1) {
+        return;
+    }
+    store.PendingFileName = DragQueryFile(message.wParam, 0);
+    DragFinish(message.wParam);
+    store.FileNameGiven = true;
+    RunCommand(106);
+}
+
+const BitmapButton* MainWindow::FindButton(int id) const {
+    for (const auto& button : buttons) {
+        if (button->Id() == id) {
+            return button.get();
+        }
+    }
+    return nullptr;
+}
+
+LResult MainWindow::DrawItem(const Message& message) {
+    const auto& item = *reinterpret_cast<const DrawItemInfo*>(message.lParam);
+    if (item.controlType == ODT_BUTTON) {
+        if (const BitmapButton* button = FindButton(item.controlId)) {
+            button->Draw(item);
+        }
+    }
+    return 1;
+}
+
+LResult MainWindow::ControlColours(const Message& message) {
+    auto& colours = *reinterpret_cast<platform::ControlColours*>(message.wParam);
+    switch (NotificationOf(message.lParam)) {
+    case CTLCOLOR_EDIT:
+        colours.SetBackgroundColour(GetSystemColour(SystemColour::Window));
+        colours.SetTextColour(Rgb(0, 0, 75));
+        colours.brush = GetStockBrush(StockBrush::White);
+        return 1;
+    case CTLCOLOR_BTN:
+    case CTLCOLOR_DLG:
+        colours.SetBackgroundColour(GetSystemColour(SystemColour::GrayText));
+        colours.brush = GetStockBrush(StockBrush::Grey);
+        return 1;
+    case CTLCOLOR_STATIC:
+        colours.SetBackgroundColour(Rgb(128, 128, 128));
+        colours.brush = GetStockBrush(StockBrush::Grey);
+        return 1;
+    default:
+        return 0;
+    }
+}

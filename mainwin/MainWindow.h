@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwin/BitmapButton.h"
+#include "platform/Dialog.h"
+#include "store/ReferenceStore.h"
+
+// The one main window: built from the template "FOLIAN" with the menu "FILEMENU", it shows one
+// reference and carries every command of the program in its handler table.
+class MainWindow : public platform::Dialog {
+public:
+    static constexpr unsigned ShowRecordMessage = platform::WM_USER + 1;
+    static constexpr unsigned ButtonHoverMessage = platform::WM_USER + 99;
+    static constexpr int StatusLineTimer = 1;
+
+    // arguments: the command line after the program's name.
+    explicit MainWindow(std::vector<std::string> arguments);
+    ~MainWindow() override;
+
+    ReferenceStore& Store() { return store; }
+    const ReferenceStore& Store() const { return store; }
+
+    // The status line shows the text until the next tick of the (now 3000 ms) timer.
+    void ShowStatusText(std::string_view text);
+    bool CanClose() override;
+
+    std::uint16_t LastHoveredButton() const { return lastHoveredButton; }
+    bool ButtonHelpOff() const { return buttonHelpOff; }
+    const BitmapButton* FindButton(int id) const;
+
+protected:
+    void SetupWindow() override;
+
+private:
+    void BuildCommandTable();
+    void OnToolbarButton(int id, void (MainWindow::*action)());
+    platform::LResult ControlColours(const platform::Message& message);
+    platform::LResult DrawItem(const platform::Message& message);
+    void OnDroppedFiles(const platform::Message& message);
+    void OnButtonHover(platform::WParam id);
+
+    void About();
+    void Help();
+    void NewInstance();
+    void Exit();
+    void ToggleButtonHelp();
+    void Beep();
+    void LoadStyles();
+    void RunCommand(int command);
+    void RunOperation(int operation);
+
+    std::vector<std::string> arguments;
+    ReferenceStore store;
+    std::vector<std::unique_ptr<BitmapButton>> buttons;
+    std::uint16_t lastHoveredButton = 0;
+    bool buttonHelpOff = false;
+};

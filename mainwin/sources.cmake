@@ -1,0 +1,6 @@
+# Files of mainwin/: the main window and its commands (all of it uses the platform layer).
+list(APPEND APP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BitmapButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolianApplication.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The desktop clipboard with formats named as the program names them: "CF_TEXT" for plain text
+// (Windows-1252 here, UTF-8 on the desktop) and registered names such as "Rich Text Format".
+namespace platform::clipboard {
+
+inline constexpr std::string_view TextFormat = "CF_TEXT";
+inline constexpr std::string_view RtfFormat = "Rich Text Format";
+
+// Empties the clipboard and puts every (format, data) pair on it at once.
+void Put(const std::vector<std::pair<std::string, std::string>>& formats);
+std::optional<std::string> Get(std::string_view format);
+
+} // namespace platform::clipboard

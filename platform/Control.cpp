@@ -1,0 +1,697 @@
+#include "platform/Control.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <algorithm>
+
+#include "platform/QtSupport.h"
+
+namespace platform {
+
+namespace {
+
+// Windows keeps CR LF in multi-line edits; Qt keeps LF.
+QString ToWidgetText(std::string_view ansi) {
+    QString text = ToQt(ansi);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::string FromWidgetText(const QString& text, bool multiLine) {
+    if (!multiLine) {
+        return FromQt(text);
+    }
+    QString crlf = text;
+    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return FromQt(crlf);
+}
+
+// A label's "&x" marks a mnemonic: shown as x; "&&" is a literal ampersand.
+QString WithoutMnemonics(const QString& text) {
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
+int CompareWithoutCase(const std::string& a, const std::string& b) {
+    return QString::compare(ToQt(a), ToQt(b), Qt::CaseInsensitive);
+}
+
+// Painting of an owner-drawn button is the owner's: the widget asks it through WM_DRAWITEM.
+class OwnerDrawButton : public QAbstractButton {
+public:
+    OwnerDrawButton(Button& control, QWidget* parent) : QAbstractButton(parent), control(control) {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        bool pressed = isDown();
+        DrawItemInfo info;
+        info.controlType = ODT_BUTTON;
+        info.controlId = control.Id();
+        info.action = pressed != lastPressed ? ODA_SELECT : ODA_DRAWENTIRE;
+        info.state = (pressed ? ODS_SELECTED : 0u) | (isEnabled() ? 0u : ODS_DISABLED) | (hasFocus() ? ODS_FOCUS : 0u);
+        lastPressed = pressed;
+        info.rect = {0, 0, width(), height()};
+        RunGuarded([&] {
+            DeviceContext dc(&painter);
+            info.dc = &dc;
+            if (Window* parent = control.Parent()) {
+                parent->SendMessage(WM_DRAWITEM, static_cast<WParam>(control.Id()), reinterpret_cast<LParam>(&info));
+            }
+        });
+    }
+    void enterEvent(QEnterEvent*) override { control.Hover(); }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        control.Hover();
+        QAbstractButton::mouseMoveEvent(event);
+    }
+
+private:
+    Button& control;
+    bool lastPressed = false;
+};
+
+class RightClickFilter : public QObject {
+public:
+    explicit RightClickFilter(ListBox& control) : QObject(nullptr), control(control) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) {
+                QPoint p = mouse->position().toPoint();
+                RunGuarded([&] { control.UserRightClick(p.x(), p.y()); });
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    ListBox& control;
+};
+
+QListWidget* ListWidgetOf(const Control& control) { return static_cast<QListWidget*>(WidgetOf(control)); }
+QComboBox* ComboWidgetOf(const Control& control) { return static_cast<QComboBox*>(WidgetOf(control)); }
+
+// Changes the program makes do not notify it; only the user's do.
+struct QuietScope {
+    explicit QuietScope(bool& flag) : flag(flag), old(flag) { flag = true; }
+    ~QuietScope() { flag = old; }
+    bool& flag;
+    bool old;
+};
+
+} // namespace
+
+Control::Control(Window& parent, const ControlTemplate& controlTemplate)
+    : Window(&parent), controlTemplate(controlTemplate) {
+    impl->Register();
+    QWidget* parentWidget = parent.impl->ControlParent();
+    const auto& t = this->controlTemplate;
+    QWidget* widget = nullptr;
+    switch (t.kind) {
+    case ControlKind::Static: {
+        auto* label = new QLabel(parentWidget);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        Qt::Alignment horizontal = t.Has("CENTER") ? Qt::AlignHCenter : t.Has("RIGHT") ? Qt::AlignRight : Qt::AlignLeft;
+        label->setAlignment(horizontal | Qt::AlignTop);
+        if (t.Has("SUNKEN")) {
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        }
+        widget = label;
+        break;
+    }
+    case ControlKind::Edit:
+        if (t.Has("MULTILINE")) {
+            auto* edit = new QPlainTextEdit(parentWidget);
+            edit->setTabChangesFocus(true);
+            edit->setLineWrapMode(t.Has("AUTOHSCROLL") ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            edit->setVerticalScrollBarPolicy(t.Has("VSCROLL") ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            edit->setReadOnly(t.Has("READONLY"));
+            edit->document()->setDocumentMargin(2);
+            QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
+                if (!quiet) {
+                    RunGuarded([&] { Notify(EN_CHANGE); });
+                }
+            });
+            widget = edit;
+        } else {
+            auto* edit = new QLineEdit(parentWidget);
+            edit->setReadOnly(t.Has("READONLY"));
+            edit->setFrame(true);
+            if (t.Has("CENTER")) {
+                edit->setAlignment(Qt::AlignHCenter);
+            }
+            QObject::connect(edit, &QLineEdit::textEdited, edit,
+                             [this] { RunGuarded([&] { Notify(EN_CHANGE); }); });
+            widget = edit;
+        }
+        break;
+    case ControlKind::Button: {
+        QAbstractButton* button = nullptr;
+        if (t.Has("OWNERDRAW")) {
+            button = new OwnerDrawButton(static_cast<Button&>(*this), parentWidget);
+        } else if (t.Has("GROUPBOX")) {
+            auto* group = new QGroupBox(WithoutMnemonics(ToQt(t.text)), parentWidget);
+            group->setAttribute(Qt::WA_TransparentForMouseEvents);
+            widget = group;
+            break;
+        } else if (t.Has("CHECKBOX") || t.Has("AUTOCHECKBOX")) {
+            button = new QCheckBox(ToQt(t.text), parentWidget);
+        } else if (t.Has("RADIO") || t.Has("AUTORADIO")) {
+            button = new QRadioButton(ToQt(t.text), parentWidget);
+            button->setAutoExclusive(false); // groups are kept by the program, as GROUP styles say
+        } else {
+            auto* push = new QPushButton(ToQt(t.text), parentWidget);
+            push->setAutoDefault(false);
+            push->setDefault(t.Has("DEFPUSH"));
+            button = push;
+        }
+        QObject::connect(button, &QAbstractButton::clicked, button, [this] {
+            RunGuarded([&] {
+                if (Template().Has("AUTORADIO")) {
+                    static_cast<Button*>(this)->SetChecked(true);
+                }
+                Notify(BN_CLICKED);
+            });
+        });
+        widget = button;
+        break;
+    }
+    case ControlKind::ComboBox: {
+        auto* combo = new QComboBox(parentWidget);
+        combo->setEditable(t.Has("DROPDOWN") || t.Has("SIMPLE"));
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
+                         [this](int) { RunGuarded([&] { Notify(CBN_SELCHANGE); }); });
+        widget = combo;
+        break;
+    }
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(parentWidget);
+        list->setSelectionMode(t.Has("EXTENDEDSEL")   ? QAbstractItemView::ExtendedSelection
+                               : t.Has("MULTIPLESEL") ? QAbstractItemView::MultiSelection
+                                                      : QAbstractItemView::SingleSelection);
+        list->setHorizontalScrollBarPolicy(t.Has("HSCROLL") ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        list->setUniformItemSizes(true);
+        bool notify = t.Has("NOTIFY");
+        QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, notify] {
+            if (notify && !quiet) {
+                RunGuarded([&] { Notify(LBN_SELCHANGE); });
+            }
+        });
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this, notify](QListWidgetItem*) {
+            if (notify) {
+                RunGuarded([&] { Notify(LBN_DBLCLK); });
+            }
+        });
+        auto* filter = new RightClickFilter(static_cast<ListBox&>(*this));
+        filter->setParent(list);
+        list->viewport()->installEventFilter(filter);
+        widget = list;
+        break;
+    }
+    case ControlKind::Icon: {
+        auto* label = new QLabel(parentWidget);
+        Bitmap icon = Bitmap::LoadIcon(t.text);
+        if (!icon.IsNull()) {
+            label->setPixmap(QPixmap::fromImage(ImageOf(icon)));
+        }
+        widget = label;
+        break;
+    }
+    }
+    if (t.Has("DISABLED")) {
+        widget->setEnabled(false);
+    }
+    impl->widget = widget;
+    if (t.kind != ControlKind::Icon && !t.Has("GROUPBOX")) {
+        SetText(t.text);
+    }
+}
+
+Control::~Control() {
+    if (QCoreApplication::instance()) {
+        delete impl->widget.data();
+    }
+    impl->widget = nullptr;
+}
+
+int Control::ColourType() const {
+    switch (Kind()) {
+    case ControlKind::Edit:
+        return CTLCOLOR_EDIT;
+    case ControlKind::ListBox:
+        return CTLCOLOR_LISTBOX;
+    case ControlKind::Button:
+        return CTLCOLOR_BTN;
+    case ControlKind::ComboBox:
+        return 5; // combo boxes get the default look
+    case ControlKind::Static:
+    case ControlKind::Icon:
+        return CTLCOLOR_STATIC;
+    }
+    return CTLCOLOR_STATIC;
+}
+
+void Control::SetText(std::string_view text) {
+    QWidget* w = impl->widget;
+    if (!w) {
+        return;
+    }
+    QuietScope quietScope(quiet);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        QString shown = ToQt(text);
+        label->setText(Template().Has("NOPREFIX") ? shown : WithoutMnemonics(shown));
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+        edit->setPlainText(ToWidgetText(text));
+    } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->setText(ToQt(text));
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        group->setTitle(WithoutMnemonics(ToQt(text)));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(ToQt(text));
+        button->setAccessibleName(ToQt(text));
+    } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) {
+        combo->setEditText(ToQt(text));
+    }
+}
+
+std::string Control::Text(int bufferSize) const {
+    QWidget* w = impl->widget;
+    std::string text;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        text = FromQt(label->text());
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+        text = FromWidgetText(edit->toPlainText(), true);
+    } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        text = FromQt(line->text());
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        text = FromQt(group->title());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        text = FromQt(button->text());
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        text = FromQt(combo->currentText());
+    }
+    if (bufferSize > 0 && text.size() > static_cast<size_t>(bufferSize - 1)) {
+        text.resize(static_cast<size_t>(bufferSize - 1));
+    }
+    return text;
+}
+
+Rect Control::Geometry() const {
+    QRect g = impl->widget ? impl->widget->geometry() : QRect();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void Control::Notify(int notification) {
+    if (Window* parent = Parent()) {
+        parent->SendMessage(WM_COMMAND, static_cast<WParam>(static_cast<std::uint16_t>(Id())),
+                            MakeControlLParam(Handle(), notification));
+    }
+}
+
+LResult Control::DefaultHandling(const Message& message) { return Window::DefaultHandling(message); }
+
+// Edit
+
+void Edit::SetLimit(int characters) {
+    if (auto* line = qobject_cast<QLineEdit*>(impl->widget)) {
+        line->setMaxLength(characters);
+    }
+}
+
+void Edit::SetReadOnly(bool readOnly) {
+    if (auto* line = qobject_cast<QLineEdit*>(impl->widget)) {
+        line->setReadOnly(readOnly);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(impl->widget)) {
+        edit->setReadOnly(readOnly);
+    }
+}
+
+void Edit::SetSelection(int start, int end) {
+    if (auto* line = qobject_cast<QLineEdit*>(impl->widget)) {
+        int last = end < 0 ? static_cast<int>(line->text().size()) : end;
+        line->setSelection(start, last - start);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(impl->widget)) {
+        QTextCursor cursor = edit->textCursor();
+        int length = static_cast<int>(edit->toPlainText().size());
+        cursor.setPosition(std::min(start, length));
+        cursor.setPosition(end < 0 ? length : std::min(end, length), QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+    }
+}
+
+std::string Edit::SelectedText() const {
+    if (auto* line = qobject_cast<QLineEdit*>(impl->widget)) {
+        return FromQt(line->selectedText());
+    }
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(impl->widget)) {
+        QString selected = edit->textCursor().selectedText();
+        selected.replace(QChar(0x2029), QStringLiteral("\r\n"));
+        return FromQt(selected);
+    }
+    return {};
+}
+
+void Edit::Cut() {
+    if (auto* line = qobject_cast<QLineEdit*>(impl->widget)) {
+        line->cut();
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(impl->widget)) {
+        edit->cut();
+    }
+}
+
+void Edit::Copy() {
+    if (auto* line = qobject_cast<QLineEdit*>(impl->widget)) {
+        line->copy();
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(impl->widget)) {
+        edit->copy();
+    }
+}
+
+void Edit::Paste() {
+    if (auto* line = qobject_cast<QLineEdit*>(impl->widget)) {
+        line->paste();
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(impl->widget)) {
+        edit->paste();
+    }
+}
+
+void Edit::Type(std::string_view text) {
+    if (auto* line = qobject_cast<QLineEdit*>(impl->widget)) {
+        line->insert(ToQt(text));
+        Notify(EN_CHANGE);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(impl->widget)) {
+        edit->insertPlainText(ToWidgetText(text)); // textChanged notifies
+    }
+}
+
+LResult Edit::DefaultHandling(const Message& message) {
+    switch (message.id) {
+    case WM_CUT:
+        Cut();
+        return 0;
+    case WM_COPY:
+        Copy();
+        return 0;
+    case WM_PASTE:
+        Paste();
+        return 0;
+    default:
+        return Control::DefaultHandling(message);
+    }
+}
+
+// Button
+
+void Button::SetChecked(bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(impl->widget)) {
+        button->setCheckable(true);
+        button->setChecked(checked);
+    }
+}
+
+bool Button::IsChecked() const {
+    auto* button = qobject_cast<QAbstractButton*>(impl->widget);
+    return button && button->isChecked();
+}
+
+void Button::Click() {
+    if (auto* button = qobject_cast<QAbstractButton*>(impl->widget); button && button->isEnabled()) {
+        button->click();
+    }
+}
+
+void Button::Hover() { SendMessage(WM_SETCURSOR, Handle(), 0); }
+
+// List boxes and combo boxes
+
+bool ListControl::IsSorted() const { return Template().Has("SORT"); }
+
+int ListControl::AddString(std::string_view text) {
+    std::string item(text);
+    int index = Count();
+    if (IsSorted()) {
+        // Sorted lists keep the window system's order: without regard to case, new equal items last.
+        int low = 0, high = Count();
+        while (low < high) {
+            int mid = (low + high) / 2;
+            if (CompareWithoutCase(ItemText(mid), item) <= 0) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        index = low;
+    }
+    return InsertString(index, item);
+}
+
+int ListControl::InsertString(int index, std::string_view text) {
+    QuietScope quietScope(quiet);
+    int count = Count();
+    if (index < 0 || index > count) {
+        index = count;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        list->insertItem(index, ToQt(text));
+    } else if (auto* combo = qobject_cast<QComboBox*>(impl->widget)) {
+        combo->insertItem(index, ToQt(text), QVariant(0u));
+        if (combo->currentIndex() != -1 && count == 0 && !combo->isEditable()) {
+            combo->setCurrentIndex(-1); // a new list starts without a selection
+        }
+    }
+    return index;
+}
+
+bool ListControl::DeleteString(int index) {
+    QuietScope quietScope(quiet);
+    if (index < 0 || index >= Count()) {
+        return false;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        delete list->takeItem(index);
+    } else if (auto* combo = qobject_cast<QComboBox*>(impl->widget)) {
+        combo->removeItem(index);
+    }
+    return true;
+}
+
+void ListControl::ResetContent() {
+    QuietScope quietScope(quiet);
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        list->clear();
+    } else if (auto* combo = qobject_cast<QComboBox*>(impl->widget)) {
+        combo->clear();
+    }
+}
+
+int ListControl::Count() const {
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        return list->count();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(impl->widget)) {
+        return combo->count();
+    }
+    return 0;
+}
+
+std::string ListControl::ItemText(int index) const {
+    if (index < 0 || index >= Count()) {
+        return {};
+    }
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        return FromQt(list->item(index)->text());
+    }
+    return FromQt(ComboWidgetOf(*this)->itemText(index));
+}
+
+void ListControl::SetItemData(int index, std::uint32_t value) {
+    if (index < 0 || index >= Count()) {
+        return;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        list->item(index)->setData(Qt::UserRole, QVariant(value));
+    } else {
+        ComboWidgetOf(*this)->setItemData(index, QVariant(value));
+    }
+}
+
+std::uint32_t ListControl::ItemData(int index) const {
+    if (index < 0 || index >= Count()) {
+        return 0;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        return list->item(index)->data(Qt::UserRole).toUInt();
+    }
+    return ComboWidgetOf(*this)->itemData(index).toUInt();
+}
+
+int ListControl::CurrentSelection() const {
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        auto selected = list->selectionModel()->selectedRows();
+        if (list->selectionMode() == QAbstractItemView::SingleSelection) {
+            return selected.isEmpty() ? -1 : selected.first().row();
+        }
+        return list->currentRow();
+    }
+    return ComboWidgetOf(*this)->currentIndex();
+}
+
+void ListControl::SetCurrentSelection(int index) {
+    QuietScope quietScope(quiet);
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        if (index < 0 || index >= list->count()) {
+            list->clearSelection();
+            list->setCurrentRow(-1);
+        } else {
+            list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        }
+    } else {
+        ComboWidgetOf(*this)->setCurrentIndex(index < Count() ? index : -1);
+    }
+}
+
+int ListControl::FindStringExact(std::string_view text, int after) const {
+    std::string wanted(text);
+    int count = Count();
+    for (int n = 0; n < count; ++n) {
+        int index = (after + 1 + n) % count;
+        if (CompareWithoutCase(ItemText(index), wanted) == 0) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+void ListControl::UserSelect(int index) {
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect); // notifies through the signal
+    } else if (auto* combo = qobject_cast<QComboBox*>(impl->widget)) {
+        {
+            QuietScope quietScope(quiet);
+            combo->setCurrentIndex(index);
+        }
+        Notify(CBN_SELCHANGE);
+    }
+}
+
+void ListControl::UserDoubleClick(int index) {
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        if (index >= 0 && index < list->count()) {
+            list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+            emit list->itemDoubleClicked(list->item(index));
+        }
+    } else {
+        UserSelect(index);
+        Notify(CBN_DBLCLK);
+    }
+}
+
+bool ListBox::IsMultipleSelection() const { return Template().Has("EXTENDEDSEL") || Template().Has("MULTIPLESEL"); }
+
+void ListBox::SetSelected(int index, bool selected) {
+    QuietScope quietScope(quiet);
+    auto* list = ListWidgetOf(*this);
+    if (index == -1) {
+        for (int i = 0; i < list->count(); ++i) {
+            list->item(i)->setSelected(selected);
+        }
+    } else if (index >= 0 && index < list->count()) {
+        list->item(index)->setSelected(selected);
+    }
+}
+
+bool ListBox::IsSelected(int index) const {
+    auto* list = ListWidgetOf(*this);
+    return index >= 0 && index < list->count() && list->item(index)->isSelected();
+}
+
+int ListBox::SelectedCount() const { return static_cast<int>(SelectedItems().size()); }
+
+std::vector<int> ListBox::SelectedItems() const {
+    std::vector<int> rows;
+    auto* list = ListWidgetOf(*this);
+    for (const QModelIndex& index : list->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int ListBox::TopIndex() const {
+    auto* list = ListWidgetOf(*this);
+    QListWidgetItem* top = list->itemAt(2, 2);
+    return top ? list->row(top) : 0;
+}
+
+void ListBox::SetTopIndex(int index) {
+    auto* list = ListWidgetOf(*this);
+    if (index >= 0 && index < list->count()) {
+        list->scrollToItem(list->item(index), QAbstractItemView::PositionAtTop);
+    }
+}
+
+void ListBox::UserClick(int index, ClickModifier modifier) {
+    auto* list = ListWidgetOf(*this);
+    if (index < 0 || index >= list->count()) {
+        return;
+    }
+    QRect r = list->visualItemRect(list->item(index));
+    if (!r.isValid()) {
+        list->scrollToItem(list->item(index));
+        r = list->visualItemRect(list->item(index));
+    }
+    Qt::KeyboardModifiers modifiers = modifier == ClickModifier::Shift     ? Qt::ShiftModifier
+                                      : modifier == ClickModifier::Control ? Qt::ControlModifier
+                                                                           : Qt::NoModifier;
+    QPointF at = r.center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, modifiers);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, modifiers);
+    QApplication::sendEvent(list->viewport(), &press);
+    QApplication::sendEvent(list->viewport(), &release);
+}
+
+void ListBox::UserRightClick(int x, int y) { SendMessage(WM_RBUTTONDOWN, 0, MakePointLParam(x, y)); }
+
+int ComboBox::SelectString(std::string_view prefix) {
+    QString wanted = ToQt(prefix);
+    for (int i = 0; i < Count(); ++i) {
+        if (ToQt(ItemText(i)).startsWith(wanted, Qt::CaseInsensitive)) {
+            SetCurrentSelection(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace platform

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ResourceScript.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+// A control of a dialog template. It is a window of its own, so an object of the program can
+// bind to it by id and answer its messages (WM_SETCURSOR, WM_RBUTTONDOWN) in its handler table.
+class Control : public Window {
+public:
+    Control(Window& parent, const ControlTemplate& controlTemplate);
+    ~Control() override;
+
+    int Id() const { return controlTemplate.id; }
+    ControlKind Kind() const { return controlTemplate.kind; }
+    const ControlTemplate& Template() const { return controlTemplate; }
+    int ColourType() const; // CTLCOLOR_EDIT, CTLCOLOR_BTN, CTLCOLOR_STATIC, ...
+
+    void SetText(std::string_view text);
+    // bufferSize 0: the whole text; otherwise at most bufferSize - 1 characters.
+    std::string Text(int bufferSize = 0) const;
+    Rect Geometry() const; // pixels, in the parent's client area
+
+    // Sends WM_COMMAND with this control's id and the notification to the parent.
+    void Notify(int notification);
+
+protected:
+    LResult DefaultHandling(const Message& message) override;
+    bool quiet = false; // set while the program itself changes the control: no notifications
+
+private:
+    ControlTemplate controlTemplate;
+};
+
+class Edit : public Control {
+public:
+    using Control::Control;
+    void SetLimit(int characters);
+    void SetReadOnly(bool readOnly);
+    void SetSelection(int start, int end); // -1 end: to the end of the text
+    std::string SelectedText() const;
+    void Cut();
+    void Copy();
+    void Paste();
+    // What the user does: types the text at the caret, as keystrokes.
+    void Type(std::string_view text);
+
+protected:
+    LResult DefaultHandling(const Message& message) override;
+};
+
+class Static : public Control {
+public:
+    using Control::Control;
+};
+
+class Button : public Control {
+public:
+    using Control::Control;
+    void SetChecked(bool checked);
+    bool IsChecked() const;
+    bool IsOwnerDrawn() const { return Template().Has("OWNERDRAW"); }
+    // What the user does: a click with the mouse.
+    void Click();
+    // What the user does: moves the mouse over the button.
+    void Hover();
+};
+
+// Shared by list boxes and combo boxes: texts with 32-bit item values.
+class ListControl : public Control {
+public:
+    using Control::Control;
+    int AddString(std::string_view text); // in sorted order when the control sorts
+    int InsertString(int index, std::string_view text); // -1: at the end
+    bool DeleteString(int index);
+    void ResetContent();
+    int Count() const;
+    std::string ItemText(int index) const;
+    void SetItemData(int index, std::uint32_t value);
+    std::uint32_t ItemData(int index) const;
+    int CurrentSelection() const; // -1 for none
+    void SetCurrentSelection(int index);
+    int FindStringExact(std::string_view text, int after = -1) const;
+    // What the user does: selects the item (a click), with notification.
+    void UserSelect(int index);
+    void UserDoubleClick(int index);
+    bool IsSorted() const;
+};
+
+class ListBox : public ListControl {
+public:
+    using ListControl::ListControl;
+    bool IsMultipleSelection() const;
+    void SetSelected(int index, bool selected);
+    bool IsSelected(int index) const;
+    int SelectedCount() const;
+    std::vector<int> SelectedItems() const;
+    int TopIndex() const;
+    void SetTopIndex(int index);
+    enum class ClickModifier { None, Shift, Control };
+    // What the user does: a click on an item with Shift or Ctrl held.
+    void UserClick(int index, ClickModifier modifier);
+    void UserRightClick(int x, int y);
+};
+
+class ComboBox : public ListControl {
+public:
+    using ListControl::ListControl;
+    // Selects the first item whose text begins with the text, without regard to case.
+    int SelectString(std::string_view prefix);
+};
+
+class IconControl : public Control {
+public:
+    using Control::Control;
+};
+
+} // namespace platform

@@ -1,0 +1,233 @@
+#include "platform/Desktop.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <map>
+
+#include "platform/Dialog.h"
+#include "platform/HelpWindow.h"
+#include "platform/QtSupport.h"
+#include "platform/ResourceScript.h"
+
+namespace platform {
+
+namespace {
+
+QMessageBox::Icon IconOf(unsigned flags) {
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONSTOP:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+void FillPopup(QMenu& menu, const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries) {
+        switch (entry.kind) {
+        case MenuEntry::Kind::Separator:
+            menu.addSeparator();
+            break;
+        case MenuEntry::Kind::Popup:
+            FillPopup(*menu.addMenu(ToQt(entry.text)), entry.entries);
+            break;
+        case MenuEntry::Kind::Item: {
+            QAction* action = menu.addAction(ToQt(entry.text));
+            action->setData(entry.id);
+            action->setCheckable(entry.checked);
+            action->setChecked(entry.checked);
+            action->setEnabled(!entry.grayed);
+            break;
+        }
+        }
+    }
+}
+
+// The desktop itself: Qt's dialogs, timers and processes.
+class QtDesktop : public Desktop {
+public:
+    int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags) override {
+        QMessageBox box(IconOf(flags), ToQt(caption), ToQt(text), QMessageBox::NoButton,
+                        owner ? WidgetOf(*owner) : nullptr);
+        std::map<QAbstractButton*, int> results;
+        auto add = [&](const char* label, QMessageBox::ButtonRole role, int id) {
+            results[box.addButton(QString::fromLatin1(label), role)] = id;
+        };
+        switch (flags & MB_BUTTONMASK) {
+        case MB_YESNO:
+            add("&Yes", QMessageBox::YesRole, IDYES);
+            add("&No", QMessageBox::NoRole, IDNO);
+            break;
+        case MB_YESNOCANCEL:
+            add("&Yes", QMessageBox::YesRole, IDYES);
+            add("&No", QMessageBox::NoRole, IDNO);
+            add("Cancel", QMessageBox::RejectRole, IDCANCEL);
+            break;
+        case MB_OKCANCEL:
+            add("OK", QMessageBox::AcceptRole, IDOK);
+            add("Cancel", QMessageBox::RejectRole, IDCANCEL);
+            break;
+        default:
+            add("OK", QMessageBox::AcceptRole, IDOK);
+            break;
+        }
+        box.exec();
+        auto found = results.find(box.clickedButton());
+        if (found != results.end()) {
+            return found->second;
+        }
+        return (flags & MB_BUTTONMASK) == MB_OK ? IDOK : IDCANCEL;
+    }
+
+    int RunModal(Dialog& dialog) override {
+        auto& impl = ImplOf(dialog);
+        QWidget* frame = impl.widget;
+        if (!frame) {
+            return dialog.Result();
+        }
+        frame->setWindowModality(Qt::ApplicationModal);
+        frame->show();
+        frame->raise();
+        frame->activateWindow();
+        QEventLoop loop;
+        impl.modalLoop = &loop;
+        while (!dialog.HasEnded()) {
+            loop.exec();
+        }
+        impl.modalLoop = nullptr;
+        return dialog.Result();
+    }
+
+    FileDialogResult RunFileDialog(const FileDialogRequest& request) override {
+        QFileDialog dialog(request.owner ? WidgetOf(*request.owner) : nullptr, ToQt(request.title),
+                           ToQtPath(request.directory));
+        dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+        QString name = ToQtPath(request.fileName);
+        bool pattern = name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+        if (pattern) {
+            dialog.setNameFilters({name, QStringLiteral("*")});
+        } else if (!name.isEmpty()) {
+            dialog.selectFile(name);
+        }
+        if (request.save) {
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
+        } else {
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        }
+        while (dialog.exec() == QDialog::Accepted) {
+            const QStringList chosen = dialog.selectedFiles();
+            if (chosen.isEmpty()) {
+                break;
+            }
+            std::string path = FromQtPath(chosen.first());
+            if (!request.canClose || request.canClose(path)) {
+                return {IDOK, path};
+            }
+        }
+        return {IDCANCEL, {}};
+    }
+
+    int TrackPopupMenu(Window& owner, const std::vector<MenuEntry>& entries, int x, int y) override {
+        QMenu menu(WidgetOf(owner));
+        FillPopup(menu, entries);
+        QAction* chosen = menu.exec(QPoint(x, y));
+        return chosen ? chosen->data().toInt() : 0;
+    }
+
+    void StartTimer(WindowHandle window, int id, int milliseconds) override {
+        QTimer*& timer = timers[{window, id}];
+        if (!timer) {
+            timer = new QTimer;
+            QObject::connect(timer, &QTimer::timeout, timer, [this, window, id] {
+                RunGuarded([&] {
+                    if (Window::FromHandle(window)) {
+                        platform::SendMessage(window, WM_TIMER, static_cast<WParam>(id), 0);
+                    } else {
+                        StopTimer(window, id);
+                    }
+                });
+            });
+        }
+        timer->start(milliseconds);
+    }
+
+    void StopTimer(WindowHandle window, int id) override {
+        auto found = timers.find({window, id});
+        if (found != timers.end()) {
+            found->second->stop();
+            found->second->deleteLater();
+            timers.erase(found);
+        }
+    }
+
+    void Beep() override { QApplication::beep(); }
+
+    void SetCursor(CursorShape shape) override {
+        if (shape == CursorShape::Wait) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        } else if (QGuiApplication::overrideCursor()) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+
+    void ShowHelp(Window* owner, const std::string&, int, long) override { HelpWindow::ShowIndex(owner); }
+
+    bool StartInstance(bool minimised) override {
+        // Always this program's own executable: never one found in the current directory.
+        QProcess process;
+        process.setProgram(QCoreApplication::applicationFilePath());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (minimised) {
+            environment.insert(QStringLiteral("FOLIANEX_SHOW"), QStringLiteral("minimized"));
+        } else {
+            environment.remove(QStringLiteral("FOLIANEX_SHOW"));
+        }
+        process.setProcessEnvironment(environment);
+        return process.startDetached();
+    }
+
+private:
+    std::map<std::pair<WindowHandle, int>, QTimer*> timers;
+};
+
+Desktop* installed = nullptr;
+
+} // namespace
+
+Desktop& GetDesktop() {
+    // Never destroyed: windows released during the program's exit still stop their timers here.
+    static QtDesktop* real = new QtDesktop;
+    return installed ? *installed : *real;
+}
+
+void SetDesktop(Desktop* desktop) { installed = desktop; }
+
+int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags) {
+    return GetDesktop().MessageBox(owner, text, caption, flags);
+}
+
+void MessageBeep() { GetDesktop().Beep(); }
+
+WaitCursor::WaitCursor() { GetDesktop().SetCursor(CursorShape::Wait); }
+WaitCursor::~WaitCursor() { GetDesktop().SetCursor(CursorShape::Arrow); }
+
+} // namespace platform

@@ -1,0 +1,99 @@
+#pragma once
+
+// Private to platform/: the Qt side of windows and controls.
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Drawing.h"
+#include "platform/Menu.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+class Control;
+
+QString ToQt(std::string_view ansi);
+std::string FromQt(const QString& text);
+QColor ToQColor(Colour colour);
+QString ToQtPath(std::string_view nativePath);
+std::string FromQtPath(const QString& path);
+
+// Every entry from the window system into the program goes through here, so that an error
+// escaping a handler ends the program with a report instead of unwinding through Qt.
+void RunGuarded(const std::function<void()>& action);
+
+QImage ImageOf(const Bitmap& bitmap);
+QBrush ToQBrush(const Brush& brush);
+
+// The top-level widget of every window of the program.
+class FrameWidget : public QDialog {
+public:
+    explicit FrameWidget(Window& window);
+    void done(int r) override;
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Window& window;
+};
+
+// The client area: controls live here; it paints the background brush and answers WM_PAINT.
+class ClientWidget : public QWidget {
+public:
+    ClientWidget(Window& window, QWidget* parent);
+    Brush background;
+    bool backgroundSet = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Window& window;
+};
+
+struct Window::Impl {
+    Window* self = nullptr;
+    Window* parent = nullptr;
+    WindowHandle handle = 0;
+    std::map<unsigned, MessageHandler> messageHandlers;
+    std::map<int, std::function<void()>> commandHandlers;
+    std::map<int, std::function<void(int)>> controlHandlers;
+
+    QPointer<QWidget> widget;        // the frame of a top-level window, or a control's widget
+    QPointer<ClientWidget> client;   // top-level windows only
+    std::vector<std::unique_ptr<Control>> controls;
+    std::unique_ptr<Menu> menu;
+    QEventLoop* modalLoop = nullptr; // while a modal dialog runs
+    bool acceptsDrops = false;
+    bool topmost = false;
+    int pixelsPerUnitX4 = 7; // average character width: a horizontal dialog unit is a quarter
+    int pixelsPerUnitY8 = 13; // character height: a vertical dialog unit is an eighth
+
+    void Register();
+    void Unregister();
+    QWidget* ControlParent() const;
+    void BuildFrame(const std::string& caption, bool systemMenu, bool sizable, bool modal);
+    void ApplyControlColours();
+};
+
+// The Qt widget of a control, for the control classes.
+QWidget* WidgetOf(const Window& window);
+Window::Impl& ImplOf(const Window& window);
+
+} // namespace platform

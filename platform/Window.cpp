@@ -1,0 +1,650 @@
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Application.h"
+#include "platform/Control.h"
+#include "platform/Desktop.h"
+#include "platform/Dialog.h"
+#include "platform/Drop.h"
+#include "platform/QtSupport.h"
+#include "platform/ResourceScript.h"
+
+namespace platform {
+
+namespace {
+
+std::map<WindowHandle, Window*>& Registry() {
+    static std::map<WindowHandle, Window*> registry;
+    return registry;
+}
+
+WindowHandle nextHandle = 0x100;
+
+class PostedMessageEvent : public QEvent {
+public:
+    static QEvent::Type EventType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    PostedMessageEvent(WindowHandle target, const Message& message)
+        : QEvent(EventType()), target(target), message(message) {}
+    WindowHandle target;
+    Message message;
+};
+
+class PostOffice : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == PostedMessageEvent::EventType()) {
+            auto* posted = static_cast<PostedMessageEvent*>(event);
+            RunGuarded([&] {
+                if (Window* window = Window::FromHandle(posted->target)) {
+                    window->Dispatch(posted->message);
+                }
+            });
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+PostOffice& ThePostOffice() {
+    static PostOffice* office = new PostOffice;
+    return *office;
+}
+
+QFont DialogFont(const DialogTemplate& dialogTemplate) {
+    // The old "Helv" and "MS Sans Serif" are the desktop's sans-serif family here.
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(dialogTemplate.fontPoints > 0 ? dialogTemplate.fontPoints : 8);
+    return font;
+}
+
+} // namespace
+
+Window::Impl& ImplOf(const Window& window) { return *window.impl; }
+QWidget* WidgetOf(const Window& window) { return window.impl->widget; }
+
+void Window::Impl::Register() {
+    if (handle == 0) {
+        handle = nextHandle++;
+        Registry()[handle] = self;
+    }
+}
+
+void Window::Impl::Unregister() {
+    if (handle != 0) {
+        Registry().erase(handle);
+        handle = 0;
+    }
+}
+
+QWidget* Window::Impl::ControlParent() const { return client ? static_cast<QWidget*>(client) : widget.data(); }
+
+void Window::Impl::BuildFrame(const std::string& caption, bool systemMenu, bool sizable, bool modal) {
+    QWidget* parentWidget = parent ? parent->impl->widget.data() : nullptr;
+    auto* frame = new FrameWidget(*self);
+    if (parentWidget) {
+        // An owned window stays above its owner, as dialogs do.
+        frame->setParent(parentWidget, frame->windowFlags());
+    }
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint;
+    if (systemMenu) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    if (sizable) {
+        flags |= Qt::WindowMinMaxButtonsHint;
+    }
+    if (modal) {
+        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    frame->setWindowFlags(flags);
+    frame->setWindowTitle(ToQt(caption));
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    client = new ClientWidget(*self, frame);
+    layout->addWidget(client);
+    widget = frame;
+}
+
+void Window::Impl::ApplyControlColours() {
+    // The window picks its colours through WM_CTLCOLOR, once for itself and once per control.
+    ControlColours own;
+    if (self->SendMessage(WM_CTLCOLOR, reinterpret_cast<WParam>(&own), MakeControlLParam(handle, CTLCOLOR_DLG))) {
+        client->background = own.brush;
+        client->backgroundSet = true;
+        client->update();
+    }
+    for (auto& control : controls) {
+        ControlColours colours;
+        LParam lParam = MakeControlLParam(control->Handle(), control->ColourType());
+        if (!self->SendMessage(WM_CTLCOLOR, reinterpret_cast<WParam>(&colours), lParam)) {
+            continue;
+        }
+        QWidget* w = control->impl->widget;
+        QPalette palette = w->palette();
+        bool opaque = colours.backgroundMode == BackgroundMode::Opaque;
+        QColor fill = colours.backgroundColourSet ? ToQColor(colours.backgroundColour)
+                                                  : ToQBrush(colours.brush).color();
+        if (colours.textColourSet) {
+            palette.setColor(QPalette::Text, ToQColor(colours.textColour));
+            palette.setColor(QPalette::WindowText, ToQColor(colours.textColour));
+            palette.setColor(QPalette::ButtonText, ToQColor(colours.textColour));
+        }
+        switch (control->ColourType()) {
+        case CTLCOLOR_EDIT:
+            palette.setBrush(QPalette::Base, ToQBrush(colours.brush));
+            if (colours.backgroundColourSet) {
+                palette.setColor(QPalette::Base, fill);
+            }
+            break;
+        case CTLCOLOR_STATIC:
+        case CTLCOLOR_BTN:
+            if (control->Kind() == ControlKind::Button && !control->Template().Has("GROUPBOX") &&
+                !control->Template().Has("CHECKBOX") && !control->Template().Has("AUTOCHECKBOX") &&
+                !control->Template().Has("RADIO") && !control->Template().Has("AUTORADIO")) {
+                break; // push buttons keep the desktop's own face
+            }
+            w->setAutoFillBackground(opaque);
+            if (opaque) {
+                palette.setColor(QPalette::Window, fill);
+            }
+            break;
+        default:
+            break;
+        }
+        w->setPalette(palette);
+    }
+}
+
+FrameWidget::FrameWidget(Window& window) : QDialog(nullptr), window(window) {}
+
+void FrameWidget::done(int r) {
+    // Only Dialog::EndDialog closes a modal run; QDialog's own accept/reject paths come here.
+    QWidget::setVisible(false);
+    setResult(r);
+}
+
+void FrameWidget::reject() {
+    // Escape: a modal dialog hears IDCANCEL as from its Cancel button; other windows ignore it.
+    RunGuarded([&] {
+        if (auto* dialog = dynamic_cast<Dialog*>(&window); dialog && dialog->IsModal()) {
+            dialog->SendMessage(WM_COMMAND, IDCANCEL, MakeControlLParam(dialog->Handle(), BN_CLICKED));
+        }
+    });
+}
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    RunGuarded([&] { window.UserClose(); });
+}
+
+void FrameWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (window.AcceptsDroppedFiles() && event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void FrameWidget::dropEvent(QDropEvent* event) {
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            files.push_back(FromQtPath(url.toLocalFile()));
+        }
+    }
+    event->acceptProposedAction();
+    if (!files.empty()) {
+        RunGuarded([&] { window.DropFiles(files); });
+    }
+}
+
+void FrameWidget::keyPressEvent(QKeyEvent* event) {
+    // Enter in a window that is not modal must not "accept" it.
+    auto* dialog = dynamic_cast<Dialog*>(&window);
+    if (!dialog || !dialog->IsModal()) {
+        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->ignore();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+ClientWidget::ClientWidget(Window& window, QWidget* parent) : QWidget(parent), window(window) {}
+
+void ClientWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (backgroundSet) {
+        painter.fillRect(rect(), ToQBrush(background));
+    } else {
+        painter.fillRect(rect(), palette().window());
+    }
+    RunGuarded([&] {
+        if (window.impl->messageHandlers.count(WM_PAINT)) {
+            DeviceContext dc(&painter);
+            window.Dispatch({WM_PAINT, reinterpret_cast<WParam>(&dc), 0});
+        }
+    });
+}
+
+Window::Window(Window* parent) : impl(std::make_unique<Impl>()) {
+    impl->self = this;
+    impl->parent = parent;
+}
+
+Window::~Window() {
+    impl->controls.clear();
+    impl->menu.reset();
+    if (QCoreApplication::instance()) {
+        delete impl->widget.data();
+    }
+    impl->Unregister();
+}
+
+WindowHandle Window::Handle() const { return impl->handle; }
+Window* Window::Parent() const { return impl->parent; }
+
+Window* Window::FromHandle(WindowHandle handle) {
+    auto found = Registry().find(handle);
+    return found == Registry().end() ? nullptr : found->second;
+}
+
+void Window::OnMessage(unsigned message, MessageHandler handler) { impl->messageHandlers[message] = std::move(handler); }
+void Window::OnCommand(int command, std::function<void()> handler) {
+    impl->commandHandlers[command] = std::move(handler);
+}
+void Window::OnControl(int id, std::function<void(int)> handler) { impl->controlHandlers[id] = std::move(handler); }
+
+LResult Window::SendMessage(unsigned message, WParam wParam, LParam lParam) {
+    return Dispatch({message, wParam, lParam});
+}
+
+void Window::PostMessage(unsigned message, WParam wParam, LParam lParam) {
+    impl->Register();
+    platform::PostMessage(impl->handle, message, wParam, lParam);
+}
+
+LResult Window::Dispatch(const Message& message) {
+    if (message.id == WM_COMMAND) {
+        int id = static_cast<int>(message.wParam & 0xFFFF);
+        if (message.lParam == 0) {
+            if (auto found = impl->commandHandlers.find(id); found != impl->commandHandlers.end()) {
+                auto handler = found->second; // the handler may replace itself
+                handler();
+                return 0;
+            }
+        } else if (auto found = impl->controlHandlers.find(id); found != impl->controlHandlers.end()) {
+            auto handler = found->second;
+            handler(NotificationOf(message.lParam));
+            return 0;
+        }
+    }
+    if (auto found = impl->messageHandlers.find(message.id); found != impl->messageHandlers.end()) {
+        auto handler = found->second;
+        return handler(message);
+    }
+    return DefaultHandling(message);
+}
+
+LResult Window::DefaultHandling(const Message& message) {
+    if (message.id == WM_CLOSE) {
+        CloseWindow();
+    }
+    return 0;
+}
+
+void Window::Create(const WindowSpec& spec) {
+    impl->Register();
+    impl->BuildFrame(spec.caption, spec.systemMenu, spec.sizable, false);
+    impl->client->setFixedSize(spec.width, spec.height);
+    impl->widget->move(spec.x, spec.y);
+    impl->widget->adjustSize();
+    SetupWindow();
+}
+
+void Window::CreateFromTemplate(const DialogTemplate& dialogTemplate, bool modal) {
+    impl->Register();
+    impl->BuildFrame(dialogTemplate.caption, dialogTemplate.Has("SYSMENU"), dialogTemplate.Has("THICKFRAME"), modal);
+    QFont font = DialogFont(dialogTemplate);
+    impl->client->setFont(font);
+    QFontMetrics metrics(font);
+    // The window system's average width: of the 52 letters, rounded.
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    impl->pixelsPerUnitX4 = (letters / 26 + 1) / 2;
+    impl->pixelsPerUnitY8 = metrics.height();
+    auto toX = [&](int units) { return (units * impl->pixelsPerUnitX4 + 2) / 4; };
+    auto toY = [&](int units) { return (units * impl->pixelsPerUnitY8 + 4) / 8; };
+
+    if (!dialogTemplate.menu.empty()) {
+        const MenuTemplate* menuTemplate = Resources().FindMenu(dialogTemplate.menu);
+        if (!menuTemplate) {
+            std::fprintf(stderr, "folian: menu %s of dialog %s is missing\n", dialogTemplate.menu.c_str(),
+                         dialogTemplate.name.c_str());
+            std::abort();
+        }
+        impl->menu = std::make_unique<Menu>(*this, *menuTemplate);
+        static_cast<QVBoxLayout*>(impl->widget->layout())->setMenuBar(static_cast<QMenuBar*>(impl->menu->NativeMenuBar()));
+    }
+    QSize clientSize(toX(dialogTemplate.cx), toY(dialogTemplate.cy));
+    impl->client->setMinimumSize(clientSize);
+    impl->widget->resize(clientSize.width(), clientSize.height() + (impl->menu ? impl->widget->layout()->menuBar()->sizeHint().height() : 0));
+    if (!impl->parent || !modal) {
+        impl->widget->move(toX(dialogTemplate.x), toY(dialogTemplate.y));
+    }
+
+    for (const ControlTemplate& controlTemplate : dialogTemplate.controls) {
+        std::unique_ptr<Control> control;
+        switch (controlTemplate.kind) {
+        case ControlKind::Static:
+            control = std::make_unique<Static>(*this, controlTemplate);
+            break;
+        case ControlKind::Edit:
+            control = std::make_unique<Edit>(*this, controlTemplate);
+            break;
+        case ControlKind::Button:
+            control = std::make_unique<Button>(*this, controlTemplate);
+            break;
+        case ControlKind::ComboBox:
+            control = std::make_unique<ComboBox>(*this, controlTemplate);
+            break;
+        case ControlKind::ListBox:
+            control = std::make_unique<ListBox>(*this, controlTemplate);
+            break;
+        case ControlKind::Icon:
+            control = std::make_unique<IconControl>(*this, controlTemplate);
+            break;
+        }
+        QWidget* w = control->impl->widget;
+        int height = toY(controlTemplate.cy);
+        if (controlTemplate.kind == ControlKind::ComboBox) {
+            // The template's height is that of the dropped-down list; the box itself is one line.
+            height = w->sizeHint().height();
+        }
+        w->setGeometry(toX(controlTemplate.x), toY(controlTemplate.y), toX(controlTemplate.cx), height);
+        if (controlTemplate.Has("GROUPBOX")) {
+            w->lower();
+        }
+        w->setVisible(!controlTemplate.Has("HIDDEN"));
+        impl->controls.push_back(std::move(control));
+    }
+    impl->ApplyControlColours();
+    SendMessage(WM_INITDIALOG);
+    SetupWindow();
+}
+
+bool Window::IsCreated() const { return impl->widget != nullptr; }
+
+void Window::Show(ShowState state) {
+    if (!impl->widget) {
+        return;
+    }
+    switch (state) {
+    case ShowState::Hidden:
+        impl->widget->hide();
+        break;
+    case ShowState::Minimised:
+        impl->widget->showMinimized();
+        break;
+    case ShowState::Maximised:
+        impl->widget->showMaximized();
+        break;
+    case ShowState::Normal:
+        if (impl->widget->isMinimized()) {
+            impl->widget->showNormal();
+        } else {
+            impl->widget->show();
+        }
+        break;
+    }
+}
+
+void Window::Hide() { Show(ShowState::Hidden); }
+bool Window::IsVisible() const { return impl->widget && impl->widget->isVisible(); }
+bool Window::IsMinimised() const { return impl->widget && impl->widget->isMinimized(); }
+
+void Window::Destroy() {
+    if (!impl->widget) {
+        return;
+    }
+    WindowHandle handle = impl->handle;
+    Dispatch({WM_DESTROY, 0, 0});
+    for (auto& control : impl->controls) {
+        control->impl->Unregister();
+    }
+    impl->controls.clear();
+    impl->menu.reset();
+    QWidget* widget = impl->widget;
+    impl->widget = nullptr;
+    impl->client = nullptr;
+    widget->hide();
+    widget->deleteLater();
+    impl->Unregister();
+    if (Application* application = Application::Current()) {
+        application->WindowDestroyed(handle);
+    }
+}
+
+bool Window::CloseWindow() {
+    if (!CanClose()) {
+        return false;
+    }
+    Destroy();
+    return true;
+}
+
+void Window::UserClose() { SendMessage(WM_CLOSE); }
+
+std::string Window::Caption() const { return impl->widget ? FromQt(impl->widget->windowTitle()) : std::string(); }
+void Window::SetCaption(std::string_view caption) {
+    if (impl->widget) {
+        impl->widget->setWindowTitle(ToQt(caption));
+    }
+}
+
+Rect Window::ClientRect() const {
+    QWidget* area = impl->ControlParent();
+    if (!area) {
+        return {};
+    }
+    return {0, 0, area->width(), area->height()};
+}
+
+Rect Window::ScreenRect() const {
+    if (!impl->widget) {
+        return {};
+    }
+    QRect frame = impl->widget->frameGeometry();
+    if (impl->parent && !dynamic_cast<FrameWidget*>(impl->widget.data())) {
+        QPoint origin = impl->widget->mapToGlobal(QPoint(0, 0));
+        frame = QRect(origin, impl->widget->size());
+    }
+    return {frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1};
+}
+
+void Window::Move(int x, int y, int width, int height) {
+    if (impl->widget) {
+        impl->widget->move(x, y);
+        impl->widget->resize(width, height);
+    }
+}
+
+void Window::SetTimer(int id, int milliseconds) {
+    impl->Register();
+    GetDesktop().StartTimer(impl->handle, id, milliseconds);
+}
+
+void Window::KillTimer(int id) {
+    if (impl->handle) {
+        GetDesktop().StopTimer(impl->handle, id);
+    }
+}
+
+void Window::Invalidate() {
+    if (impl->widget) {
+        impl->widget->update();
+        if (impl->client) {
+            impl->client->update();
+        }
+    }
+}
+
+void Window::Update() {
+    if (impl->widget) {
+        impl->widget->repaint();
+        if (impl->client) {
+            impl->client->repaint();
+        }
+    }
+}
+
+void Window::SetTopmost(bool topmost) {
+    impl->topmost = topmost;
+    if (!impl->widget) {
+        return;
+    }
+    bool wasVisible = impl->widget->isVisible();
+    impl->widget->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (wasVisible) {
+        impl->widget->show();
+    }
+}
+
+bool Window::IsTopmost() const { return impl->topmost; }
+
+void Window::Activate() {
+    if (impl->widget) {
+        impl->widget->raise();
+        impl->widget->activateWindow();
+    }
+}
+
+void Window::SetFocus() {
+    if (impl->widget) {
+        impl->widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Window::SetIcon(const Bitmap& icon) {
+    if (impl->widget && !icon.IsNull()) {
+        QIcon qicon(QPixmap::fromImage(ImageOf(icon)));
+        impl->widget->setWindowIcon(qicon);
+        if (!impl->parent) {
+            QApplication::setWindowIcon(qicon);
+        }
+    }
+}
+
+void Window::DragAcceptFiles(bool accept) {
+    impl->acceptsDrops = accept;
+    if (impl->widget) {
+        impl->widget->setAcceptDrops(accept);
+    }
+}
+
+bool Window::AcceptsDroppedFiles() const { return impl->acceptsDrops; }
+
+void Window::Enable(bool enable) {
+    if (impl->widget) {
+        impl->widget->setEnabled(enable);
+    }
+}
+
+bool Window::IsEnabled() const { return impl->widget && impl->widget->isEnabled(); }
+
+Control* Window::FindItem(int id) const {
+    for (auto& control : impl->controls) {
+        if (control->Id() == id) {
+            return control.get();
+        }
+    }
+    return nullptr;
+}
+
+Control& Window::Item(int id) const {
+    Control* control = FindItem(id);
+    if (!control) {
+        std::fprintf(stderr, "folian: window \"%s\" has no control %d\n", Caption().c_str(), id);
+        std::abort();
+    }
+    return *control;
+}
+
+void Window::ReportWrongControlKind(int id) const {
+    std::fprintf(stderr, "folian: control %d of window \"%s\" is not of the kind the program expects\n", id,
+                 Caption().c_str());
+    std::abort();
+}
+
+std::vector<Control*> Window::Controls() const {
+    std::vector<Control*> controls;
+    for (auto& control : impl->controls) {
+        controls.push_back(control.get());
+    }
+    return controls;
+}
+
+void Window::SetItemText(int id, std::string_view text) { Item(id).SetText(text); }
+
+std::string Window::ItemText(int id, int bufferSize) const { return Item(id).Text(bufferSize); }
+
+int Window::FocusedItem() const {
+    QWidget* focus = QApplication::focusWidget();
+    for (auto& control : impl->controls) {
+        QWidget* w = control->impl->widget;
+        if (w && focus && (w == focus || w->isAncestorOf(focus))) {
+            return control->Id();
+        }
+    }
+    return 0;
+}
+
+Menu* Window::GetMenu() const { return impl->menu.get(); }
+
+void Window::DropFiles(const std::vector<std::string>& files) {
+    if (!impl->acceptsDrops) {
+        return;
+    }
+    DropHandle drop{files};
+    SendMessage(WM_DROPFILES, reinterpret_cast<WParam>(&drop), 0);
+}
+
+LResult SendMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    Window* target = Window::FromHandle(window);
+    return target ? target->Dispatch({message, wParam, lParam}) : 0;
+}
+
+void PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    QCoreApplication::postEvent(&ThePostOffice(), new PostedMessageEvent(window, {message, wParam, lParam}));
+}
+
+void BroadcastMessage(unsigned message, WParam wParam, LParam lParam) {
+    std::vector<WindowHandle> topLevel;
+    for (auto& [handle, window] : Registry()) {
+        if (!dynamic_cast<Control*>(window) && window->IsCreated()) {
+            topLevel.push_back(handle);
+        }
+    }
+    for (WindowHandle handle : topLevel) {
+        SendMessage(handle, message, wParam, lParam);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Drawing.h"
+#include "platform/Message.h"
+
+namespace platform {
+
+class Control;
+class Menu;
+struct DialogTemplate;
+
+enum class ShowState { Normal, Minimised, Maximised, Hidden };
+
+// A window without a template: a caption, a border and a place on the screen.
+struct WindowSpec {
+    std::string caption;
+    int x = 0, y = 0, width = 0, height = 0; // pixels, screen position
+    bool systemMenu = true;
+    bool sizable = false;
+};
+
+// A window of the program: a handler table keyed by message, menu command and control id,
+// and the operations the program performs on windows. Texts are Windows-1252.
+class Window {
+public:
+    explicit Window(Window* parent = nullptr);
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    WindowHandle Handle() const; // 0 until created and after destruction
+    Window* Parent() const;
+    static Window* FromHandle(WindowHandle handle);
+
+    using MessageHandler = std::function<LResult(const Message&)>;
+    void OnMessage(unsigned message, MessageHandler handler);
+    // WM_COMMAND with lParam 0: menu commands.
+    void OnCommand(int command, std::function<void()> handler);
+    // WM_COMMAND with lParam non-zero: controls and operations invoked by other windows.
+    void OnControl(int id, std::function<void(int notification)> handler);
+
+    LResult SendMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
+    void PostMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
+    // Runs the handler table; unanswered messages get DefaultHandling.
+    LResult Dispatch(const Message& message);
+
+    void Create(const WindowSpec& spec);
+    bool IsCreated() const;
+    void Show(ShowState state = ShowState::Normal);
+    void Hide();
+    bool IsVisible() const;
+    bool IsMinimised() const;
+    // Destroys the window and its controls; the object lives on.
+    void Destroy();
+    // Asks CanClose, then destroys. Returns whether the window was destroyed.
+    bool CloseWindow();
+    virtual bool CanClose() { return true; }
+
+    std::string Caption() const;
+    void SetCaption(std::string_view caption);
+    Rect ClientRect() const;
+    Rect ScreenRect() const; // the frame's position and size on the screen
+    void Move(int x, int y, int width, int height);
+    void SetTimer(int id, int milliseconds);
+    void KillTimer(int id);
+    void Invalidate();
+    void Update(); // repaints at once
+    void SetTopmost(bool topmost);
+    bool IsTopmost() const;
+    void Activate();
+    void SetFocus();
+    void SetIcon(const Bitmap& icon);
+    void DragAcceptFiles(bool accept);
+    bool AcceptsDroppedFiles() const;
+    void Enable(bool enable);
+    bool IsEnabled() const;
+
+    // Controls built from the window's template, looked up by id. Item() of a missing id is a
+    // programming error and ends the program with a message naming the window and the id.
+    Control& Item(int id) const;
+    template <class T> T& ItemAs(int id) const;
+    Control* FindItem(int id) const;
+    std::vector<Control*> Controls() const;
+    void SetItemText(int id, std::string_view text);
+    // At most bufferSize - 1 characters, as from a buffer of bufferSize bytes.
+    std::string ItemText(int id, int bufferSize = 256) const;
+    // Id of the control holding the keyboard focus, or 0.
+    int FocusedItem() const;
+    Menu* GetMenu() const;
+
+    // What a user does, for tests and for the platform's own event handling.
+    void DropFiles(const std::vector<std::string>& files);
+    void UserClose(); // the title bar's close box or the system menu's Close
+
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+
+protected:
+    // Runs once while the window is created, before it is first shown.
+    virtual void SetupWindow() {}
+    virtual LResult DefaultHandling(const Message& message);
+
+    void CreateFromTemplate(const DialogTemplate& dialogTemplate, bool modal);
+    [[noreturn]] void ReportWrongControlKind(int id) const;
+
+    friend class Dialog;
+    friend class Control;
+};
+
+template <class T> T& Window::ItemAs(int id) const {
+    auto* control = dynamic_cast<T*>(&Item(id));
+    if (!control) {
+        ReportWrongControlKind(id);
+    }
+    return *control;
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+# The platform layer: the only files that include Qt.
+set(PLATFORM_SOURCES
+  platform/Application.cpp
+  platform/Clipboard.cpp
+  platform/Control.cpp
+  platform/Desktop.cpp
+  platform/Dialog.cpp
+  platform/Drawing.cpp
+  platform/HelpWindow.cpp
+  platform/Menu.cpp
+  platform/Profile.cpp
+  platform/QtSupport.cpp
+  platform/ResourceScript.cpp
+  platform/Resources.cpp
+  platform/Window.cpp
+)
+set(PLATFORM_TESTING_SOURCES
+  platform/testing/ScriptedUser.cpp
+  platform/testing/TestApplication.cpp
+)

@@ -1,0 +1,1 @@
+# Files of projects/: CORE_SOURCES are pure, APP_SOURCES use the platform layer.

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it in its own working directory
+# (FOLIANEX_HOME, by default ~/Folianex). Usage: ./run.sh [file.bib]
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here"
+. scripts/packages.sh
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display to show Folianex on (DISPLAY is not set). Without a desktop, run: xvfb-run -a ./run.sh ${*:-[file.bib]}" >&2
+    exit 2
+fi
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" || exit 1
+
+build=build/release
+if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIAN_TESTS=OFF >"$build.configure.log" 2>&1; then
+    cat "$build.configure.log" >&2
+    echo "The build could not be configured (see above)." >&2
+    exit 1
+fi
+cmake --build "$build" --target folian || { echo "The build failed (see above)." >&2; exit 1; }
+
+# A file named on the command line is taken from where the user stands, not from the working directory.
+args=()
+for arg in "$@"; do
+    if [ -e "$arg" ] || [[ "$arg" == */* ]]; then
+        args+=("$(realpath -m -- "$arg")")
+    else
+        args+=("$(pwd -P)/$arg")
+    fi
+done
+
+workdir=${FOLIANEX_HOME:-$HOME/Folianex}
+mkdir -p "$workdir" || { echo "Cannot make the working directory $workdir" >&2; exit 1; }
+if [ -x "$build/folian-seed" ]; then
+    "$build/folian-seed" "$workdir"
+fi
+cd "$workdir" || exit 1
+exec "$here/$build/folian" "${args[@]}"

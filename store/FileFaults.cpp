@@ -1,0 +1,47 @@
+#include "store/FileFaults.h"
+
+#include <vector>
+
+namespace {
+
+struct ArmedFault {
+    FileOperation operation;
+    int callsLeft;
+    FileFaults::Fault fault;
+};
+
+std::vector<ArmedFault>& Armed() {
+    static std::vector<ArmedFault> armed;
+    return armed;
+}
+
+} // namespace
+
+void FileFaults::Fail(FileOperation operation, int nth, int errorCode) {
+    Armed().push_back({operation, nth, {errorCode, std::nullopt}});
+}
+
+void FileFaults::ShortWrite(int nth, std::size_t bytesWritten, int errorCode) {
+    Armed().push_back({FileOperation::Write, nth, {errorCode, bytesWritten}});
+}
+
+void FileFaults::Clear() {
+    Armed().clear();
+}
+
+std::optional<FileFaults::Fault> FileFaults::Take(FileOperation operation) {
+    auto& armed = Armed();
+    if (armed.empty())
+        return std::nullopt;
+    std::optional<Fault> hit;
+    for (auto it = armed.begin(); it != armed.end();) {
+        if (it->operation == operation && --it->callsLeft <= 0) {
+            if (!hit)
+                hit = it->fault;
+            it = armed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return hit;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "store/FileError.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <optional>
+
+// Test seam of BinaryFile: arms failures of its operations so that tests can see what a full disk or a
+// failing close does to a file. Counting starts when a fault is armed; nth = 1 is the next call.
+// Nothing is armed outside tests.
+class FileFaults {
+public:
+    // The nth call of the operation fails with errorCode and does nothing.
+    static void Fail(FileOperation operation, int nth, int errorCode);
+    // The nth write puts only its first bytesWritten bytes on disk, then fails with errorCode.
+    static void ShortWrite(int nth, std::size_t bytesWritten, int errorCode = ENOSPC);
+    static void Clear();
+
+    struct Fault {
+        int errorCode;
+        std::optional<std::size_t> bytesWritten; // set for a short write
+    };
+    // Called by BinaryFile once per operation: the fault that hits this call, if one does.
+    static std::optional<Fault> Take(FileOperation operation);
+};

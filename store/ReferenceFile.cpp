@@ -1,0 +1,108 @@
+#include "store/ReferenceFile.h"
+
+#include <cerrno>
+#include <limits>
+#include <span>
+#include <string>
+
+namespace {
+
+std::string Records(std::int32_t count) {
+    return std::to_string(count) + (count == 1 ? " record" : " records");
+}
+
+std::uint64_t RecordOffset(std::int32_t index) {
+    return static_cast<std::uint64_t>(index) * ReferenceRecordSize;
+}
+
+} // namespace
+
+void ReferenceFile::RequireOpen(FileOperation operation) const {
+    if (!IsOpen())
+        throw FileError(operation, Path(), EBADF, "no file is open");
+}
+
+bool ReferenceFile::OpenExisting(const std::string& path) {
+    position = 0;
+    return file.OpenExisting(path);
+}
+
+void ReferenceFile::Create(const std::string& path) {
+    position = 0;
+    file.Create(path);
+}
+
+void ReferenceFile::Close() {
+    position = 0;
+    file.Close();
+}
+
+std::int32_t ReferenceFile::Count() const {
+    const std::uint64_t records = file.Size() / ReferenceRecordSize;
+    constexpr auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t>(records < limit ? records : limit);
+}
+
+void ReferenceFile::Seek(std::int32_t index) {
+    RequireOpen(FileOperation::Seek);
+    const std::int32_t count = Count();
+    if (index < 0 || index > count)
+        throw FileError(FileOperation::Seek, Path(), EINVAL,
+                        "record " + std::to_string(index) + " is outside the file of " + Records(count));
+    position = index;
+}
+
+ReferenceRecord ReferenceFile::Read() {
+    RequireOpen(FileOperation::Read);
+    const std::int32_t count = Count();
+    if (position >= count)
+        throw FileError(FileOperation::Read, Path(), 0,
+                        "no record " + std::to_string(position) + " in a file of " + Records(count));
+    ReferenceRecord record;
+    const auto bytes = std::as_writable_bytes(std::span(&record, 1));
+    if (file.ReadAt(RecordOffset(position), bytes) != bytes.size())
+        throw FileError(FileOperation::Read, Path(), 0,
+                        "the file ended inside record " + std::to_string(position));
+    ++position;
+    return record;
+}
+
+void ReferenceFile::Write(const ReferenceRecord& record) {
+    RequireOpen(FileOperation::Write);
+    const std::int32_t count = Count();
+    if (position > count)
+        throw FileError(FileOperation::Write, Path(), EINVAL,
+                        "record " + std::to_string(position) + " is past the end of a file of " +
+                            Records(count));
+    if (position == count && count >= MaxRecords)
+        throw FileError(FileOperation::Write, Path(), EFBIG);
+    file.WriteAt(RecordOffset(position), std::as_bytes(std::span(&record, 1)));
+    ++position;
+}
+
+void ReferenceFile::Truncate() {
+    RequireOpen(FileOperation::Truncate);
+    const std::int32_t count = Count();
+    if (position > count)
+        throw FileError(FileOperation::Truncate, Path(), EINVAL,
+                        "record " + std::to_string(position) + " is past the end of a file of " +
+                            Records(count));
+    file.Truncate(RecordOffset(position));
+}
+
+ReferenceRecord ReferenceFile::ReadRecord(std::int32_t index) {
+    Seek(index);
+    return Read();
+}
+
+void ReferenceFile::ReplaceRecord(std::int32_t index, const ReferenceRecord& record) {
+    Seek(index);
+    Write(record);
+}
+
+std::int32_t ReferenceFile::Append(const ReferenceRecord& record) {
+    const std::int32_t index = Count();
+    Seek(index);
+    Write(record);
+    return index;
+}

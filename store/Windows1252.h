@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Records hold Windows-1252 bytes; controls, the clipboard and the command line speak UTF-8. The five
+// bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 controls of
+// the same number, so every byte survives a round trip.
+
+inline constexpr char Windows1252Replacement = '?';
+
+char32_t CodePointFromWindows1252(unsigned char byte);
+
+// The byte for a code point, or nothing when Windows-1252 cannot hold it.
+std::optional<unsigned char> Windows1252FromCodePoint(char32_t codePoint);
+
+std::string Windows1252ToUtf8(std::string_view bytes);
+
+// A code point that Windows-1252 cannot hold becomes "?", and so does every byte of malformed UTF-8
+// (overlong forms, surrogates, values above U+10FFFF, cut-off sequences, stray continuation bytes).
+std::string Utf8ToWindows1252(std::string_view utf8);

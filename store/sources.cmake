@@ -1,0 +1,10 @@
+# Files of store/: CORE_SOURCES are pure, APP_SOURCES use the platform layer.
+list(APPEND CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/AuxiliaryFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BinaryFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileError.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileFaults.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReferenceFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReferenceRecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Windows1252.cpp
+)

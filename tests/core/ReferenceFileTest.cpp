@@ -1,0 +1,283 @@
+#include "store/ReferenceFile.h"
+
+#include "support/BibFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::vector<BibRecord> ThreeRecords = {
+    {{"Authors", "Smith J"}, {"Title", "Heart"}, {"Year", "1987"}},
+    {{"Authors", "Jones K"}, {"Title", "Lungs"}, {"Editor", " "}},
+    {{"Authors", "Brown L"}, {"Title", "Liver"}, {"Keywords", "MH:Liver;Bile"}},
+};
+
+// The message names the operation and the file; the reason is checked separately.
+void ExpectFileError(const FileError& error, FileOperation operation, const std::string& path) {
+    EXPECT_EQ(error.Operation(), operation);
+    EXPECT_EQ(error.Path(), path);
+    const std::string prefix = std::string(FileOperationName(operation)) + " failed on " + path + ": ";
+    EXPECT_EQ(std::string(error.what()).substr(0, prefix.size()), prefix) << error.what();
+}
+
+template <typename Action> FileError CatchFileError(Action action) {
+    try {
+        action();
+    } catch (const FileError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no FileError was thrown";
+    return FileError(FileOperation::Open, "", 0, "none");
+}
+
+class ReferenceFileTest : public testing::Test {
+protected:
+    ScratchDirectory scratch;
+    std::string path = scratch.File("refs.bib");
+    ReferenceFile file;
+};
+
+TEST_F(ReferenceFileTest, CountsWholeRecordsOnly) {
+    struct Case {
+        std::size_t bytes;
+        std::int32_t count;
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {4441, 0}, {4442, 1}, {8883, 1}, {8884, 2}, {8884 + 100, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        WriteBytes(path, std::string(c.bytes, 'z'));
+        ASSERT_TRUE(file.OpenExisting(path));
+        EXPECT_EQ(file.Count(), c.count);
+        file.Close();
+    }
+}
+
+TEST_F(ReferenceFileTest, RecordsLieBackToBack) {
+    file.Create(path);
+    for (const BibRecord& fields : ThreeRecords)
+        file.Append(MakeRecord(fields));
+    file.Close();
+    const std::string bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 3 * 4442u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("Smith J\0", 8));
+    EXPECT_EQ(bytes.substr(4442, 8), std::string("Jones K\0", 8));
+    EXPECT_EQ(bytes.substr(4442 + 1186, 2), std::string(" \0", 2));               // record 1's Editor
+    EXPECT_EQ(bytes.substr(8684 + 4442, 14), std::string("MH:Liver;Bile\0", 14)); // record 2's Keywords
+    EXPECT_EQ(ReadBib(path), ThreeRecords);
+}
+
+TEST_F(ReferenceFileTest, KeywordsOfRecordOneStartAtByte8684) {
+    WriteBib(path, {{{"Keywords", "MH:first"}}, {{"Keywords", "MH:second"}}});
+    EXPECT_EQ(ReadBytes(path).substr(8684, 10), std::string("MH:second\0", 10));
+    ASSERT_TRUE(file.OpenExisting(path));
+    EXPECT_EQ(FieldText(file.ReadRecord(1).Keywords), "MH:second");
+}
+
+TEST_F(ReferenceFileTest, ReadsAndWritesAtThePosition) {
+    WriteBib(path, ThreeRecords);
+    ASSERT_TRUE(file.OpenExisting(path));
+    EXPECT_EQ(file.Path(), path);
+    EXPECT_EQ(file.Position(), 0);
+    EXPECT_EQ(FieldText(file.Read().Title), "Heart");
+    EXPECT_EQ(file.Position(), 1);
+    EXPECT_EQ(FieldText(file.Read().Title), "Lungs");
+    file.Write(MakeRecord({{"Title", "Kidney"}})); // replaces record 2
+    EXPECT_EQ(file.Position(), 3);
+    EXPECT_EQ(file.Count(), 3);
+    file.Write(MakeRecord({{"Title", "Spleen"}})); // at the end: appends
+    EXPECT_EQ(file.Position(), 4);
+    EXPECT_EQ(file.Count(), 4);
+
+    file.Seek(0);
+    EXPECT_EQ(FieldText(file.Read().Title), "Heart");
+    file.ReplaceRecord(1, MakeRecord({{"Title", "Bone"}}));
+    EXPECT_EQ(file.Position(), 2);
+    EXPECT_EQ(file.Append(MakeRecord({{"Title", "Skin"}})), 4);
+    EXPECT_EQ(file.Position(), 5);
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+
+    const std::vector<BibRecord> expected = {ThreeRecords[0],
+                                             {{"Title", "Bone"}},
+                                             {{"Title", "Kidney"}},
+                                             {{"Title", "Spleen"}},
+                                             {{"Title", "Skin"}}};
+    EXPECT_EQ(ReadBib(path), expected);
+}
+
+TEST_F(ReferenceFileTest, ReplacingARecordRewritesAllOfIt) {
+    WriteBib(path, {{{"Title", std::string(500, 't')}, {"Abstract", "long ago"}}});
+    ASSERT_TRUE(file.OpenExisting(path));
+    file.ReplaceRecord(0, MakeRecord({{"Title", "Short"}}));
+    EXPECT_EQ(file.ReadRecord(0), MakeRecord({{"Title", "Short"}}));
+}
+
+TEST_F(ReferenceFileTest, TruncateDropsFromThePosition) {
+    WriteBib(path, ThreeRecords);
+    ASSERT_TRUE(file.OpenExisting(path));
+    file.Seek(1);
+    file.Truncate();
+    EXPECT_EQ(file.Count(), 1);
+    EXPECT_EQ(file.Position(), 1);
+    file.Seek(0);
+    file.Truncate();
+    EXPECT_EQ(file.Count(), 0);
+    file.Close();
+    EXPECT_EQ(ReadBytes(path), "");
+}
+
+TEST_F(ReferenceFileTest, TruncateAtTheEndDropsAPartialTail) {
+    WriteBytes(path, std::string(4442 + 7, '\0'));
+    ASSERT_TRUE(file.OpenExisting(path));
+    file.Seek(file.Count());
+    file.Truncate();
+    EXPECT_EQ(ReadBytes(path).size(), 4442u);
+}
+
+TEST_F(ReferenceFileTest, AppendOverAPartialTailKeepsRecordsInPlace) {
+    std::string bytes;
+    WriteBib(path, {ThreeRecords[0], ThreeRecords[1]});
+    WriteBytes(path, ReadBytes(path) + std::string(100, '#'));
+    ASSERT_TRUE(file.OpenExisting(path));
+    EXPECT_EQ(file.Count(), 2);
+    EXPECT_EQ(file.Append(MakeRecord(ThreeRecords[2])), 2);
+    file.Close();
+    EXPECT_EQ(ReadBytes(path).size(), 3 * 4442u);
+    EXPECT_EQ(ReadBib(path), ThreeRecords);
+}
+
+TEST_F(ReferenceFileTest, CreateEmptiesAnExistingFile) {
+    WriteBib(path, ThreeRecords);
+    file.Create(path);
+    EXPECT_EQ(file.Count(), 0);
+    EXPECT_EQ(file.Position(), 0);
+    file.Append(MakeRecord(ThreeRecords[2]));
+    file.Close();
+    EXPECT_EQ(ReadBib(path), std::vector<BibRecord>{ThreeRecords[2]});
+}
+
+TEST_F(ReferenceFileTest, OpeningFailsQuietly) {
+    const std::string fifo = scratch.File("pipe.bib");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string readOnly = scratch.File("locked.bib");
+    WriteBib(readOnly, ThreeRecords);
+    ::chmod(readOnly.c_str(), 0400);
+    const bool root = ::geteuid() == 0; // root may write whatever the mode says
+
+    EXPECT_FALSE(file.OpenExisting(scratch.File("missing.bib")));
+    EXPECT_FALSE(file.OpenExisting(scratch.Path())); // a directory
+    EXPECT_FALSE(file.OpenExisting(fifo));           // and without blocking
+    EXPECT_FALSE(file.OpenExisting(""));
+    if (!root) {
+        EXPECT_FALSE(file.OpenExisting(readOnly));
+    }
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Path(), "");
+
+    WriteBib(path, ThreeRecords);
+    ASSERT_TRUE(file.OpenExisting(path));
+    EXPECT_FALSE(file.OpenExisting(scratch.File("missing.bib"))); // the old file is closed first
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(ReferenceFileTest, FullPathsOfAnyLengthAreKept) {
+    // Far beyond the 80 bytes of the old name buffers, and with characters they never met.
+    std::string directory = scratch.Path();
+    for (int i = 0; i < 6; ++i) {
+        directory += "/Literatur über Herzchirurgie, Band " + std::to_string(i) + " (Entwurf)";
+        ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+    }
+    const std::string longPath = directory + "/refs.bib";
+    ASSERT_GT(longPath.size(), 300u);
+    file.Create(longPath);
+    EXPECT_EQ(file.Path(), longPath);
+    file.Append(MakeRecord(ThreeRecords[0]));
+    file.Close();
+    EXPECT_EQ(ReadBib(longPath), std::vector<BibRecord>{ThreeRecords[0]});
+    const FileError error = CatchFileError([&] { file.Create(directory + "/no such folder/refs.bib"); });
+    ExpectFileError(error, FileOperation::Create, directory + "/no such folder/refs.bib");
+}
+
+TEST_F(ReferenceFileTest, PositionsOutsideTheFileAreFileErrors) {
+    WriteBib(path, ThreeRecords);
+    ASSERT_TRUE(file.OpenExisting(path));
+
+    for (const std::int32_t index : {-1, 4, 32767}) {
+        SCOPED_TRACE(index);
+        const FileError error = CatchFileError([&] { file.Seek(index); });
+        ExpectFileError(error, FileOperation::Seek, path);
+        EXPECT_EQ(error.ErrorCode(), EINVAL);
+    }
+    EXPECT_EQ(file.Position(), 0); // a refused seek leaves the position
+
+    file.Seek(3);
+    const FileError pastEnd = CatchFileError([&] { file.Read(); });
+    EXPECT_STREQ(pastEnd.what(), ("Read failed on " + path + ": no record 3 in a file of 3 records").c_str());
+    EXPECT_EQ(file.Position(), 3);
+    ExpectFileError(CatchFileError([&] { file.ReadRecord(5); }), FileOperation::Seek, path);
+}
+
+// An empty file has no record 0: whoever shows a record asks Count first.
+TEST_F(ReferenceFileTest, ReadingAnEmptyFileIsAFileError) {
+    for (const std::size_t bytes : {0, 4441}) {
+        SCOPED_TRACE(bytes);
+        WriteBytes(path, std::string(bytes, 'z'));
+        ASSERT_TRUE(file.OpenExisting(path));
+        ExpectFileError(CatchFileError([&] { file.ReadRecord(0); }), FileOperation::Read, path);
+        file.Close();
+    }
+}
+
+TEST_F(ReferenceFileTest, OperationsWithoutAnOpenFileAreFileErrors) {
+    const ReferenceRecord record;
+    EXPECT_EQ(CatchFileError([&] { file.Seek(0); }).Operation(), FileOperation::Seek);
+    EXPECT_EQ(CatchFileError([&] { file.Read(); }).Operation(), FileOperation::Read);
+    EXPECT_EQ(CatchFileError([&] { file.Write(record); }).Operation(), FileOperation::Write);
+    EXPECT_EQ(CatchFileError([&] { file.Truncate(); }).Operation(), FileOperation::Truncate);
+    EXPECT_STREQ(CatchFileError([&] { file.Read(); }).what(), "Read failed: no file is open");
+    EXPECT_EQ(CatchFileError([&] { file.Read(); }).ErrorCode(), EBADF);
+    file.Close(); // closing nothing is harmless
+}
+
+TEST_F(ReferenceFileTest, AppendStopsAtMaxRecords) {
+    // A sparse file of exactly MaxRecords records costs no disk space.
+    WriteBytes(path, "");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(MaxRecords) * 4442), 0);
+    ASSERT_TRUE(file.OpenExisting(path));
+    EXPECT_EQ(file.Count(), MaxRecords);
+    file.ReplaceRecord(MaxRecords - 1, MakeRecord(ThreeRecords[0])); // replacing the last one is fine
+    const FileError error = CatchFileError([&] { file.Append(MakeRecord(ThreeRecords[1])); });
+    EXPECT_STREQ(error.what(), ("Write failed on " + path + ": File too large").c_str());
+    EXPECT_EQ(error.ErrorCode(), EFBIG);
+    EXPECT_EQ(file.Count(), MaxRecords);
+    EXPECT_EQ(FieldText(file.ReadRecord(MaxRecords - 1).Title), "Heart");
+}
+
+TEST_F(ReferenceFileTest, FileShrunkByAnotherProgramIsAFileError) {
+    WriteBib(path, ThreeRecords);
+    ASSERT_TRUE(file.OpenExisting(path));
+    file.Seek(3);
+    ASSERT_EQ(::truncate(path.c_str(), 4442), 0);
+    // Writing at a position beyond the new end would leave a hole of zero records.
+    ExpectFileError(CatchFileError([&] { file.Write(MakeRecord(ThreeRecords[0])); }), FileOperation::Write,
+                    path);
+    ExpectFileError(CatchFileError([&] { file.Truncate(); }), FileOperation::Truncate, path);
+    EXPECT_EQ(ReadBytes(path).size(), 4442u);
+}
+
+// Two objects stand for two running instances: what one writes, the other reads at once.
+TEST_F(ReferenceFileTest, RecordIsOnDiskWhenWriteReturns) {
+    file.Create(path);
+    ReferenceFile other;
+    ASSERT_TRUE(other.OpenExisting(path));
+    file.Append(MakeRecord(ThreeRecords[0]));
+    EXPECT_EQ(other.Count(), 1);
+    EXPECT_EQ(Fields(other.ReadRecord(0)), ThreeRecords[0]);
+}
+
+} // namespace

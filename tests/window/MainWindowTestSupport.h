@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mainwin/FolianApplication.h"
+#include "platform/testing/ScriptedUser.h"
+#include "platform/testing/TestApplication.h"
+
+// Starts the program as a user would, with a scripted user answering the About box, and
+// ends it when the test ends.
+class MainWindowTest : public ::testing::Test {
+protected:
+    platform::testing::ScriptedUser user;
+
+    MainWindow& Start(std::vector<std::string> parameters = {}) {
+        user.PressInDialog("ABOUT", platform::IDOK);
+        commandLine = {"folian"};
+        commandLine.insert(commandLine.end(), parameters.begin(), parameters.end());
+        argv.clear();
+        for (std::string& argument : commandLine) {
+            argv.push_back(argument.data());
+        }
+        argc = static_cast<int>(argv.size());
+        application = std::make_unique<FolianApplication>(argc, argv.data());
+        return application->StartMainWindow();
+    }
+
+    MainWindow& Main() { return *application->Main(); }
+
+    void TearDown() override {
+        application.reset();
+        platform::testing::ProcessMessages();
+    }
+
+    std::unique_ptr<FolianApplication> application;
+
+private:
+    std::vector<std::string> commandLine;
+    std::vector<char*> argv;
+    int argc = 0;
+};
