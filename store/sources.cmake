@@ -6,5 +6,6 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FileFaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceRecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SourceLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Windows1252.cpp
 )
