@@ -115,6 +115,30 @@ private:
     ListBox& control;
 };
 
+// A click on an automatic radio button checks it and clears the other radio buttons of its
+// group: the controls from the one marked GROUP up to the next one marked GROUP.
+void CheckInGroup(Button& clicked) {
+    std::vector<Control*> controls = clicked.Parent()->Controls();
+    auto at = std::find(controls.begin(), controls.end(), &clicked);
+    if (at == controls.end()) {
+        return;
+    }
+    auto first = at;
+    while (first != controls.begin() && !(*first)->Template().Has("GROUP")) {
+        --first;
+    }
+    auto last = at + 1;
+    while (last != controls.end() && !(*last)->Template().Has("GROUP")) {
+        ++last;
+    }
+    for (auto it = first; it != last; ++it) {
+        auto* button = dynamic_cast<Button*>(*it);
+        if (button && (button->Template().Has("RADIO") || button->Template().Has("AUTORADIO"))) {
+            button->SetChecked(button == &clicked);
+        }
+    }
+}
+
 QListWidget* ListWidgetOf(const Control& control) { return static_cast<QListWidget*>(WidgetOf(control)); }
 QComboBox* ComboWidgetOf(const Control& control) { return static_cast<QComboBox*>(WidgetOf(control)); }
 
@@ -197,7 +221,7 @@ Control::Control(Window& parent, const ControlTemplate& controlTemplate)
         QObject::connect(button, &QAbstractButton::clicked, button, [this] {
             RunGuarded([&] {
                 if (Template().Has("AUTORADIO")) {
-                    static_cast<Button*>(this)->SetChecked(true);
+                    CheckInGroup(static_cast<Button&>(*this));
                 }
                 Notify(BN_CLICKED);
             });

@@ -143,3 +143,17 @@ TEST(ForwardingListBoxTest, RightClicksGoToTheWindow) {
     EXPECT_EQ(received.lParam, MakePointLParam(12, 34));
     dialog.Destroy();
 }
+
+TEST(RadioButtonTest, AClickClearsTheOtherButtonsOfItsGroupOnly) {
+    ScriptedUser user;
+    PatternDialog dialog(nullptr, "STYLEEDIT");
+    dialog.Create();
+    auto& first = dialog.ItemAs<Button>(104);
+    auto& second = dialog.ItemAs<Button>(105);
+    first.Click();
+    EXPECT_TRUE(first.IsChecked());
+    second.Click();
+    EXPECT_TRUE(second.IsChecked());
+    EXPECT_FALSE(first.IsChecked());
+    dialog.Destroy();
+}
