@@ -8,4 +8,5 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Windows1252.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/YearSearch.cpp
 )
