@@ -4,6 +4,8 @@
 
 #include "dialogs/StatusPopup.h"
 #include "mainwin/AboutDialog.h"
+#include "mainwin/GoToDialog.h"
+#include "mainwin/SourceDialog.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "platform/Drop.h"
@@ -26,10 +28,9 @@ constexpr ButtonPicture ButtonPictures[] = {
 
 // Commands whose work belongs to other windows and files of the program; they are in the table
 // from the start so the menu is whole, and do nothing until their code is added.
-constexpr int PendingCommands[] = {104, 106, 111, 102, 108, 110, 210, 211, 201, 202, 203, 205, 206, 207,
-                                   212, 204, 801, 802, 803, 804, 805, 806, 301, 302, 303, 304, 305, 306,
+constexpr int PendingCommands[] = {108, 212, 801, 802, 803, 804, 805, 806, 301, 302, 303, 304, 305, 306,
                                    701, 702, 703, 704, 705, 401, 403, 402};
-constexpr int PendingOperations[] = {155, 156, 157, 158, 159, 163, 166};
+constexpr int PendingOperations[] = {156, 166};
 
 } // namespace
 
@@ -57,6 +58,12 @@ void MainWindow::BuildCommandTable() {
     OnCommand(115, [this] { Help(); });
     OnCommand(404, [this] { ToggleButtonHelp(); });
     OnCommand(9111, [this] { Beep(); });
+    OnCommand(204, [this] { GoToDialog::Open(*this); });
+    OnControl(163, [this](int notification) {
+        if (notification == BN_CLICKED) {
+            SourceDialog(*this).Execute();
+        }
+    });
 
     // Toolbar and navigation buttons send the commands and operations of the menu.
     static constexpr std::pair<int, int> ToolbarCommands[] = {{901, 401}, {903, 702}, {904, 106},
@@ -77,9 +84,6 @@ void MainWindow::BuildCommandTable() {
             }
         });
     }
-    for (int button : {913, 914}) {
-        OnControl(button, [](int) {});
-    }
 
     OnMessage(WM_CTLCOLOR, [this](const Message& message) { return ControlColours(message); });
     OnMessage(WM_DRAWITEM, [this](const Message& message) { return DrawItem(message); });
@@ -95,7 +99,9 @@ void MainWindow::BuildCommandTable() {
         OnButtonHover(message.wParam);
         return LResult(0);
     });
-    OnMessage(ShowRecordMessage, [](const Message&) { return LResult(0); });
+    BuildRecordDisplayCommands();
+    BuildFileCommands();
+    BuildRecordOperationCommands();
 }
 
 void MainWindow::RunCommand(int command) { SendMessage(WM_COMMAND, static_cast<WParam>(command), 0); }
@@ -140,8 +146,9 @@ bool MainWindow::CanClose() {
 }
 
 void MainWindow::Exit() {
-    if (!CanClose()) {
-        RunOperation(155);
+    // A save the user cancelled (or a full file) keeps the program open with the item shown.
+    if (!CanClose() && !SaveItem()) {
+        return;
     }
     store.NewItemPending = false;
     if (store.FileOpen) {

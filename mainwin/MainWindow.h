@@ -33,6 +33,13 @@ public:
     bool ButtonHelpOff() const { return buttonHelpOff; }
     const BitmapButton* FindButton(int id) const;
 
+    // Shows record RequestedIndex of the open file; an empty file shows the new item instead.
+    void ShowRecord();
+    void RefreshCounters();
+    void ShowNewItem();
+    // Stores the shown item; false when the user cancelled the file dialog or the file is full.
+    bool SaveItem();
+
 protected:
     void SetupWindow() override;
 
@@ -53,6 +60,36 @@ private:
     void LoadStyles();
     void RunCommand(int command);
     void RunOperation(int operation);
+
+    // RecordNavigation.cpp
+    void BuildRecordDisplayCommands();
+    void ShowCurrentRecord();
+    void TakeItemTexts();
+    bool RequireOpenFile();
+    void PreviousRecord();
+    void NextRecord();
+    void BeginningOfFile();
+    void EndOfFile();
+    bool AskToSaveItem();
+    void ReportFileFull();
+
+    // FileCommands.cpp
+    void BuildFileCommands();
+    // Asks to save, then closes the file and shows a new item; false when the user cancelled.
+    bool CloseFileAfterAsking();
+    void SetFileCaption(const std::string& name);
+    void NewFile();
+    void OpenFile();
+    void SaveFile();
+    void SaveFileAs();
+    void AppendFile();
+
+    // RecordOperations.cpp
+    void BuildRecordOperationCommands();
+    void SendToFocusedControl(unsigned message);
+    void CopyRecord();
+    void PasteRecord();
+    void DeleteRecord();
 
     std::vector<std::string> arguments;
     ReferenceStore store;

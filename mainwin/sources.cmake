@@ -1,6 +1,11 @@
 # Files of mainwin/: the main window and its commands (all of it uses the platform layer).
 list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BitmapButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolianApplication.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GoToDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordNavigation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SourceDialog.cpp
 )

@@ -3,6 +3,7 @@
 #include "dialogs/StatusPopup.h"
 #include "platform/Control.h"
 #include "platform/Menu.h"
+#include "support/BibFixture.h"
 
 using namespace platform;
 using platform::testing::ScriptedUser;
@@ -149,12 +150,16 @@ TEST_F(MainWindowTest, TheStartUpPopupClosesItselfAfterATenthOfASecond) {
 }
 
 TEST_F(MainWindowTest, CommandLineNamesTheFileToOpen) {
-    MainWindow& window = Start({"/somewhere/refs.bib"});
-    EXPECT_EQ(window.Store().PendingFileName, "/somewhere/refs.bib");
+    ScratchDirectory directory;
+    WriteBib(directory.File("refs.bib"), {});
+    MainWindow& window = Start({directory.File("refs.bib")});
+    EXPECT_EQ(window.Store().PendingFileName, directory.File("refs.bib"));
+    EXPECT_TRUE(window.Store().FileOpen);
 }
 
 TEST_F(MainWindowTest, OnlyTheFirstDroppedFileIsTaken) {
     MainWindow& window = Start();
+    user.AnswerMessageBox("File Not Found", "...Sorry", IDOK);
     window.DropFiles({"/a/first.bib", "/a/second.bib"});
     EXPECT_EQ(window.Store().PendingFileName, "/a/first.bib");
 }
@@ -270,4 +275,14 @@ TEST(FirstInstance, OnlyTheFirstOfTwoRunningInstancesIsFirst) {
     FolianApplication second(argc, argv);
     EXPECT_TRUE(first.FirstInstance);
     EXPECT_FALSE(second.FirstInstance);
+}
+
+TEST_F(MainWindowTest, ExitWithYesAndACancelledFileDialogKeepsTheItem) {
+    MainWindow& window = Start();
+    window.SetItemText(111, "Smith J");
+    user.AnswerMessageBox("Do you want to save?", "File has Changed", IDYES).CancelFileDialog();
+    window.GetMenu()->Choose(103);
+    EXPECT_TRUE(window.IsCreated());
+    EXPECT_TRUE(window.Store().NewItemPending);
+    EXPECT_EQ(window.ItemText(111), "Smith J");
 }

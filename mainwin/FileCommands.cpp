@@ -1,0 +1,197 @@
+// The File menu's commands on whole reference files: New, Open, Save, Save As and Append.
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "dialogs/FileDialog.h"
+#include "dialogs/StatusPopup.h"
+#include "mainwin/BibFileName.h"
+#include "mainwin/MainWindow.h"
+#include "platform/Desktop.h"
+#include "store/AuxiliaryFiles.h"
+#include "store/FileError.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr std::size_t CaptionLimit = 79;
+
+// Also for a name that does not exist yet.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error) && !error) {
+        return true;
+    }
+    std::error_code errorA, errorB;
+    const auto pathA = std::filesystem::weakly_canonical(a, errorA);
+    const auto pathB = std::filesystem::weakly_canonical(b, errorB);
+    return !errorA && !errorB && pathA == pathB;
+}
+
+void CopyRecords(ReferenceFile& from, ReferenceFile& to) {
+    const std::int32_t count = from.Count();
+    for (std::int32_t i = 0; i < count; ++i) {
+        to.Append(from.ReadRecord(i));
+    }
+}
+
+void OpenOrFail(ReferenceFile& file, const std::string& path) {
+    if (!file.OpenExisting(path)) {
+        throw FileError(FileOperation::Open, path, errno);
+    }
+}
+
+} // namespace
+
+void MainWindow::BuildFileCommands() {
+    OnCommand(104, [this] { NewFile(); });
+    OnCommand(106, [this] { OpenFile(); });
+    OnCommand(111, [this] { SaveFile(); });
+    OnCommand(102, [this] { SaveFileAs(); });
+    OnCommand(110, [this] { AppendFile(); });
+}
+
+void MainWindow::SetFileCaption(const std::string& name) {
+    std::string caption = "Folianex   " + name;
+    if (caption.size() > CaptionLimit) {
+        caption.resize(CaptionLimit);
+    }
+    SetCaption(caption);
+}
+
+bool MainWindow::CloseFileAfterAsking() {
+    const int answer =
+        MessageBox(this, "Do you want to save ?", "File not saved", MB_YESNOCANCEL | MB_ICONSTOP);
+    if (answer == IDCANCEL) {
+        return false;
+    }
+    // A cancelled file dialog or a full file keeps everything as it was rather than dropping the item.
+    if (answer == IDYES && !SaveItem()) {
+        return false;
+    }
+    if (store.FileOpen) {
+        store.file.Close();
+    }
+    store.FileOpen = false;
+    ShowNewItem();
+    // The list window shows the file just closed.
+    store.ListWindowOpen = false;
+    return true;
+}
+
+void MainWindow::NewFile() {
+    CloseFileAfterAsking();
+}
+
+void MainWindow::OpenFile() {
+    if (store.FileOpen && !CloseFileAfterAsking()) {
+        return;
+    }
+    std::string name;
+    if (store.FileNameGiven) {
+        store.FileNameGiven = false;
+        name = store.PendingFileName;
+    } else {
+        FileDialog dialog(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.bib");
+        if (dialog.Execute() != IDOK) {
+            return;
+        }
+        name = dialog.Path();
+    }
+    if (!store.file.OpenExisting(name)) {
+        MessageBox(this, "File Not Found", "...Sorry", MB_OK);
+        return;
+    }
+    store.FileOpen = true;
+    store.CurrentIndex = 0;
+    store.RequestedIndex = 0;
+    ShowRecord();
+    SetFileCaption(name);
+}
+
+void MainWindow::SaveFile() {
+    if (!store.FileOpen) {
+        if (!SaveItem()) {
+            return; // nothing was saved, so nothing is reported as saved
+        }
+    } else if (store.NewItemPending &&
+               MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO) == IDYES) {
+        if (!SaveItem()) {
+            return;
+        }
+    }
+    ShowStatusPopup("Save...", "File Saved", 1.0);
+}
+
+void MainWindow::SaveFileAs() {
+    if (!store.FileOpen) {
+        SaveItem();
+        return;
+    }
+    FileDialog dialog(this, OFN_OVERWRITEPROMPT, "*.bib");
+    if (dialog.Execute() != IDOK) {
+        return;
+    }
+    const std::string chosen = WithBibExtension(dialog.Path());
+    const std::string scratchName(SaveAsScratchFileName);
+    WaitCursor wait;
+    // The copy goes through the scratch file so that the chosen name may be the open file's own.
+    // When the open file or the chosen one is the scratch file itself, creating it would empty
+    // the records still to be copied, so that stage is left out.
+    const bool openIsScratch = SameFile(store.file.Path(), scratchName);
+    const bool chosenIsScratch = SameFile(chosen, scratchName);
+    if (openIsScratch && chosenIsScratch) {
+        // Already the open file.
+    } else if (openIsScratch) {
+        ReferenceFile target;
+        target.Create(chosen);
+        CopyRecords(store.file, target);
+        target.Close();
+        store.file.Close();
+        OpenOrFail(store.file, chosen);
+    } else {
+        ReferenceFile scratch;
+        scratch.Create(scratchName);
+        CopyRecords(store.file, scratch);
+        store.file.Close();
+        if (chosenIsScratch) {
+            scratch.Close();
+            OpenOrFail(store.file, chosen);
+        } else {
+            store.file.Create(chosen);
+            CopyRecords(scratch, store.file);
+            scratch.Close();
+        }
+    }
+    SetFileCaption(chosen);
+}
+
+void MainWindow::AppendFile() {
+    if (!store.FileOpen) {
+        MessageBox(this, "First file must be open!", "Sorry...", MB_OK);
+        return;
+    }
+    FileDialog dialog(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.bib");
+    if (dialog.Execute() != IDOK) {
+        return;
+    }
+    ReferenceFile other;
+    if (!other.OpenExisting(dialog.Path())) {
+        MessageBox(this, "File Not Found", "...Sorry", MB_OK);
+        return;
+    }
+    const std::int32_t count = other.Count();
+    // All or nothing: a file cut off halfway through another would be hard to tell from a whole one.
+    if (store.file.Count() + count > MaxRecords) {
+        other.Close();
+        ReportFileFull();
+        return;
+    }
+    WaitCursor wait;
+    for (std::int32_t i = 0; i < count; ++i) {
+        store.file.Append(other.ReadRecord(i));
+    }
+    other.Close();
+}

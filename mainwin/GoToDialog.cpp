@@ -1,0 +1,115 @@
+#include "mainwin/GoToDialog.h"
+
+#include <string>
+#include <utility>
+
+#include "mainwin/MainWindow.h"
+#include "platform/Control.h"
+#include "platform/Desktop.h"
+
+using namespace platform;
+
+namespace {
+
+enum : int {
+    FirstItemButton = 101,
+    LastItemButton = 102,
+    ItemNumberButton = 103,
+    NumberEdit = 104,
+    CountText = 106,
+};
+
+constexpr int SaveItemOperation = 155;
+// EndDialog's result when a record was chosen; IDCANCEL otherwise.
+constexpr int RecordChosen = IDOK;
+
+// A decimal whole number, optionally signed; anything else counts as 0.
+long ParseItemNumber(const std::string& text) {
+    std::size_t start = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    if (start == text.size()) {
+        return 0;
+    }
+    long value = 0;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return 0;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return text[0] == '-' ? -value : value;
+}
+
+} // namespace
+
+GoToDialog::GoToDialog(MainWindow& main) : PatternDialog(&main, "GotoDLG"), main(main) {
+    const std::pair<int, void (GoToDialog::*)()> buttons[] = {
+        {FirstItemButton, &GoToDialog::FirstItem},
+        {LastItemButton, &GoToDialog::LastItem},
+        {ItemNumberButton, &GoToDialog::ItemNumber},
+    };
+    for (auto [id, action] : buttons) {
+        OnControl(id, [this, action](int notification) {
+            if (notification == BN_CLICKED) {
+                (this->*action)();
+            }
+        });
+    }
+}
+
+void GoToDialog::Open(MainWindow& main) {
+    if (!main.Store().FileOpen) {
+        MessageBox(&main, "File must be open", "sorry...", MB_OK);
+        return;
+    }
+    if (GoToDialog(main).Execute() == RecordChosen) {
+        main.SendMessage(MainWindow::ShowRecordMessage);
+    }
+}
+
+void GoToDialog::SetupWindow() {
+    PatternDialog::SetupWindow();
+    count = main.Store().file.Count();
+    SetItemText(CountText, std::to_string(static_cast<unsigned>(count)));
+}
+
+void GoToDialog::AskToSave() {
+    if (main.Store().NewItemPending &&
+        MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        main.SendMessage(WM_COMMAND, SaveItemOperation, 1);
+    }
+}
+
+void GoToDialog::RefuseOutOfBounds() {
+    MessageBox(this, "Out of Bounds!", "Sorry...", MB_OK | MB_ICONSTOP);
+}
+
+void GoToDialog::Choose(std::int32_t index) {
+    // First and Last Item in a file without records (nothing saved) have nothing to show: the
+    // dialog stays open as for a wrong number rather than asking ShowRecord for record 0 or -1.
+    if (index < 0 || index >= main.Store().file.Count()) {
+        RefuseOutOfBounds();
+        return;
+    }
+    main.Store().RequestedIndex = index;
+    EndDialog(RecordChosen);
+}
+
+void GoToDialog::FirstItem() {
+    AskToSave();
+    Choose(0);
+}
+
+void GoToDialog::LastItem() {
+    AskToSave();
+    Choose(main.Store().file.Count() - 1); // counted after the save
+}
+
+void GoToDialog::ItemNumber() {
+    const long number = ParseItemNumber(ItemText(NumberEdit, 5 + 1));
+    if (number < 1 || number > count) {
+        RefuseOutOfBounds();
+        return;
+    }
+    AskToSave();
+    Choose(static_cast<std::int32_t>(number - 1));
+}

@@ -1,0 +1,206 @@
+// The main window's record display: showing a record, starting and saving a new item, and stepping
+// through the open file.
+
+#include <algorithm>
+#include <string>
+
+#include "dialogs/FileDialog.h"
+#include "dialogs/StatusPopup.h"
+#include "mainwin/BibFileName.h"
+#include "mainwin/MainWindow.h"
+#include "platform/Desktop.h"
+#include "store/SourceLine.h"
+
+using namespace platform;
+
+namespace {
+
+// The limits of the old edit buffers, which are tighter than the fields.
+constexpr int AuthorsLimit = 254;
+constexpr int TitleLimit = 254;
+constexpr int AbstractLimit = 2872;
+
+} // namespace
+
+void MainWindow::BuildRecordDisplayCommands() {
+    OnMessage(ShowRecordMessage, [this](const Message&) {
+        ShowRecord();
+        return LResult(0);
+    });
+    OnCommand(210, [this] { ShowNewItem(); });
+    OnCommand(211, [this] { SaveItem(); });
+    OnControl(155, [this](int) { SaveItem(); });
+    OnControl(157, [this](int) { ShowNewItem(); });
+    OnControl(158, [this](int) { PreviousRecord(); });
+    OnControl(159, [this](int) { NextRecord(); });
+    OnControl(913, [this](int notification) {
+        if (notification == BN_CLICKED) {
+            BeginningOfFile();
+        }
+    });
+    OnControl(914, [this](int notification) {
+        if (notification == BN_CLICKED) {
+            EndOfFile();
+        }
+    });
+}
+
+void MainWindow::ShowRecord() {
+    if (!store.FileOpen) {
+        return;
+    }
+    const std::int32_t count = store.file.Count();
+    if (count == 0) {
+        store.CurrentIndex = 0;
+        ShowNewItem();
+        return;
+    }
+    // Senders keep to 0 .. Count - 1; a stale index from a window that missed a change lands on
+    // the nearest record rather than past the end.
+    const std::int32_t index = std::clamp(store.RequestedIndex, std::int32_t{0}, count - 1);
+    store.CurrentRecord = store.file.ReadRecord(index);
+    store.CurrentIndex = index;
+    ShowCurrentRecord();
+}
+
+void MainWindow::ShowCurrentRecord() {
+    const ReferenceRecord& record = store.CurrentRecord;
+    SetItemText(111, FieldText(record.Authors));
+    SetItemText(112, FieldText(record.Title));
+    SetItemText(113, SourceLine(record));
+    SetItemText(114, FieldText(record.Abstract));
+    store.NewItemPending = false;
+    RefreshCounters();
+}
+
+void MainWindow::RefreshCounters() {
+    if (store.FileOpen) {
+        SetItemText(660, std::to_string(store.CurrentIndex + 1));
+        SetItemText(661, std::to_string(store.file.Count()));
+    } else {
+        SetItemText(660, "0");
+        SetItemText(661, "0");
+    }
+}
+
+void MainWindow::ShowNewItem() {
+    for (int id : {112, 113, 114, 111}) {
+        SetItemText(id, "");
+    }
+    SetItemText(660, "NEW");
+    SetItemText(661, store.FileOpen ? std::to_string(store.file.Count()) : std::string("NONE"));
+    store.NewItemPending = true;
+}
+
+void MainWindow::TakeItemTexts() {
+    StoreField(store.CurrentRecord.Authors, ItemText(111, AuthorsLimit + 1));
+    StoreField(store.CurrentRecord.Title, ItemText(112, TitleLimit + 1));
+    StoreField(store.CurrentRecord.Abstract, ItemText(114, AbstractLimit + 1));
+}
+
+void MainWindow::ReportFileFull() {
+    MessageBox(this, "The file is full: it cannot hold more than " + std::to_string(MaxRecords) + " records.",
+               "Sorry...", MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool MainWindow::SaveItem() {
+    if (!store.FileOpen) {
+        FileDialog dialog(this, OFN_OVERWRITEPROMPT, "");
+        if (dialog.Execute() != IDOK) {
+            return false;
+        }
+        store.file.Create(WithBibExtension(dialog.Path()));
+        TakeItemTexts();
+        store.file.Write(store.CurrentRecord);
+        store.FileOpen = true;
+        store.CurrentIndex = 0;
+        store.NewItemPending = false;
+        return true;
+    }
+    const std::int32_t count = store.file.Count();
+    // An empty file has no record to replace, whatever the flag says.
+    const bool adding = store.NewItemPending || store.CurrentIndex >= count;
+    if (adding && count >= MaxRecords) {
+        ReportFileFull();
+        return false;
+    }
+    TakeItemTexts();
+    if (adding) {
+        store.CurrentIndex = store.file.Append(store.CurrentRecord);
+    } else {
+        store.file.ReplaceRecord(store.CurrentIndex, store.CurrentRecord);
+    }
+    ShowStatusPopup("Save Item", "Saving Item...", 0.5);
+    store.NewItemPending = false;
+    return true;
+}
+
+bool MainWindow::RequireOpenFile() {
+    if (store.FileOpen) {
+        return true;
+    }
+    MessageBox(this, "File must be open", "Sorry...", MB_OK);
+    return false;
+}
+
+// False only when the user chose Yes and the item could not be saved; No goes on without it.
+bool MainWindow::AskToSaveItem() {
+    if (store.NewItemPending &&
+        MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO) == IDYES) {
+        return SaveItem();
+    }
+    return true;
+}
+
+void MainWindow::PreviousRecord() {
+    if (!RequireOpenFile()) {
+        return;
+    }
+    if (store.CurrentIndex == 0) {
+        store.RequestedIndex = 0;
+        ShowRecord();
+        return;
+    }
+    if (!AskToSaveItem()) {
+        return;
+    }
+    store.RequestedIndex = store.CurrentIndex - 1;
+    ShowRecord();
+}
+
+void MainWindow::NextRecord() {
+    if (!RequireOpenFile()) {
+        return;
+    }
+    if (store.CurrentIndex + 1 >= store.file.Count()) {
+        MessageBox(this, "File at End", "Sorry...", MB_OK);
+        return;
+    }
+    if (!AskToSaveItem()) {
+        return;
+    }
+    const std::int32_t target = store.CurrentIndex + 1;
+    if (target >= store.file.Count()) {
+        MessageBox(this, "File at End", "Sorry...", MB_OK);
+        return;
+    }
+    store.RequestedIndex = target;
+    ShowRecord();
+}
+
+void MainWindow::BeginningOfFile() {
+    if (!RequireOpenFile()) {
+        return;
+    }
+    store.RequestedIndex = 0;
+    ShowRecord();
+}
+
+void MainWindow::EndOfFile() {
+    if (!RequireOpenFile()) {
+        return;
+    }
+    // An empty file has no last record; ShowRecord shows the new item for it.
+    store.RequestedIndex = std::max(store.file.Count() - 1, std::int32_t{0});
+    ShowRecord();
+}

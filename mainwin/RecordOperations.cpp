@@ -1,0 +1,99 @@
+// The Edit menu's commands on the focused control's text and on whole records: Cut, Copy, Paste,
+// Copy Record, Paste Record and Delete Record.
+
+#include <string>
+
+#include "dialogs/StatusPopup.h"
+#include "mainwin/MainWindow.h"
+#include "platform/Control.h"
+#include "platform/Desktop.h"
+#include "store/AuxiliaryFiles.h"
+
+using namespace platform;
+
+void MainWindow::BuildRecordOperationCommands() {
+    OnCommand(201, [this] { SendToFocusedControl(WM_CUT); });
+    OnCommand(202, [this] { SendToFocusedControl(WM_COPY); });
+    OnCommand(203, [this] { SendToFocusedControl(WM_PASTE); });
+    OnCommand(205, [this] { CopyRecord(); });
+    OnCommand(206, [this] { PasteRecord(); });
+    OnCommand(207, [this] { DeleteRecord(); });
+}
+
+void MainWindow::SendToFocusedControl(unsigned message) {
+    if (const int id = FocusedItem(); id != 0) {
+        Item(id).SendMessage(message);
+    }
+}
+
+void MainWindow::CopyRecord() {
+    store.RecordClipboard = store.CurrentRecord;
+    EnsureRecordClipboardDirectory();
+    ReferenceFile clipboard;
+    clipboard.Create(RecordClipboardPath());
+    clipboard.Write(store.RecordClipboard);
+    clipboard.Close();
+}
+
+void MainWindow::PasteRecord() {
+    ReferenceFile clipboard;
+    // An empty clipboard file (a copy cut short) holds nothing to paste either.
+    if (!clipboard.OpenExisting(RecordClipboardPath()) || clipboard.Count() == 0) {
+        MessageBox(this, "???ERROR - Paste File NOT FOUND", "???ERROR", MB_OK | MB_ICONSTOP);
+        return;
+    }
+    store.RecordClipboard = clipboard.ReadRecord(0);
+    clipboard.Close();
+    if (MessageBox(this, "Sure you want to paste?", "Excuse me...", MB_YESNOCANCEL) != IDYES) {
+        return;
+    }
+    if (!store.FileOpen) {
+        SaveFileAs();
+        if (!store.FileOpen) {
+            return;
+        }
+    }
+    const std::int32_t count = store.file.Count();
+    const bool adding = store.NewItemPending || store.CurrentIndex >= count;
+    if (adding && count >= MaxRecords) {
+        ReportFileFull();
+        return;
+    }
+    store.CurrentRecord = store.RecordClipboard;
+    if (adding) {
+        store.CurrentIndex = store.file.Append(store.CurrentRecord);
+    } else {
+        store.file.ReplaceRecord(store.CurrentIndex, store.CurrentRecord);
+    }
+    ShowCurrentRecord();
+}
+
+void MainWindow::DeleteRecord() {
+    if (!store.FileOpen) {
+        MessageBox(this, "File Must be Open!", "Sorry...", MB_OK);
+        return;
+    }
+    if (MessageBox(this, "Are You Sure?", "Delete Record", MB_YESNOCANCEL) != IDYES) {
+        return;
+    }
+    const std::int32_t deleted = store.CurrentIndex;
+    const std::int32_t count = store.file.Count();
+    if (deleted >= count) {
+        return; // an empty file: nothing is shown from it, so there is nothing to delete
+    }
+    WaitCursor wait;
+    ShowStatusPopup("Delete Record", "Deleting...", 5.0);
+    for (std::int32_t i = deleted; i + 1 < count; ++i) {
+        store.file.ReplaceRecord(i, store.file.ReadRecord(i + 1));
+        if (i % 10 == 0) {
+            // The spaces wrap the record number onto the pop-up's second line.
+            UpdateStatusPopup("Deleting...." + std::string(55, ' ') + "Shuffling Record " +
+                              std::to_string(i));
+        }
+    }
+    store.file.Seek(count - 1);
+    store.file.Truncate();
+    store.RequestedIndex = deleted > 0 ? deleted - 1 : 0;
+    ShowRecord();
+    CloseStatusPopup();
+}

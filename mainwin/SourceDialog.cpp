@@ -1,0 +1,107 @@
+#include "mainwin/SourceDialog.h"
+
+#include <algorithm>
+#include <string>
+
+#include "mainwin/MainWindow.h"
+#include "platform/Control.h"
+#include "platform/Desktop.h"
+#include "store/SourceLine.h"
+
+using namespace platform;
+
+namespace {
+
+enum : int {
+    JournalOrBookEdit = 107,
+    YearEdit = 106,
+    BookCheck = 117,
+    VolumeEdit = 108,
+    IssueEdit = 109,
+    PagesEdit = 110,
+    EditorEdit = 112,
+    PublisherEdit = 113,
+    CityEdit = 116,
+    KeywordsEdit = 118,
+};
+
+constexpr int MainSourceLine = 113;
+constexpr int SaveItemOperation = 155;
+constexpr std::string_view KeywordsMark = "MH:";
+
+// Reads at most `characters` of a control, but never fewer than the field can hold: a text shown
+// from the record and left alone must come back whole, not lose its tail on every OK.
+template <std::size_t N>
+std::string ReadFor(const Window& dialog, int id, int characters, const char (&)[N]) {
+    return dialog.ItemText(id, std::max(characters, static_cast<int>(N) - 1) + 1);
+}
+
+} // namespace
+
+SourceDialog::SourceDialog(MainWindow& main) : PatternDialog(&main, "SOURCE"), main(main) {
+    OnControl(IDOK, [this](int notification) {
+        if (notification == BN_CLICKED) {
+            Accept();
+        }
+    });
+}
+
+void SourceDialog::SetupWindow() {
+    PatternDialog::SetupWindow();
+    const ReferenceStore& store = main.Store();
+    if (!store.FileOpen || store.NewItemPending) {
+        return;
+    }
+    const ReferenceRecord& record = store.CurrentRecord;
+    SetItemText(YearEdit, FieldText(record.Year));
+    SetItemText(JournalOrBookEdit, FieldText(record.Source));
+    SetItemText(VolumeEdit, FieldText(record.Volume));
+    SetItemText(IssueEdit, FieldText(record.Issue));
+    SetItemText(PagesEdit, FieldText(record.Pages));
+    SetItemText(EditorEdit, FieldText(record.Editor));
+    SetItemText(PublisherEdit, FieldText(record.Publisher));
+    SetItemText(CityEdit, FieldText(record.City));
+    ItemAs<Button>(BookCheck).SetChecked(IsBook(record));
+    std::string_view keywords = FieldText(record.Keywords);
+    if (keywords.starts_with(KeywordsMark)) {
+        SetItemText(KeywordsEdit, keywords.substr(KeywordsMark.size()));
+    }
+}
+
+void SourceDialog::Accept() {
+    ReferenceRecord& record = main.Store().CurrentRecord;
+    SourceTexts texts;
+    texts.journalOrBook = ReadFor(*this, JournalOrBookEdit, 254, record.Source);
+    texts.year = ReadFor(*this, YearEdit, 9, record.Year);
+    texts.volume = ReadFor(*this, VolumeEdit, 9, record.Volume);
+    texts.issue = ReadFor(*this, IssueEdit, 9, record.Issue);
+    texts.pages = ReadFor(*this, PagesEdit, 9, record.Pages);
+    texts.editor = ReadFor(*this, EditorEdit, 79, record.Editor);
+    texts.publisher = ReadFor(*this, PublisherEdit, 59, record.Publisher);
+    texts.city = ReadFor(*this, CityEdit, 59, record.City);
+    const std::string keywords = ItemText(KeywordsEdit, 196 + 1);
+    if (ItemAs<Button>(BookCheck).IsChecked() && texts.editor.empty()) {
+        texts.editor = " "; // a book without an editor
+    }
+
+    StoreField(record.Year, texts.year);
+    StoreSource(record, texts.journalOrBook);
+    StoreField(record.Volume, texts.volume);
+    StoreField(record.Issue, texts.issue);
+    StoreField(record.Pages, texts.pages);
+    StoreField(record.Editor, texts.editor);
+    StoreField(record.Publisher, texts.publisher);
+    StoreField(record.City, texts.city);
+    if (!keywords.empty()) {
+        StoreField(record.Keywords, std::string(KeywordsMark) + keywords);
+    }
+
+    main.SetItemText(MainSourceLine, DialogSourceLine(texts, IsBook(record)));
+
+    if (main.Store().NewItemPending &&
+        MessageBox(this, "Save Reference ?", "New Reference...", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        main.SendMessage(WM_COMMAND, SaveItemOperation, 1);
+        main.RefreshCounters();
+    }
+    EndDialog(IDOK);
+}

@@ -1,0 +1,216 @@
+#include "RecordWindowTest.h"
+
+#include <filesystem>
+
+#include "dialogs/StatusPopup.h"
+
+using namespace platform;
+
+TEST_F(RecordWindowTest, StartUpWithAFileShowsItsFirstRecordWithoutADialog) {
+    MainWindow& window = StartWith("refs.bib", 3);
+    EXPECT_EQ(Shown(), "1/3 Author 1");
+    EXPECT_EQ(window.ItemText(112), "Title 1");
+    EXPECT_EQ(window.ItemText(113), "J Clin Res 1990;1:1-2");
+    EXPECT_EQ(window.ItemText(114), "Abstract 1");
+    EXPECT_EQ(window.Caption(), "Folianex   " + directory.File("refs.bib"));
+    EXPECT_TRUE(window.Store().FileOpen);
+    EXPECT_FALSE(window.Store().NewItemPending);
+    EXPECT_TRUE(user.MessageBoxes().empty());
+}
+
+TEST_F(RecordWindowTest, ShowRecordMessageShowsTheRequestedRecordAndABookShowsOnlyItsSource) {
+    WriteBib(directory.File("refs.bib"),
+             {Numbered(1)[0],
+              {{"Authors", "Jones K"}, {"Source", "Genes"}, {"Year", "1991"}, {"Editor", "Smith J"}}});
+    MainWindow& window = Start({directory.File("refs.bib")});
+    window.Store().RequestedIndex = 1;
+    window.SendMessage(MainWindow::ShowRecordMessage);
+    EXPECT_EQ(Shown(), "2/2 Jones K");
+    EXPECT_EQ(window.ItemText(113), "Genes");
+    EXPECT_EQ(window.Store().CurrentIndex, 1);
+}
+
+TEST_F(RecordWindowTest, NavigationWithoutAFileIsRefused) {
+    Start();
+    for (int button : {911, 912, 913, 914}) {
+        user.AnswerMessageBox("File must be open", "Sorry...", IDOK);
+        Click(button);
+    }
+    ExpectScriptUsed();
+    EXPECT_EQ(user.MessageBoxes().size(), 4u);
+    EXPECT_EQ(Main().ItemText(660), "NEW");
+}
+
+TEST_F(RecordWindowTest, SteppingThroughTheFile) {
+    StartWith("refs.bib", 3);
+    Click(912);
+    EXPECT_EQ(Shown(), "2/3 Author 2");
+    Click(914);
+    EXPECT_EQ(Shown(), "3/3 Author 3");
+    user.AnswerMessageBox("File at End", "Sorry...", IDOK);
+    Click(912);
+    EXPECT_EQ(Shown(), "3/3 Author 3");
+    Click(911);
+    EXPECT_EQ(Shown(), "2/3 Author 2");
+    Click(913);
+    EXPECT_EQ(Shown(), "1/3 Author 1");
+    Click(911);
+    EXPECT_EQ(Shown(), "1/3 Author 1");
+    ExpectScriptUsed();
+}
+
+TEST_F(RecordWindowTest, EditsOfAStoredRecordAreDroppedWhenMovingAway) {
+    MainWindow& window = StartWith("refs.bib", 2);
+    window.SetItemText(111, "Changed");
+    Click(912);
+    Click(911);
+    EXPECT_EQ(Shown(), "1/2 Author 1");
+    EXPECT_TRUE(user.MessageBoxes().empty());
+}
+
+// With record 3 of 10 shown and a new item typed, what each way of moving does.
+TEST_F(RecordWindowTest, MovingAwayFromAPendingNewItem) {
+    struct Case {
+        const char* name;
+        int button;
+        int answer; // 0: no question expected
+        bool fileAtEnd;
+        const char* shown;
+        int records;
+    };
+    const Case cases[] = {
+        {"Next, Yes", 912, IDYES, true, "NEW/10 New author", 11},
+        {"Next, No", 912, IDNO, false, "4/10 Author 4", 10},
+        {"Previous, Yes", 911, IDYES, false, "10/11 Author 10", 11},
+        {"Previous, No", 911, IDNO, false, "2/10 Author 2", 10},
+        {"Beginning", 913, 0, false, "1/10 Author 1", 10},
+        {"End", 914, 0, false, "10/10 Author 10", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow& window = StartWith("refs.bib", 10);
+        window.Store().RequestedIndex = 2;
+        window.SendMessage(MainWindow::ShowRecordMessage);
+        Click(908);
+        EXPECT_EQ(Shown(), "NEW/10 ");
+        window.SetItemText(111, "New author");
+        if (c.answer) {
+            user.AnswerMessageBox("Do you want to save?", "Item not saved...", c.answer);
+        }
+        if (c.fileAtEnd) {
+            user.AnswerMessageBox("File at End", "Sorry...", IDOK);
+        }
+        Click(c.button);
+        ExpectScriptUsed();
+        EXPECT_EQ(Shown(), c.shown);
+        const std::vector<BibRecord> stored = ReadBib(directory.File("refs.bib"));
+        ASSERT_EQ(stored.size(), static_cast<size_t>(c.records));
+        if (c.records == 11) {
+            // The new item keeps the source fields of the record shown before it.
+            EXPECT_EQ(stored[10], (BibRecord{{"Authors", "New author"},
+                                             {"Source", "J Clin Res"},
+                                             {"Year", "1990"},
+                                             {"Volume", "3"},
+                                             {"Pages", "1-2"}}));
+        }
+        TearDown();
+    }
+}
+
+TEST_F(RecordWindowTest, OnTheFirstAndLastRecordAPendingItemIsNotAskedFor) {
+    MainWindow& window = StartWith("one.bib", 1);
+    Click(908);
+    window.SetItemText(111, "Lost");
+    Click(911);
+    EXPECT_EQ(Shown(), "1/1 Author 1");
+
+    Click(908);
+    window.SetItemText(111, "Kept on screen");
+    user.AnswerMessageBox("File at End", "Sorry...", IDOK);
+    Click(912);
+    EXPECT_EQ(Shown(), "NEW/1 Kept on screen");
+    EXPECT_TRUE(window.Store().NewItemPending);
+    EXPECT_EQ(ReadRecords(directory.File("one.bib")).size(), 1u);
+    ExpectScriptUsed();
+}
+
+TEST_F(RecordWindowTest, SaveItemWithoutAFileCreatesTheNamedFile) {
+    MainWindow& window = Start();
+    window.SetItemText(111, "Smith J");
+    window.SetItemText(112, "Heart");
+    window.SetItemText(114, std::string(3000, 'a'));
+    user.ChooseFile(directory.File("refs"));
+    Choose(211);
+    ExpectScriptUsed();
+    const auto dialog = LastFileDialog();
+    EXPECT_EQ(dialog.caption, "Save File");
+    EXPECT_EQ(dialog.flags & OFN_OVERWRITEPROMPT, unsigned(OFN_OVERWRITEPROMPT));
+    EXPECT_EQ(dialog.fileRequest.fileName, "");
+
+    const std::vector<BibRecord> stored = ReadBib(directory.File("refs.bib"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0],
+              (BibRecord{{"Authors", "Smith J"}, {"Title", "Heart"}, {"Abstract", std::string(2872, 'a')}}));
+    EXPECT_TRUE(window.Store().FileOpen);
+    EXPECT_FALSE(window.Store().NewItemPending);
+    EXPECT_EQ(window.Caption(), "FOLIANEX");
+    EXPECT_EQ(Shown(), "NEW/NONE Smith J");
+}
+
+TEST_F(RecordWindowTest, AuthorsAndTitleAreCutAt254Characters) {
+    MainWindow& window = StartWith("refs.bib", 1);
+    window.SetItemText(111, std::string(300, 'x'));
+    window.SetItemText(112, std::string(300, 'y'));
+    window.SendMessage(WM_COMMAND, 155, 1);
+    const ReferenceRecord stored = ReadRecords(directory.File("refs.bib")).at(0);
+    EXPECT_EQ(FieldText(stored.Authors), std::string(254, 'x'));
+    EXPECT_EQ(FieldText(stored.Title), std::string(254, 'y'));
+    ASSERT_NE(LatestStatusPopup(), nullptr);
+    EXPECT_EQ(LatestStatusPopup()->Text(), "Saving Item...");
+    EXPECT_EQ(LatestStatusPopup()->Seconds(), 0.5);
+}
+
+TEST_F(RecordWindowTest, SaveItemWithTheFileDialogCancelledChangesNothing) {
+    MainWindow& window = Start();
+    window.SetItemText(111, "Smith J");
+    user.CancelFileDialog();
+    Click(909);
+    ExpectScriptUsed();
+    EXPECT_FALSE(window.Store().FileOpen);
+    EXPECT_TRUE(window.Store().NewItemPending);
+    EXPECT_EQ(Shown(), "NEW/NONE Smith J");
+    EXPECT_TRUE(std::filesystem::is_empty(directory.Path()));
+}
+
+TEST_F(RecordWindowTest, AnEmptyFileOpensAsANewItemAndEndOfFileKeepsIt) {
+    WriteBib(directory.File("empty.bib"), {});
+    MainWindow& window = Start({directory.File("empty.bib")});
+    EXPECT_EQ(Shown(), "NEW/0 ");
+    EXPECT_TRUE(window.Store().FileOpen);
+    EXPECT_TRUE(window.Store().NewItemPending);
+    Click(914);
+    Click(913);
+    user.AnswerMessageBox("File at End", "Sorry...", IDOK);
+    Click(912);
+    EXPECT_EQ(Shown(), "NEW/0 ");
+
+    window.SetItemText(111, "First");
+    Click(909);
+    EXPECT_EQ(TitlesIn(directory.File("empty.bib")).size(), 1u);
+    Click(913);
+    EXPECT_EQ(Shown(), "1/1 First");
+    ExpectScriptUsed();
+}
+
+TEST_F(RecordWindowTest, ExitWithYesWritesThePendingItemToTheOpenFile) {
+    MainWindow& window = StartWith("refs.bib", 2);
+    Click(908);
+    window.SetItemText(111, "Written on exit");
+    user.AnswerMessageBox("Do you want to save?", "File has Changed", IDYES);
+    Choose(103);
+    ExpectScriptUsed();
+    EXPECT_FALSE(window.IsCreated());
+    const std::vector<ReferenceRecord> stored = ReadRecords(directory.File("refs.bib"));
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(FieldText(stored[2].Authors), "Written on exit");
+}
