@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/QtSupport.h"
@@ -285,6 +286,32 @@ void DeviceContext::DrawText(std::string_view text, const Rect& rect, unsigned f
     impl->painter->setPen(ToQColor(impl->text));
     impl->painter->drawText(QRect(rect.left, rect.top, rect.Width(), rect.Height()), flags, ToQt(text));
     impl->painter->setPen(old);
+}
+
+struct Canvas::Impl {
+    QImage image;
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<DeviceContext> dc;
+};
+
+Canvas::Canvas(int width, int height, Colour fill) : impl(std::make_unique<Impl>()) {
+    impl->image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
+    impl->image.fill(ToQColor(fill));
+    impl->painter = std::make_unique<QPainter>(&impl->image);
+    impl->dc = std::make_unique<DeviceContext>(impl->painter.get());
+}
+
+Canvas::~Canvas() {
+    impl->dc.reset();
+    impl->painter.reset();
+}
+
+DeviceContext& Canvas::Dc() { return *impl->dc; }
+
+Bitmap Canvas::Finish() {
+    impl->dc.reset();
+    impl->painter.reset();
+    return FromImage(impl->image);
 }
 
 } // namespace platform

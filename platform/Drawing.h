@@ -120,6 +120,23 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
+// A bitmap in memory to draw on, for pictures made by the program and for tests of drawing code.
+class Canvas {
+public:
+    Canvas(int width, int height, Colour fill);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    DeviceContext& Dc();
+    // Ends the drawing and returns the picture; the canvas is not drawn on afterwards.
+    Bitmap Finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
 // WM_DRAWITEM: lParam points at this.
 enum : int { ODT_BUTTON = 4 };
 enum : unsigned { ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4 };
