@@ -8,6 +8,7 @@ cd "$(dirname "$0")"
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
 
 build=build/test
+mkdir -p build
 if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFOLIAN_WERROR=ON >"$build.configure.log" 2>&1; then
     cat "$build.configure.log" >&2
     echo "The build could not be configured (see above)." >&2

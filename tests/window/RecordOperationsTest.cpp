@@ -158,3 +158,14 @@ TEST_F(RecordWindowTest, CutAndPasteGoToTheFocusedControl) {
     Choose(203);
     EXPECT_EQ(window.ItemText(112), "Author 1");
 }
+
+TEST_F(RecordWindowTest, ARecordCopiedByAnotherInstanceIsPastedHere) {
+    // Another running instance of the same user leaves its copy in the shared clipboard file.
+    EnsureRecordClipboardDirectory();
+    WriteBib(RecordClipboardPath(), Numbered(1, 42));
+    StartWith("refs.bib", 2);
+    user.AnswerMessageBox("Sure you want to paste?", "Excuse me...", IDYES);
+    Choose(206);
+    EXPECT_EQ(Shown(), "1/2 Author 42");
+    EXPECT_EQ(TitlesIn(directory.File("refs.bib")), (std::vector<std::string>{"Title 42", "Title 2"}));
+}
