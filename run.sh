@@ -14,12 +14,7 @@ fi
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" || exit 1
 
 build=build/release
-mkdir -p build
-if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIAN_TESTS=OFF >"$build.configure.log" 2>&1; then
-    cat "$build.configure.log" >&2
-    echo "The build could not be configured (see above)." >&2
-    exit 1
-fi
+configure_build "$build" -DCMAKE_BUILD_TYPE=Release -DFOLIAN_TESTS=OFF || exit 1
 cmake --build "$build" --target folian || { echo "The build failed (see above)." >&2; exit 1; }
 
 # A file named on the command line is taken from where the user stands, not from the working directory.

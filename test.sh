@@ -8,12 +8,7 @@ cd "$(dirname "$0")"
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
 
 build=build/test
-mkdir -p build
-if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFOLIAN_WERROR=ON >"$build.configure.log" 2>&1; then
-    cat "$build.configure.log" >&2
-    echo "The build could not be configured (see above)." >&2
-    exit 1
-fi
+configure_build "$build" -DCMAKE_BUILD_TYPE=Debug -DFOLIAN_WERROR=ON || exit 1
 if ! cmake --build "$build"; then
     echo "The build failed (see above)." >&2
     exit 1

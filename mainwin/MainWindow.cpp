@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "dialogs/PatternDialog.h"
 #include "dialogs/StatusPopup.h"
 #include "mainwin/AboutDialog.h"
+#include "mainwin/DdeServer.h"
 #include "mainwin/GoToDialog.h"
 #include "mainwin/SourceDialog.h"
 #include "platform/Control.h"
@@ -41,6 +43,7 @@ MainWindow::MainWindow(std::vector<std::string> arguments) : Dialog(nullptr, "FO
         buttons.push_back(std::make_unique<BitmapButton>(*this, picture.id, picture.bitmap));
     }
     BuildCommandTable();
+    ddeServer = std::make_unique<DdeServer>(*this);
 }
 
 MainWindow::~MainWindow() { KillTimer(StatusLineTimer); }
@@ -211,9 +214,7 @@ LResult MainWindow::ControlColours(const Message& message) {
     auto& colours = *reinterpret_cast<platform::ControlColours*>(message.wParam);
     switch (NotificationOf(message.lParam)) {
     case CTLCOLOR_EDIT:
-        colours.SetBackgroundColour(GetSystemColour(SystemColour::Window));
-        colours.SetTextColour(Rgb(0, 0, 75));
-        colours.brush = GetStockBrush(StockBrush::White);
+        UseEditColours(colours);
         return 1;
     case CTLCOLOR_BTN:
     case CTLCOLOR_DLG:

@@ -44,3 +44,15 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools fonts-dejavu-core)
 RUN_PACKAGES=(libqt6widgets6 qt6-qpa-plugins fonts-dejavu-core)
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool imagemagick)
+
+# Configures a build folder quietly; on failure shows cmake's own report and one line.
+configure_build() {
+    local build=$1
+    shift
+    mkdir -p "$(dirname "$build")"
+    if ! cmake -S . -B "$build" -G Ninja "$@" >"$build.configure.log" 2>&1; then
+        cat "$build.configure.log" >&2
+        echo "The build could not be configured (see above)." >&2
+        return 1
+    fi
+}
