@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/StatusPopup.h"
 #include "mainwin/FolianApplication.h"
 #include "platform/testing/ScriptedUser.h"
 #include "platform/testing/TestApplication.h"
@@ -32,6 +33,7 @@ protected:
     MainWindow& Main() { return *application->Main(); }
 
     void TearDown() override {
+        CloseStatusPopup(); // tests share one process when run from the test program directly
         application.reset();
         platform::testing::ProcessMessages();
     }

@@ -6,13 +6,19 @@
 #include "MainWindowTestSupport.h"
 #include "platform/Control.h"
 #include "platform/Menu.h"
+#include "store/AuxiliaryFiles.h"
 #include "support/BibFixture.h"
+
+#include <cstdio>
 
 // The main window with reference files of numbered records ("Author 1", "Title 1", ...) in a
 // scratch directory.
 class RecordWindowTest : public MainWindowTest {
 protected:
     ScratchDirectory directory;
+
+    // The record clipboard file outlives a test like it outlives the program.
+    RecordWindowTest() { std::remove(RecordClipboardPath().c_str()); }
 
     static std::vector<BibRecord> Numbered(int count, int first = 1) {
         std::vector<BibRecord> records;
