@@ -15,7 +15,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" || exit 1
 
 build=build/release
 configure_build "$build" -DCMAKE_BUILD_TYPE=Release -DFOLIAN_TESTS=OFF || exit 1
-cmake --build "$build" --target folian || { echo "The build failed (see above)." >&2; exit 1; }
+cmake --build "$build" --target folian folian-seed || { echo "The build failed (see above)." >&2; exit 1; }
 
 # A file named on the command line is taken from where the user stands, not from the working directory.
 args=()
