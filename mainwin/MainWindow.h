@@ -10,6 +10,8 @@
 #include "platform/Dialog.h"
 #include "store/ReferenceStore.h"
 
+class DdeServer;
+
 // The one main window: built from the template "FOLIAN" with the menu "FILEMENU", it shows one
 // reference and carries every command of the program in its handler table.
 class MainWindow : public platform::Dialog {
@@ -24,6 +26,10 @@ public:
 
     ReferenceStore& Store() { return store; }
     const ReferenceStore& Store() const { return store; }
+
+    // Set only while the DDE server runs FormatReference (command 801), which then shows no status text.
+    bool QuietFormat = false;
+    const DdeServer& Dde() const { return *ddeServer; }
 
     // The status line shows the text until the next tick of the (now 3000 ms) timer.
     void ShowStatusText(std::string_view text);
@@ -96,4 +102,5 @@ private:
     std::vector<std::unique_ptr<BitmapButton>> buttons;
     std::uint16_t lastHoveredButton = 0;
     bool buttonHelpOff = false;
+    std::unique_ptr<DdeServer> ddeServer;
 };

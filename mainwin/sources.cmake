@@ -1,6 +1,7 @@
 # Files of mainwin/: the main window and its commands (all of it uses the platform layer).
 list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BitmapButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DdeServer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolianApplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GoToDialog.cpp

@@ -3,6 +3,7 @@ set(PLATFORM_SOURCES
   platform/Application.cpp
   platform/Clipboard.cpp
   platform/Control.cpp
+  platform/Dde.cpp
   platform/Desktop.cpp
   platform/Dialog.cpp
   platform/Drawing.cpp

@@ -1,0 +1,869 @@
+#include "platform/Dde.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <set>
+
+#include "platform/Application.h"
+#include "platform/Control.h"
+#include "platform/QtSupport.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+// ---- Atoms ------------------------------------------------------------------------------------
+
+namespace {
+
+// Windows-1252 letters fold like their Latin-1 counterparts.
+std::string FoldCase(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        auto u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) {
+            c = static_cast<char>(u + 0x20);
+        }
+    }
+    return folded;
+}
+
+struct AtomEntry {
+    std::string name;
+    int references = 0;
+};
+
+struct AtomTable {
+    static constexpr Atom First = 0xC000; // string atoms, as the old platform numbered them
+    std::map<Atom, AtomEntry> entries;
+    std::map<std::string, Atom> byName;
+    Atom next = First;
+};
+
+AtomTable& Atoms() {
+    static AtomTable table;
+    return table;
+}
+
+} // namespace
+
+Atom GlobalFindAtom(std::string_view name) {
+    auto found = Atoms().byName.find(FoldCase(name));
+    return found == Atoms().byName.end() ? 0 : found->second;
+}
+
+Atom GlobalAddAtom(std::string_view name) {
+    if (name.empty() || name.size() > 255) {
+        return 0;
+    }
+    AtomTable& table = Atoms();
+    if (Atom atom = GlobalFindAtom(name)) {
+        ++table.entries[atom].references;
+        return atom;
+    }
+    if (table.entries.size() >= 0x10000u - AtomTable::First) {
+        return 0;
+    }
+    while (table.entries.count(table.next)) {
+        table.next = table.next == 0xFFFF ? AtomTable::First : static_cast<Atom>(table.next + 1);
+    }
+    Atom atom = table.next;
+    table.entries[atom] = {std::string(name), 1};
+    table.byName[FoldCase(name)] = atom;
+    table.next = atom == 0xFFFF ? AtomTable::First : static_cast<Atom>(atom + 1);
+    return atom;
+}
+
+Atom GlobalDeleteAtom(Atom atom) {
+    AtomTable& table = Atoms();
+    auto found = table.entries.find(atom);
+    if (found == table.entries.end()) {
+        return atom;
+    }
+    if (--found->second.references <= 0) {
+        table.byName.erase(FoldCase(found->second.name));
+        table.entries.erase(found);
+    }
+    return 0;
+}
+
+std::string GlobalGetAtomName(Atom atom) {
+    auto found = Atoms().entries.find(atom);
+    return found == Atoms().entries.end() ? std::string() : found->second.name;
+}
+
+// ---- Memory blocks ----------------------------------------------------------------------------
+
+namespace {
+
+struct BlockTable {
+    std::map<GlobalHandle, std::string> blocks;
+    GlobalHandle next = 1;
+};
+
+BlockTable& Blocks() {
+    static BlockTable table;
+    return table;
+}
+
+} // namespace
+
+GlobalHandle GlobalAlloc(std::string bytes) {
+    BlockTable& table = Blocks();
+    if (table.blocks.size() >= 0xFFFF) {
+        return 0;
+    }
+    while (table.next == 0 || table.blocks.count(table.next)) {
+        ++table.next;
+    }
+    GlobalHandle block = table.next++;
+    table.blocks[block] = std::move(bytes);
+    return block;
+}
+
+std::optional<std::string> GlobalData(GlobalHandle block) {
+    auto found = Blocks().blocks.find(block);
+    return found == Blocks().blocks.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+bool GlobalFree(GlobalHandle block) {
+    return Blocks().blocks.erase(block) > 0;
+}
+
+namespace dde {
+
+// ---- Wire texts -------------------------------------------------------------------------------
+
+std::string EncodeWireText(std::string_view bytes) {
+    if (bytes.empty()) {
+        return "-";
+    }
+    if (bytes == "-") {
+        return "%2D";
+    }
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string text;
+    for (char c : bytes) {
+        auto u = static_cast<unsigned char>(c);
+        if (u > 0x20 && u < 0x7F && u != '%') {
+            text += c;
+        } else {
+            text += '%';
+            text += Hex[u >> 4];
+            text += Hex[u & 0xF];
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> DecodeWireText(std::string_view text) {
+    if (text == "-") {
+        return std::string();
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto u = static_cast<unsigned char>(text[i]);
+        if (u <= 0x20 || u >= 0x7F) {
+            return std::nullopt;
+        }
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) {
+            return std::nullopt;
+        }
+        int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return bytes;
+}
+
+namespace {
+
+std::vector<std::string_view> SplitLine(std::string_view line) {
+    std::vector<std::string_view> tokens;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t space = line.find(' ', start);
+        tokens.push_back(line.substr(start, space - start));
+        if (space == std::string_view::npos) {
+            return tokens;
+        }
+        start = space + 1;
+    }
+}
+
+std::optional<WindowHandle> ParseHandle(std::string_view token) {
+    WindowHandle value = 0;
+    if (token.empty() || token[0] == '0') {
+        return std::nullopt;
+    }
+    auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end != token.data() + token.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string StatusText(std::uint16_t status) {
+    char text[5];
+    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(status));
+    return text;
+}
+
+PeerUidReader& CustomPeerUidReader() {
+    static PeerUidReader reader;
+    return reader;
+}
+
+std::optional<unsigned> PeerUid(int descriptor) {
+    if (CustomPeerUidReader()) {
+        return CustomPeerUidReader()(descriptor);
+    }
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        length != sizeof credentials) {
+        return std::nullopt;
+    }
+    return credentials.uid;
+}
+
+bool MakeNonBlocking(int descriptor) {
+    int flags = fcntl(descriptor, F_GETFL);
+    return flags >= 0 && fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// A window of this instance that a remote client may address: top-level and real, never a
+// control and never another client's proxy.
+bool IsServerWindow(WindowHandle handle) {
+    Window* window = Window::FromHandle(handle);
+    return window && window->IsCreated() && !dynamic_cast<Control*>(window);
+}
+
+class Connection;
+
+// A remote client window as the program's windows see it.
+class ProxyWindow : public Window {
+public:
+    ProxyWindow(Connection& connection, WindowHandle remote);
+    ~ProxyWindow() override;
+
+    WindowHandle remote;
+    bool initiating = false;
+    std::set<WindowHandle> partners; // servers that answered and have not terminated
+
+private:
+    Connection& connection;
+};
+
+class Connection {
+public:
+    Connection(int descriptor, std::function<void()> closed)
+        : descriptor(descriptor), closedCallback(std::move(closed)),
+          reader(descriptor, QSocketNotifier::Read), writer(descriptor, QSocketNotifier::Write) {
+        writer.setEnabled(false);
+        QObject::connect(&reader, &QSocketNotifier::activated,
+                         [this] { RunGuarded([this] { OnReadable(); }); });
+        QObject::connect(&writer, &QSocketNotifier::activated, [this] { Flush(); });
+    }
+    ~Connection() { Close(false); }
+
+    bool IsClosed() const { return descriptor < 0; }
+
+    void Write(const std::string& line) {
+        if (IsClosed()) {
+            return;
+        }
+        output += line;
+        output += '\n';
+        if (output.size() > MaxPendingOutput) {
+            Close(); // a client that does not read
+            return;
+        }
+        Flush();
+    }
+
+    // tellPartners is false while the listener itself goes away with the window it serves.
+    void Close(bool tellPartners = true) {
+        if (descriptor < 0 || closing) {
+            return;
+        }
+        closing = true;
+        reader.setEnabled(false);
+        writer.setEnabled(false);
+        // A client that vanishes ends its conversations as a destroyed window would.
+        for (auto& [remote, proxy] : proxies) {
+            if (!tellPartners) {
+                break;
+            }
+            std::set<WindowHandle> partners = proxy->partners;
+            for (WindowHandle partner : partners) {
+                if (IsServerWindow(partner)) {
+                    platform::SendMessage(partner, WM_DDE_TERMINATE, proxy->Handle(), 0);
+                }
+            }
+        }
+        proxies.clear(); // messages still posted to them are dropped
+        for (auto& [name, atom] : atoms) {
+            GlobalDeleteAtom(atom);
+        }
+        atoms.clear();
+        ::close(descriptor);
+        descriptor = -1;
+        if (closedCallback && tellPartners) {
+            closedCallback();
+        }
+    }
+
+private:
+    void OnReadable() {
+        std::vector<std::string> lines;
+        char buffer[4096];
+        bool ended = false;
+        while (true) {
+            ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+            if (got > 0) {
+                Collect(std::string_view(buffer, static_cast<std::size_t>(got)), lines);
+                continue;
+            }
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+        // A handler may run a modal loop; nothing more is read from this client until it returns.
+        reader.setEnabled(false);
+        for (const std::string& line : lines) {
+            if (IsClosed()) {
+                return;
+            }
+            Handle(line);
+        }
+        if (ended) {
+            Close();
+        } else if (!IsClosed()) {
+            reader.setEnabled(true);
+        }
+    }
+
+    void Collect(std::string_view bytes, std::vector<std::string>& lines) {
+        for (char c : bytes) {
+            if (c == '\n') {
+                if (!discarding) {
+                    if (!partial.empty() && partial.back() == '\r') {
+                        partial.pop_back();
+                    }
+                    lines.push_back(std::move(partial));
+                }
+                partial.clear();
+                discarding = false;
+            } else if (discarding) {
+                continue;
+            } else if (partial.size() >= MaxLineLength) {
+                discarding = true; // the overlong line is dropped up to its end
+                partial.clear();
+            } else {
+                partial += c;
+            }
+        }
+    }
+
+    void Flush() {
+        while (!output.empty() && descriptor >= 0) {
+            ssize_t sent = ::send(descriptor, output.data(), output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0) {
+                output.erase(0, static_cast<std::size_t>(sent));
+            } else if (sent < 0 && errno == EINTR) {
+                continue;
+            } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                writer.setEnabled(true);
+                return;
+            } else {
+                output.clear();
+                QTimer::singleShot(0, [this, alive = alive] {
+                    if (*alive) {
+                        Close();
+                    }
+                });
+                return;
+            }
+        }
+        writer.setEnabled(false);
+    }
+
+    ProxyWindow* ProxyFor(WindowHandle remote) {
+        if (auto found = proxies.find(remote); found != proxies.end()) {
+            return found->second.get();
+        }
+        if (proxies.size() >= MaxClientWindows) {
+            return nullptr;
+        }
+        auto& proxy = proxies[remote];
+        proxy = std::make_unique<ProxyWindow>(*this, remote);
+        return proxy.get();
+    }
+
+    // The connection holds one reference to each name its client used, released when it closes.
+    Atom AtomFor(const std::string& name) {
+        if (name.empty()) {
+            return 0;
+        }
+        std::string key = FoldCase(name);
+        if (auto found = atoms.find(key); found != atoms.end()) {
+            return found->second;
+        }
+        if (atoms.size() >= MaxAtoms) {
+            return 0;
+        }
+        Atom atom = GlobalAddAtom(name);
+        if (atom) {
+            atoms[key] = atom;
+        }
+        return atom;
+    }
+
+    void Handle(const std::string& line) {
+        std::vector<std::string_view> tokens = SplitLine(line);
+        const std::string_view verb = tokens[0];
+        if (verb == "INITIATE" && tokens.size() == 4) {
+            auto remote = ParseHandle(tokens[1]);
+            auto application = DecodeWireText(tokens[2]);
+            auto topic = DecodeWireText(tokens[3]);
+            if (!remote || !application || !topic) {
+                return;
+            }
+            ProxyWindow* proxy = ProxyFor(*remote);
+            if (!proxy) {
+                return;
+            }
+            // The sender's atoms live while the initiate is sent, then the sender deletes them.
+            Atom applicationAtom = GlobalAddAtom(*application);
+            Atom topicAtom = GlobalAddAtom(*topic);
+            if ((!application->empty() && !applicationAtom) || (!topic->empty() && !topicAtom)) {
+                GlobalDeleteAtom(applicationAtom);
+                GlobalDeleteAtom(topicAtom);
+                return;
+            }
+            WindowHandle proxyHandle = proxy->Handle();
+            proxy->initiating = true;
+            BroadcastMessage(WM_DDE_INITIATE, proxyHandle, MakeLParam(applicationAtom, topicAtom));
+            if (Window::FromHandle(proxyHandle)) {
+                proxy->initiating = false;
+            }
+            GlobalDeleteAtom(applicationAtom);
+            GlobalDeleteAtom(topicAtom);
+            Write("ENDINITIATE " + std::to_string(*remote));
+        } else if (verb == "POKE" && tokens.size() == 5) {
+            auto server = ParseHandle(tokens[1]);
+            auto remote = ParseHandle(tokens[2]);
+            auto item = DecodeWireText(tokens[3]);
+            auto data = DecodeWireText(tokens[4]);
+            if (!server || !remote || !item || !data || !IsServerWindow(*server)) {
+                return;
+            }
+            ProxyWindow* proxy = ProxyFor(*remote);
+            Atom itemAtom = AtomFor(*item);
+            if (!proxy || (!item->empty() && !itemAtom)) {
+                return;
+            }
+            GlobalHandle block = tokens[4] == "-" ? 0 : GlobalAlloc(*data);
+            platform::SendMessage(*server, WM_DDE_POKE, proxy->Handle(), MakeLParam(block, itemAtom));
+            if (block) {
+                GlobalFree(block); // the server did not take it
+            }
+        } else if (verb == "TERMINATE" && tokens.size() == 3) {
+            auto server = ParseHandle(tokens[1]);
+            auto remote = ParseHandle(tokens[2]);
+            if (!server || !remote || !IsServerWindow(*server)) {
+                return;
+            }
+            ProxyWindow* proxy = ProxyFor(*remote);
+            if (!proxy) {
+                return;
+            }
+            proxy->partners.erase(*server);
+            platform::SendMessage(*server, WM_DDE_TERMINATE, proxy->Handle(), 0);
+        }
+        // Anything else is not ours to answer.
+    }
+
+    int descriptor;
+    std::function<void()> closedCallback;
+    QSocketNotifier reader;
+    QSocketNotifier writer;
+    std::string partial;
+    bool discarding = false;
+    bool closing = false;
+    std::string output;
+    std::map<WindowHandle, std::unique_ptr<ProxyWindow>> proxies;
+    std::map<std::string, Atom> atoms;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+public:
+    void Invalidate() { *alive = false; }
+};
+
+ProxyWindow::ProxyWindow(Connection& connection, WindowHandle remote)
+    : remote(remote), connection(connection) {
+    ImplOf(*this).Register();
+    OnMessage(WM_DDE_ACK, [this](const Message& message) {
+        const auto server = static_cast<WindowHandle>(message.wParam);
+        const std::string to = std::to_string(this->remote) + " " + std::to_string(server) + " ";
+        if (initiating) {
+            // The answer's atoms are the client's now: named on the wire, deleted here.
+            const Atom application = LowWord(message.lParam), topic = HighWord(message.lParam);
+            const std::string line = "ACK " + to + EncodeWireText(GlobalGetAtomName(application)) + " " +
+                                     EncodeWireText(GlobalGetAtomName(topic));
+            GlobalDeleteAtom(application);
+            GlobalDeleteAtom(topic);
+            if (partners.size() < MaxClientWindows) {
+                partners.insert(server);
+            }
+            this->connection.Write(line);
+        } else {
+            // The item atom is the one the connection added for the poke; it keeps its reference.
+            this->connection.Write("ACK " + to + StatusText(LowWord(message.lParam)) + " " +
+                                   EncodeWireText(GlobalGetAtomName(HighWord(message.lParam))));
+        }
+        return LResult(0);
+    });
+    OnMessage(WM_DDE_TERMINATE, [this](const Message& message) {
+        const auto server = static_cast<WindowHandle>(message.wParam);
+        partners.erase(server);
+        this->connection.Write("TERMINATE " + std::to_string(this->remote) + " " + std::to_string(server));
+        return LResult(0);
+    });
+}
+
+ProxyWindow::~ProxyWindow() = default;
+
+} // namespace
+
+// ---- Listener ---------------------------------------------------------------------------------
+
+std::string SocketPath() {
+    std::string directory = Application::RuntimeDirectory();
+    return directory.empty() ? std::string() : directory + "/dde.socket";
+}
+
+void SetPeerUidReader(PeerUidReader reader) {
+    CustomPeerUidReader() = std::move(reader);
+}
+
+struct Listener::Impl {
+    std::string path;
+    int descriptor = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::vector<std::unique_ptr<Connection>> connections;
+    bool sweepQueued = false;
+
+    void Accept() {
+        while (true) {
+            int client = ::accept4(descriptor, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client < 0) {
+                return;
+            }
+            // Another user's process is closed before it can say a word.
+            std::optional<unsigned> uid = PeerUid(client);
+            if (!uid || *uid != static_cast<unsigned>(getuid()) || LiveConnections() >= MaxConnections) {
+                ::close(client);
+                continue;
+            }
+            connections.push_back(std::make_unique<Connection>(client, [this] { QueueSweep(); }));
+        }
+    }
+
+    std::size_t LiveConnections() const {
+        std::size_t live = 0;
+        for (const auto& connection : connections) {
+            live += connection->IsClosed() ? 0 : 1;
+        }
+        return live;
+    }
+
+    // Closed connections are deleted once their own handlers have returned.
+    void QueueSweep() {
+        if (sweepQueued) {
+            return;
+        }
+        sweepQueued = true;
+        QTimer::singleShot(0, notifier.get(), [this] {
+            sweepQueued = false;
+            std::erase_if(connections, [](const std::unique_ptr<Connection>& connection) {
+                if (connection->IsClosed()) {
+                    connection->Invalidate();
+                    return true;
+                }
+                return false;
+            });
+        });
+    }
+};
+
+Listener::Listener(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
+
+std::unique_ptr<Listener> Listener::Start(const std::string& path) {
+    sockaddr_un address{};
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        return nullptr;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+        ::unlink(path.c_str()); // left by an instance that ended; we hold the lock now
+    }
+    // The directory is private already; the socket's own mode is a second fence.
+    const mode_t oldMask = ::umask(077);
+    const bool bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::umask(oldMask);
+    if (!bound || ::listen(descriptor, 16) != 0) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    impl->descriptor = descriptor;
+    impl->notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    Impl* raw = impl.get();
+    QObject::connect(impl->notifier.get(), &QSocketNotifier::activated, [raw] { raw->Accept(); });
+    return std::unique_ptr<Listener>(new Listener(std::move(impl)));
+}
+
+Listener::~Listener() {
+    impl->notifier.reset();
+    for (auto& connection : impl->connections) {
+        connection->Invalidate();
+    }
+    impl->connections.clear();
+    ::close(impl->descriptor);
+    ::unlink(impl->path.c_str());
+}
+
+const std::string& Listener::Path() const {
+    return impl->path;
+}
+std::size_t Listener::ConnectionCount() const {
+    return impl->LiveConnections();
+}
+
+// ---- Client -----------------------------------------------------------------------------------
+
+struct Client::Impl {
+    int descriptor = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::string partial;
+    std::deque<std::string> lines;
+
+    void Read() {
+        char buffer[4096];
+        while (descriptor >= 0) {
+            ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+            if (got > 0) {
+                for (ssize_t i = 0; i < got; ++i) {
+                    if (buffer[i] == '\n') {
+                        lines.push_back(std::move(partial));
+                        partial.clear();
+                    } else if (partial.size() < MaxLineLength) {
+                        partial += buffer[i];
+                    }
+                }
+                continue;
+            }
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                notifier.reset();
+                ::close(descriptor);
+                descriptor = -1;
+            }
+            return;
+        }
+    }
+};
+
+Client::Client() : impl(std::make_unique<Impl>()) {}
+
+Client::~Client() {
+    impl->notifier.reset();
+    if (impl->descriptor >= 0) {
+        ::close(impl->descriptor);
+    }
+}
+
+bool Client::Connect(const std::string& path) {
+    sockaddr_un address{};
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
+        return false;
+    }
+    if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !MakeNonBlocking(descriptor)) {
+        ::close(descriptor);
+        return false;
+    }
+    impl->descriptor = descriptor;
+    impl->notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    Impl* raw = impl.get();
+    QObject::connect(impl->notifier.get(), &QSocketNotifier::activated, [raw] { raw->Read(); });
+    return true;
+}
+
+bool Client::Connected() const {
+    return impl->descriptor >= 0;
+}
+
+bool Client::SendLine(std::string_view line) {
+    if (impl->descriptor < 0) {
+        return false;
+    }
+    std::string text(line);
+    text += '\n';
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t sent = ::send(impl->descriptor, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (sent > 0) {
+            done += static_cast<std::size_t>(sent);
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> Client::WaitForLine(const std::function<bool(const std::string&)>& accept,
+                                               int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        while (!impl->lines.empty()) {
+            std::string line = std::move(impl->lines.front());
+            impl->lines.pop_front();
+            if (accept(line)) {
+                return line;
+            }
+        }
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (impl->descriptor < 0 || left <= 0) {
+            return std::nullopt;
+        }
+        // Other events run too: this process may own the clipboard the server is reading.
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(std::min<qint64>(left, 50)), &loop, &QEventLoop::quit);
+        loop.exec();
+        impl->Read();
+    }
+}
+
+std::vector<Client::Answer> Client::Initiate(std::string_view application, std::string_view topic,
+                                             int timeoutMs) {
+    std::vector<Answer> answers;
+    const std::string me = std::to_string(Window());
+    if (!SendLine("INITIATE " + me + " " + EncodeWireText(application) + " " + EncodeWireText(topic))) {
+        return answers;
+    }
+    while (auto line = WaitForLine(
+               [&](const std::string& text) {
+                   return text.rfind("ACK " + me + " ", 0) == 0 || text == "ENDINITIATE " + me;
+               },
+               timeoutMs)) {
+        if (*line == "ENDINITIATE " + me) {
+            break;
+        }
+        std::vector<std::string_view> tokens = SplitLine(*line);
+        if (tokens.size() != 5) {
+            continue;
+        }
+        auto server = ParseHandle(tokens[2]);
+        auto answeredApplication = DecodeWireText(tokens[3]);
+        auto answeredTopic = DecodeWireText(tokens[4]);
+        if (server && answeredApplication && answeredTopic) {
+            answers.push_back({*server, *answeredApplication, *answeredTopic});
+        }
+    }
+    return answers;
+}
+
+std::optional<std::uint16_t> Client::Poke(WindowHandle server, std::string_view item, std::string_view data,
+                                          int timeoutMs) {
+    const std::string me = std::to_string(Window());
+    const std::string prefix = "ACK " + me + " " + std::to_string(server) + " ";
+    if (!SendLine("POKE " + std::to_string(server) + " " + me + " " + EncodeWireText(item) + " " +
+                  EncodeWireText(data))) {
+        return std::nullopt;
+    }
+    auto line = WaitForLine([&](const std::string& text) { return text.rfind(prefix, 0) == 0; }, timeoutMs);
+    if (!line) {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> tokens = SplitLine(*line);
+    unsigned status = 0;
+    if (tokens.size() != 5 ||
+        std::from_chars(tokens[3].data(), tokens[3].data() + tokens[3].size(), status, 16).ec !=
+            std::errc() ||
+        status > 0xFFFF) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(status);
+}
+
+bool Client::Terminate(WindowHandle server, int timeoutMs) {
+    const std::string me = std::to_string(Window());
+    if (!SendLine("TERMINATE " + std::to_string(server) + " " + me)) {
+        return false;
+    }
+    const std::string answer = "TERMINATE " + me + " " + std::to_string(server);
+    return WaitForLine([&](const std::string& text) { return text == answer; }, timeoutMs).has_value();
+}
+
+} // namespace dde
+
+} // namespace platform

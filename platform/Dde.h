@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Message.h"
+
+// DDE between processes of the same user. The first instance listens on a Unix socket in its
+// private runtime directory; every remote client window is represented by a proxy window, so the
+// program's windows exchange WM_DDE_* messages with it through SendMessage and PostMessage as
+// with any window. Atoms cross the socket as names. The wire protocol is in README.md.
+namespace platform {
+
+// The global atom table: counted references to names that compare without regard to case. Atoms
+// are this instance's numbers; another process knows the same name by its own number.
+using Atom = std::uint16_t;                // 0 is no atom
+Atom GlobalAddAtom(std::string_view name); // 0 for an empty name or a full table
+Atom GlobalFindAtom(std::string_view name);
+// Drops one reference; returns 0 as the old platform did when the atom was valid.
+Atom GlobalDeleteAtom(Atom atom);
+std::string GlobalGetAtomName(Atom atom);
+
+// A DDE message's lParam: two 16-bit words.
+constexpr LParam MakeLParam(std::uint16_t low, std::uint16_t high) {
+    return static_cast<LParam>((static_cast<std::uint32_t>(high) << 16) | low);
+}
+constexpr std::uint16_t LowWord(LParam lParam) {
+    return static_cast<std::uint16_t>(lParam & 0xFFFF);
+}
+constexpr std::uint16_t HighWord(LParam lParam) {
+    return static_cast<std::uint16_t>((lParam >> 16) & 0xFFFF);
+}
+
+// The acknowledged bit of a WM_DDE_ACK status word.
+inline constexpr std::uint16_t DdeAcknowledged = 0x8000;
+
+// Memory blocks handed over with a message (a poke's data). The receiver that takes a block frees
+// it; the transport frees what nobody took.
+using GlobalHandle = std::uint16_t; // 0 is no block
+GlobalHandle GlobalAlloc(std::string bytes);
+std::optional<std::string> GlobalData(GlobalHandle block);
+bool GlobalFree(GlobalHandle block);
+
+namespace dde {
+
+// $XDG_RUNTIME_DIR/folianex/dde.socket; empty when the runtime directory is not private.
+std::string SocketPath();
+
+// What one connection may hold, and how long a line may be.
+inline constexpr std::size_t MaxLineLength = 4096;
+inline constexpr std::size_t MaxClientWindows = 8;
+inline constexpr std::size_t MaxAtoms = 64;
+inline constexpr std::size_t MaxConnections = 16;
+inline constexpr std::size_t MaxPendingOutput = 64 * 1024;
+
+// The server side: accepts connections of this user only and turns their lines into messages.
+class Listener {
+public:
+    // Listens on path. Only the holder of the first-instance lock may call this: a socket file
+    // left there by an instance that ended is replaced. Null when the socket cannot be made.
+    static std::unique_ptr<Listener> Start(const std::string& path = SocketPath());
+    ~Listener();
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    const std::string& Path() const;
+    std::size_t ConnectionCount() const;
+
+    struct Impl;
+
+private:
+    explicit Listener(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};
+
+// The uid of a connected peer; SO_PEERCRED unless a test puts its own reader in (null restores it).
+using PeerUidReader = std::function<std::optional<unsigned>(int socketDescriptor)>;
+void SetPeerUidReader(PeerUidReader reader);
+
+// Percent-encoding of names and data on the wire; "-" stands for no atom or no data.
+std::string EncodeWireText(std::string_view bytes);
+std::optional<std::string> DecodeWireText(std::string_view text);
+
+// The client side, for programs that talk to a running instance. Waiting runs the event loop, so
+// this process keeps serving its clipboard while the server reads it.
+class Client {
+public:
+    Client();
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // False when no instance listens on path.
+    bool Connect(const std::string& path = SocketPath());
+    // This client's window number on the wire.
+    WindowHandle Window() const { return 1; }
+
+    struct Answer {
+        WindowHandle server = 0;
+        std::string application, topic;
+    };
+    // Every window that answered, in order; an empty name is a wildcard.
+    std::vector<Answer> Initiate(std::string_view application, std::string_view topic, int timeoutMs);
+    // The status word of the acknowledgement, or nothing when none came in time.
+    std::optional<std::uint16_t> Poke(WindowHandle server, std::string_view item, std::string_view data,
+                                      int timeoutMs);
+    // Whether the server answered with its own terminate in time.
+    bool Terminate(WindowHandle server, int timeoutMs);
+    // Waits up to timeoutMs for the line predicate to accept a line from the server (tests).
+    bool SendLine(std::string_view line);
+    std::optional<std::string> WaitForLine(const std::function<bool(const std::string&)>& accept,
+                                           int timeoutMs);
+    bool Connected() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace dde
+
+} // namespace platform

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The DDE server across real processes: the real program serves, folian-dde and a bare socket
+# client talk to it from outside. Offscreen, so the clipboard is the per-user store both share.
+set -u
+folian=$(realpath "$1")
+dde=$(realpath "$2")
+first= second=
+sandbox=$(mktemp -d)
+trap '[ -n "$first" ] && kill "$first" 2>/dev/null; [ -n "$second" ] && kill "$second" 2>/dev/null; rm -rf "$sandbox"' EXIT
+mkdir -p "$sandbox"/{home,config,data,runtime,work,work2}
+chmod 700 "$sandbox/runtime"
+export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data XDG_RUNTIME_DIR=$sandbox/runtime
+export QT_QPA_PLATFORM=offscreen
+socket=$sandbox/runtime/folianex/dde.socket
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Authors and Title of record N of a reference file (4442-byte records, Title at 351).
+field() { python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+n, offset, size = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+print(data[n * 4442 + offset:n * 4442 + offset + size].split(b"\0")[0].decode("cp1252"))' "$@"; }
+records() { [ -f "$1" ] && echo $(( $(stat -c %s "$1") / 4442 )) || echo 0; }
+
+(cd "$sandbox/work" && exec "$folian") >"$sandbox/first.log" 2>&1 & first=$!
+for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
+[ -S "$socket" ] || { echo "the first instance does not listen"; cat "$sandbox/first.log"; exit 1; }
+(cd "$sandbox/work2" && exec "$folian") >"$sandbox/second.log" 2>&1 & second=$!
+sleep 1
+
+# With no file open, the first poke creates tempfile.bib in the server's working directory.
+out=$("$dde" poke --timeout 1500 '$a.Smith J/t.A title/y.1990/' 2>&1); status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 5 ] || fail "poke: status $status: $out"
+tempfile=$sandbox/work/tempfile.bib
+[ "$(records "$tempfile")" = 1 ] || fail "tempfile.bib holds $(records "$tempfile") records after one poke"
+[ "$(field "$tempfile" 0 0 351)" = "Smith J" ] || fail "authors: $(field "$tempfile" 0 0 351)"
+[ "$(field "$tempfile" 0 351 512)" = "A title" ] || fail "title: $(field "$tempfile" 0 351 512)"
+[ ! -e "$sandbox/work2/tempfile.bib" ] || fail "the second instance stored a reference"
+
+# "$" in the fourth place: acknowledged (not status 4), nothing stored.
+"$dde" poke --timeout 500 '   $a.Nobody/' >/dev/null 2>&1; status=$?
+[ "$status" -ne 4 ] && [ "$status" -ne 3 ] || fail "marker in fourth place: status $status"
+[ "$(records "$tempfile")" = 1 ] || fail "a text without the marker was stored"
+
+# 700 characters are cut at 600: the title's "/" is the 601st character, so the title is dropped
+# and the record keeps the one the server's current record held.
+long='$a.Long/t.'$(printf 'x%.0s' $(seq 590))'/'$(printf 'y%.0s' $(seq 99))
+"$dde" poke --timeout 500 "$long" >/dev/null 2>&1
+[ "$(records "$tempfile")" = 2 ] || fail "the long text was not stored"
+[ "$(field "$tempfile" 1 0 351)" = "Long" ] && [ "$(field "$tempfile" 1 351 512)" = "A title" ] ||
+    fail "long text: authors '$(field "$tempfile" 1 0 351)', title '$(field "$tempfile" 1 351 20)'"
+
+# The bare protocol: after a terminate, and on a fresh connection that never initiated, a poke
+# gets no acknowledgement and stores nothing.
+python3 - "$socket" <<'PY' || fail "bare protocol"
+import socket, sys
+def connect():
+    s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); s.settimeout(1.0)
+    return s, s.makefile("rb")
+def line(f):
+    try: return f.readline().decode().rstrip("\n")
+    except socket.timeout: return None
+s, f = connect()
+s.sendall(b"INITIATE 7 Folian Other\n")
+assert line(f) == "ENDINITIATE 7", "a wrong topic was answered"
+s.sendall(b"INITIATE 7 FOLIAN folianex\n")
+ack = line(f).split(" ")
+assert ack[0] == "ACK" and ack[1] == "7" and line(f) == "ENDINITIATE 7", ack
+server = ack[2]
+s.sendall(f"TERMINATE {server} 7\n".encode())
+assert line(f) == f"TERMINATE 7 {server}"
+s.sendall(f"POKE {server} 7 Reference -\n".encode())
+assert line(f) is None, "a poke after terminate was acknowledged"
+s2, f2 = connect()
+s2.sendall(f"POKE {server} 9 Reference -\n".encode())
+assert line(f2) is None, "a poke before initiate was acknowledged"
+PY
+[ "$(records "$tempfile")" = 2 ] || fail "an ignored poke stored a reference"
+
+# Only the first instance serves: once it is gone, the second one answers nothing.
+kill "$first"; wait "$first" 2>/dev/null; first=
+out=$("$dde" poke --timeout 500 '$a.Late/' 2>&1); status=$?
+[ "$status" -eq 3 ] || fail "with only the second instance running: status $status: $out"
+grep -q "no Folianex is running" <<<"$out" || fail "no clear message: $out"
+
+[ "$failures" -eq 0 ] && echo "DDE across processes: all cases pass"
+[ "$failures" -eq 0 ]

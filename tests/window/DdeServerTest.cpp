@@ -1,0 +1,335 @@
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "RecordWindowTest.h"
+#include "mainwin/DdeServer.h"
+#include "platform/Clipboard.h"
+#include "platform/Dde.h"
+
+using namespace platform;
+
+namespace {
+
+// A client window of this process: records what the server answers and when.
+class ClientWindow : public Window {
+public:
+    ClientWindow() {
+        Create({"DDE client", 0, 0, 10, 10});
+        OnMessage(WM_DDE_ACK, [this](const Message& message) {
+            acks.push_back(message);
+            return LResult(0);
+        });
+        OnMessage(WM_DDE_TERMINATE, [this](const Message& message) {
+            terminates.push_back(message);
+            return LResult(0);
+        });
+    }
+    std::vector<Message> acks, terminates;
+};
+
+class DdeServerTest : public RecordWindowTest {
+protected:
+    ClientWindow client;
+    std::string previousDirectory;
+
+    void SetUp() override {
+        char buffer[4096];
+        previousDirectory = getcwd(buffer, sizeof buffer);
+        ASSERT_EQ(chdir(directory.Path().c_str()), 0); // "tempfile.bib" goes here
+    }
+    void TearDown() override {
+        RecordWindowTest::TearDown();
+        ASSERT_EQ(chdir(previousDirectory.c_str()), 0);
+    }
+
+    // Sends an initiate as a client of the old platform would and deletes its own atoms afterwards.
+    void Initiate(const std::string& application, const std::string& topic) {
+        Atom a = GlobalAddAtom(application), t = GlobalAddAtom(topic);
+        SendMessage(Main().Handle(), WM_DDE_INITIATE, client.Handle(), MakeLParam(a, t));
+        GlobalDeleteAtom(a);
+        GlobalDeleteAtom(t);
+    }
+    void Poke(const std::string& clipboardText, GlobalHandle block = 0) {
+        clipboard::Put({{std::string(clipboard::TextFormat), clipboardText}});
+        SendMessage(Main().Handle(), WM_DDE_POKE, client.Handle(), MakeLParam(block, GlobalAddAtom("Item")));
+    }
+    void Terminate() { SendMessage(Main().Handle(), WM_DDE_TERMINATE, client.Handle(), 0); }
+    // Takes the initiate's answer as the client, deleting the atoms it was handed.
+    void Converse() {
+        Initiate("Folian", "Folianex");
+        ASSERT_EQ(client.acks.size(), 1u);
+        GlobalDeleteAtom(LowWord(client.acks[0].lParam));
+        GlobalDeleteAtom(HighWord(client.acks[0].lParam));
+        client.acks.clear();
+    }
+};
+
+TEST_F(DdeServerTest, AnswersAnInitiateForItsServiceInAnyCaseAndNothingElse) {
+    struct Case {
+        const char* application;
+        const char* topic;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"Folian", "Folianex", true}, {"FOLIAN", "fOLIANEX", true}, {"Folian", "Folianex2", false},
+        {"Other", "Folianex", false}, {"", "Folianex", false},      {"Folian", "", false},
+    };
+    Start();
+    for (const Case& c : cases) {
+        client.acks.clear();
+        Initiate(c.application, c.topic);
+        // The acknowledgement is sent: it has arrived when the initiate returns.
+        ASSERT_EQ(client.acks.size(), c.answered ? 1u : 0u) << c.application << "/" << c.topic;
+        if (c.answered) {
+            const Message& ack = client.acks[0];
+            EXPECT_EQ(ack.wParam, Main().Handle());
+            // The very atoms of the service, whichever spelling made them.
+            EXPECT_EQ(LowWord(ack.lParam), GlobalFindAtom("folian"));
+            EXPECT_EQ(HighWord(ack.lParam), GlobalFindAtom("FOLIANEX"));
+            GlobalDeleteAtom(LowWord(ack.lParam));
+            GlobalDeleteAtom(HighWord(ack.lParam));
+        }
+        // Whatever the outcome, no reference is left behind in the atom table.
+        EXPECT_EQ(GlobalFindAtom("Folian"), 0) << c.application << "/" << c.topic;
+    }
+    EXPECT_TRUE(Main().Dde().ConversationOpen());
+}
+
+TEST_F(DdeServerTest, ASecondInstanceAnswersNeitherInitiateNorPoke) {
+    Start();
+    application->FirstInstance = false;
+    Initiate("Folian", "Folianex");
+    EXPECT_TRUE(client.acks.empty());
+    application->FirstInstance = true;
+    Converse();
+    application->FirstInstance = false;
+    Poke("$a.Smith/");
+    platform::testing::ProcessMessages();
+    EXPECT_TRUE(client.acks.empty());
+    EXPECT_FALSE(Main().Store().FileOpen);
+}
+
+TEST_F(DdeServerTest, PokesBeforeInitiateAndAfterTerminateAreIgnored) {
+    StartWith("refs.bib", 2);
+    Poke("$a.Smith/");
+    platform::testing::ProcessMessages();
+    EXPECT_TRUE(client.acks.empty());
+
+    Converse();
+    Terminate();
+    EXPECT_TRUE(client.terminates.empty()); // posted, not sent
+    platform::testing::ProcessMessages();
+    ASSERT_EQ(client.terminates.size(), 1u);
+    EXPECT_EQ(client.terminates[0].wParam, Main().Handle());
+    EXPECT_EQ(client.terminates[0].lParam, 0);
+
+    Poke("$a.Smith/");
+    platform::testing::ProcessMessages();
+    EXPECT_TRUE(client.acks.empty());
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 2u);
+}
+
+TEST_F(DdeServerTest, APokeIsAcknowledgedThenStoredAndFormattedQuietly) {
+    StartWith("refs.bib", 2);
+    Main().Store().RequestedIndex = 1;
+    Main().SendMessage(MainWindow::ShowRecordMessage);
+    std::vector<std::string> formatted;
+    Main().OnCommand(801, [&] {
+        formatted.push_back(std::string(Main().QuietFormat ? "quiet " : "loud ") + Main().ItemText(660) +
+                            " " + Main().ItemText(111));
+    });
+    const std::string caption = Main().Caption();
+    Converse();
+    const GlobalHandle block = GlobalAlloc("$a.ignored/");
+    Poke("$a.Smith J/t.A title/y.1990/", block);
+    EXPECT_TRUE(client.acks.empty()); // posted before the clipboard is read, seen afterwards
+    platform::testing::ProcessMessages();
+    ASSERT_EQ(client.acks.size(), 1u);
+    EXPECT_EQ(client.acks[0].wParam, Main().Handle());
+    EXPECT_EQ(LowWord(client.acks[0].lParam), DdeAcknowledged);
+    EXPECT_EQ(GlobalGetAtomName(HighWord(client.acks[0].lParam)), "Item");
+    EXPECT_FALSE(GlobalData(block)); // released unread
+
+    const auto records = ReadBib(directory.File("refs.bib"));
+    ASSERT_EQ(records.size(), 3u);
+    // Fields the text does not name keep what CurrentRecord held: record 2's.
+    EXPECT_EQ(records[2], (BibRecord{{"Authors", "Smith J"},
+                                     {"Title", "A title"},
+                                     {"Source", "J Clin Res"},
+                                     {"Year", "1990"},
+                                     {"Volume", "2"},
+                                     {"Pages", "1-2"},
+                                     {"Abstract", "Abstract 2"}}));
+    EXPECT_EQ(formatted, std::vector<std::string>{"quiet NEW "});
+    EXPECT_FALSE(Main().QuietFormat);
+    EXPECT_FALSE(Main().Store().NewItemPending);
+    EXPECT_EQ(Main().Store().CurrentIndex, 1);
+    EXPECT_EQ(Main().Caption(), caption);
+}
+
+TEST_F(DdeServerTest, TextWithoutTheMarkerOrNoTextIsAcknowledgedAndOtherwiseIgnored) {
+    StartWith("refs.bib", 1);
+    int formats = 0;
+    Main().OnCommand(801, [&] { ++formats; });
+    Converse();
+    for (const char* text : {"   $a.Smith/", "a.Smith/", ""}) {
+        Poke(text);
+    }
+    platform::testing::ProcessMessages();
+    EXPECT_EQ(client.acks.size(), 3u);
+    EXPECT_EQ(formats, 0);
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 1u);
+    EXPECT_EQ(Shown(), "1/1 Author 1");
+}
+
+TEST_F(DdeServerTest, ReadsAtMost600CharactersOfTheClipboard) {
+    StartWith("refs.bib", 0);
+    Converse();
+    // "$a.Smith/" and "t." take 11 characters; the title's "/" is the 601st or the 600th.
+    Poke("$a.Smith/t." + std::string(589, 'x') + "/");
+    Poke("$a.Jones/t." + std::string(588, 'x') + "/");
+    const auto records = ReadBib(directory.File("refs.bib"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], (BibRecord{{"Authors", "Smith"}}));
+    EXPECT_EQ(records[1], (BibRecord{{"Authors", "Jones"}, {"Title", std::string(255, 'x')}}));
+}
+
+TEST_F(DdeServerTest, AnUnrecognizedHeaderIsReportedAndThePartialReferenceStoredAndFormatted) {
+    StartWith("refs.bib", 0);
+    int formats = 0;
+    Main().OnCommand(801, [&] { ++formats; });
+    user.AnswerMessageBox("Unrecognized header", "", IDOK);
+    Converse();
+    Poke("$a.Smith/A.x/t.Lost/");
+    ExpectScriptUsed();
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")), (std::vector<BibRecord>{{{"Authors", "Smith"}}}));
+    EXPECT_EQ(formats, 1);
+}
+
+TEST_F(DdeServerTest, WithNoFileOpenTheFirstPokeOpensTempfileAndLaterOnesAppend) {
+    WriteBib(directory.File("tempfile.bib"), {{{"Authors", "Kept from last week"}}});
+    Start();
+    Converse();
+    Poke("$a.First/");
+    Poke("$a.Second/");
+    EXPECT_TRUE(Main().Store().FileOpen);
+    EXPECT_EQ(ReadBib(directory.File("tempfile.bib")),
+              (std::vector<BibRecord>{
+                  {{"Authors", "Kept from last week"}}, {{"Authors", "First"}}, {{"Authors", "Second"}}}));
+    EXPECT_EQ(Main().Caption(), "FOLIANEX");
+}
+
+// ---- Across the per-user socket ----
+
+class DdeSocketTest : public DdeServerTest {
+protected:
+    dde::Client remote;
+    void TearDown() override {
+        dde::SetPeerUidReader(nullptr);
+        DdeServerTest::TearDown();
+    }
+};
+
+TEST_F(DdeSocketTest, AClientOfTheSameUserConversesAcrossTheSocket) {
+    StartWith("refs.bib", 1);
+    ASSERT_NE(Main().Dde().Listener(), nullptr);
+    ASSERT_TRUE(remote.Connect());
+    EXPECT_TRUE(remote.Initiate("folian", "Other", 2000).empty());
+    auto answers = remote.Initiate("folian", "FOLIANEX", 2000);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].server, Main().Handle());
+    // An atom keeps the spelling that made it: here the client's.
+    EXPECT_EQ(answers[0].application, "folian");
+    EXPECT_EQ(answers[0].topic, "FOLIANEX");
+
+    clipboard::Put({{std::string(clipboard::TextFormat), "$a.Remote R/y.2001/"}});
+    EXPECT_EQ(remote.Poke(answers[0].server, "Reference", "-", 2000), DdeAcknowledged);
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).back(), (BibRecord{{"Authors", "Remote R"},
+                                                                     {"Title", "Title 1"},
+                                                                     {"Source", "J Clin Res"},
+                                                                     {"Year", "2001"},
+                                                                     {"Volume", "1"},
+                                                                     {"Pages", "1-2"},
+                                                                     {"Abstract", "Abstract 1"}}));
+    EXPECT_TRUE(remote.Terminate(answers[0].server, 2000));
+    EXPECT_FALSE(Main().Dde().ConversationOpen());
+    EXPECT_FALSE(remote.Poke(answers[0].server, "Reference", "-", 300));
+}
+
+TEST_F(DdeSocketTest, AnotherUsersConnectionIsClosedBeforeAnyMessageReachesAHandler) {
+    dde::SetPeerUidReader([](int) { return std::optional<unsigned>(getuid() + 1); });
+    Start();
+    int initiates = 0;
+    Main().OnMessage(WM_DDE_INITIATE, [&](const Message&) { return LResult(++initiates); });
+    ASSERT_TRUE(remote.Connect());
+    remote.SendLine("INITIATE 1 Folian Folianex");
+    EXPECT_FALSE(remote.WaitForLine([](const std::string&) { return true; }, 1000));
+    EXPECT_FALSE(remote.Connected());
+    EXPECT_EQ(initiates, 0);
+    EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), 0u);
+}
+
+TEST_F(DdeSocketTest, MalformedLinesAreDroppedAndTheConnectionServesOn) {
+    StartWith("refs.bib", 1);
+    ASSERT_TRUE(remote.Connect());
+    const std::string control = std::to_string(Main().Item(111).Handle());
+    const std::vector<std::string> lines = {std::string(),
+                                            std::string("HELLO"),
+                                            std::string("INITIATE"),
+                                            std::string("INITIATE 0 Folian Folianex"),
+                                            std::string("INITIATE x Folian Folianex"),
+                                            std::string("INITIATE 1 Fol%ZZ Folianex"),
+                                            std::string("INITIATE 1  Folian Folianex"),
+                                            std::string("EXECUTE 1 2 x"),
+                                            std::string(dde::MaxLineLength + 10, 'A') +
+                                                " INITIATE 1 Folian Folianex",
+                                            "POKE 4294967295 1 x -",
+                                            "POKE " + control + " 1 x -",
+                                            "TERMINATE " + control + " 1",
+                                            std::string("\x01\xff garbage")};
+    for (const std::string& line : lines) {
+        ASSERT_TRUE(remote.SendLine(line));
+    }
+    EXPECT_FALSE(remote.WaitForLine([](const std::string&) { return true; }, 300));
+    EXPECT_FALSE(Main().Dde().ConversationOpen());
+    EXPECT_EQ(remote.Initiate("Folian", "Folianex", 2000).size(), 1u);
+}
+
+TEST_F(DdeSocketTest, AClientThatVanishesEndsItsConversationAndLeavesNoHandleBehind) {
+    StartWith("refs.bib", 1);
+    WindowHandle proxy = 0;
+    Main().OnMessage(WM_DDE_INITIATE, [&](const Message& message) {
+        proxy = static_cast<WindowHandle>(message.wParam);
+        SendMessage(proxy, WM_DDE_ACK, Main().Handle(),
+                    MakeLParam(GlobalAddAtom("Folian"), GlobalAddAtom("Folianex")));
+        return LResult(0);
+    });
+    int terminates = 0;
+    Main().OnMessage(WM_DDE_TERMINATE, [&](const Message&) { return LResult(++terminates); });
+    {
+        dde::Client vanishing;
+        ASSERT_TRUE(vanishing.Connect());
+        ASSERT_EQ(vanishing.Initiate("Folian", "Folianex", 2000).size(), 1u);
+        // One connection has at most MaxClientWindows client windows.
+        for (std::size_t i = 2; i <= dde::MaxClientWindows + 1; ++i) {
+            vanishing.SendLine("INITIATE " + std::to_string(i) + " Folian Folianex");
+        }
+        auto last = "ENDINITIATE " + std::to_string(dde::MaxClientWindows + 1);
+        EXPECT_FALSE(vanishing.WaitForLine([&](const std::string& line) { return line == last; }, 500));
+    }
+    for (int i = 0; i < 20 && Main().Dde().Listener()->ConnectionCount() > 0; ++i) {
+        platform::testing::ProcessMessages();
+        usleep(10000);
+    }
+    platform::testing::ProcessMessages();
+    EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), 0u);
+    EXPECT_EQ(terminates, static_cast<int>(dde::MaxClientWindows));
+    EXPECT_EQ(Window::FromHandle(proxy), nullptr);
+    PostMessage(proxy, WM_DDE_ACK, Main().Handle(), 0); // dropped, no crash
+    platform::testing::ProcessMessages();
+    EXPECT_EQ(GlobalFindAtom("Folian"), 0);
+}
+
+} // namespace
