@@ -1,0 +1,203 @@
+// Find and the FolianView list over a file of the format's maximum size: 32767 references, 145 MB,
+// generated the same way on every run.
+//
+//     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIAN_BENCH=ON
+//     ninja -C build-bench listsearch_bench && build-bench/bench/listsearch_bench
+
+#include "listsearch/FindSearch.h"
+#include "listsearch/ListLine.h"
+#include "listsearch/RecordWalk.h"
+#include "store/ReferenceFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A vocabulary of 4096 made-up words from syllables, and a few real ones that queries look for, each
+// about as frequent as any other word.
+const std::vector<std::string>& Vocabulary() {
+    static const std::vector<std::string> words = [] {
+        static constexpr std::array<const char*, 16> syllables = {
+            "ka", "lo", "mi", "ne", "su", "ta", "ri", "po", "ve", "da", "gu", "he", "ci", "fa", "bo", "xe"};
+        std::vector<std::string> made;
+        for (int i = 0; i < 4096; ++i)
+            made.push_back(std::string(syllables[i % 16]) + syllables[(i / 16) % 16] + syllables[i / 256]);
+        for (const char* real : {"heart", "failure", "lung", "rat", "kidney", "liver", "smith"})
+            made.push_back(real);
+        return made;
+    }();
+    return words;
+}
+
+constexpr std::array<const char*, 8> Surnames = {"Smith", "Jones",  "Brown", "Miller",
+                                                 "Davis", "Wilson", "Moore", "Taylor"};
+
+std::string Phrase(std::mt19937& random, std::size_t maxLength, bool capital) {
+    const std::vector<std::string>& words = Vocabulary();
+    std::string text;
+    while (true) {
+        std::string word = words[random() % words.size()];
+        if (capital && text.empty())
+            word[0] = static_cast<char>(word[0] & ~0x20);
+        if (text.size() + word.size() + 1 > maxLength)
+            return text;
+        if (!text.empty())
+            text += ' ';
+        text += word;
+    }
+}
+
+ReferenceRecord MakeReference(std::mt19937& random) {
+    ReferenceRecord record;
+    std::string authors;
+    for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n) {
+        if (!authors.empty())
+            authors += ", ";
+        authors += std::string(Surnames[random() % Surnames.size()]) + " " +
+                   static_cast<char>('A' + random() % 26) + static_cast<char>('A' + random() % 26);
+    }
+    StoreField(record.Authors, authors);
+    StoreField(record.Title, Phrase(random, 40 + random() % 160, true));
+    StoreField(record.Year, std::to_string(1960 + random() % 40));
+    StoreSource(record, Phrase(random, 10 + random() % 50, true));
+    StoreField(record.Volume, std::to_string(random() % 200));
+    StoreField(record.Pages, std::to_string(random() % 900) + "-" + std::to_string(random() % 900));
+    StoreField(record.Abstract, Phrase(random, 800 + random() % 2072, true));
+    StoreField(record.Keywords, "MH:" + Phrase(random, 20 + random() % 170, true));
+    return record;
+}
+
+// The generated file, made once per run in the temporary directory and removed at exit.
+class BenchFile {
+public:
+    BenchFile() {
+        path =
+            (std::filesystem::temp_directory_path() / ("folian-bench-" + std::to_string(::getpid()) + ".bib"))
+                .string();
+        std::ofstream out(path, std::ios::binary);
+        std::mt19937 random(32767);
+        for (int i = 0; i < MaxRecords; ++i) {
+            const ReferenceRecord record = MakeReference(random);
+            out.write(reinterpret_cast<const char*>(&record), sizeof record);
+        }
+        out.close();
+        if (!file.OpenExisting(path)) {
+            std::perror(path.c_str());
+            std::exit(1);
+        }
+    }
+    ~BenchFile() {
+        file.Close();
+        std::filesystem::remove(path);
+    }
+
+    std::string path;
+    ReferenceFile file;
+};
+
+BenchFile& Bench() {
+    static BenchFile bench;
+    return bench;
+}
+
+void SetBytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * MaxRecords *
+                            static_cast<std::int64_t>(ReferenceRecordSize));
+}
+
+// What reading the file costs at best: the whole file in 1 MB reads.
+void BM_ReadFileInBlocks(benchmark::State& state) {
+    const std::string& path = Bench().path;
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::size_t total = 0;
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+            total += static_cast<std::size_t>(in.gcount());
+        benchmark::DoNotOptimize(total);
+    }
+    SetBytes(state);
+}
+
+// Every record through the file layer, one read of a record each.
+void BM_WalkRecords(benchmark::State& state) {
+    ReferenceFile& file = Bench().file;
+    for (auto _ : state) {
+        RecordWalk walk(file);
+        ReferenceRecord record;
+        std::size_t sum = 0;
+        while (walk.Next(record))
+            sum += static_cast<unsigned char>(record.Title[0]);
+        benchmark::DoNotOptimize(sum);
+    }
+    SetBytes(state);
+}
+
+void BM_Find(benchmark::State& state, const char* typed, FindSettings settings) {
+    ReferenceFile& file = Bench().file;
+    const std::string query = FindQueryText(typed, settings.CaseSensitive);
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        const FindOutcome outcome = FindReferences(file, query, settings);
+        hits = outcome.hits.size();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    SetBytes(state);
+}
+
+void BM_BuildReferenceList(benchmark::State& state) {
+    ReferenceFile& file = Bench().file;
+    for (auto _ : state) {
+        std::vector<ListItem> items = BuildReferenceList(file);
+        benchmark::DoNotOptimize(items.data());
+    }
+    SetBytes(state);
+}
+
+// The sort alone, on lines already built.
+void BM_SortListItems(benchmark::State& state) {
+    const std::vector<ListItem> built = BuildReferenceList(Bench().file);
+    std::vector<ListItem> unsorted = built;
+    std::mt19937 random(1);
+    std::shuffle(unsorted.begin(), unsorted.end(), random);
+    for (auto _ : state) {
+        std::vector<ListItem> items = unsorted;
+        const auto start = std::chrono::steady_clock::now();
+        SortListItems(items);
+        const auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(items.data());
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadFileInBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Find, abstracts_three_terms, "smith & (heart failure | lung)", FindSettings{false, true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Find, abstracts_three_terms_case, "Smith & (heart failure | lung)",
+                  FindSettings{true, true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Find, no_abstracts_three_terms, "smith & (heart failure | lung)",
+                  FindSettings{false, false})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Find, abstracts_rare_terms, "zebra & (unicorn | okapi)", FindSettings{false, true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildReferenceList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortListItems)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,166 @@
+#include "listsearch/FindSearch.h"
+
+#include "support/BibFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Hits = std::vector<std::int32_t>;
+
+const std::vector<BibRecord> Library = {
+    {{"Authors", "SMITH J"}, {"Title", "Heart failure"}, {"Year", "1987"}},
+    {{"Authors", "Smith K"}, {"Title", "Lungs"}, {"Abstract", "In the rat kidney"}},
+    {{"Authors", "smith L, Jones B"}, {"Title", "Liver"}, {"Keywords", "MH:Liver;Bile"}},
+    {{"Authors", "Jones \xe9"}, {"Title", "Kidney"}, {"Source", "Lancet"}},
+    {{"Authors", "Brown \xc9"},
+     {"Title", "Bones"},
+     {"Year", "1999"},
+     {"Journal", "Nature"},
+     {"Volume", "vol7"},
+     {"Issue", "iss3"},
+     {"Pages", "p123"},
+     {"Editor", "Ed Editor"},
+     {"Publisher", "Pub House"},
+     {"City", "Cityville"}},
+};
+
+class FindSearchTest : public testing::Test {
+protected:
+    void SetUp() override { Open(Library); }
+
+    void Open(const std::vector<BibRecord>& records) {
+        file.Close();
+        WriteBib(path, records);
+        ASSERT_TRUE(file.OpenExisting(path));
+    }
+
+    FindOutcome Find(const std::string& typed, bool caseSensitive, bool searchAbstract = false) {
+        return FindReferences(file, FindQueryText(typed, caseSensitive), {caseSensitive, searchAbstract});
+    }
+
+    ScratchDirectory scratch;
+    std::string path = scratch.File("refs.bib");
+    ReferenceFile file;
+};
+
+} // namespace
+
+TEST(FindQueryTextTest, UpperCasesAsciiLettersOnlyAndCutsTo89) {
+    EXPECT_EQ(FindQueryText("smith & !r\xe9t (z)", false), "SMITH & !R\xe9T (Z)");
+    EXPECT_EQ(FindQueryText("smith", true), "smith");
+    EXPECT_EQ(FindQueryText(std::string(100, 'q'), false), std::string(89, 'Q'));
+    EXPECT_EQ(UpperCaseAscii("az{`@\xe0\xff"), "AZ{`@\xe0\xff");
+}
+
+TEST_F(FindSearchTest, FindsAcrossCaseOnlyWhenCaseInsensitive) {
+    struct Case {
+        const char* query;
+        bool caseSensitive;
+        Hits hits;
+    };
+    const Case cases[] = {
+        {"smith", false, {0, 1, 2}},
+        {"Smith", true, {1}},
+        {"smith & !liver", false, {0, 1}},
+        {"jones | brown", false, {2, 3, 4}},
+        // Accented letters are not folded: lower-case e-acute does not find its capital.
+        {"\xe9", false, {3}},
+        {"\xc9", false, {4}},
+        {"\xc9", true, {4}},
+        {"lancet", false, {3}},   // Source
+        {"mh:liver", false, {2}}, // Keywords
+        {"nobody", false, {}},
+    };
+    for (const Case& c : cases) {
+        const FindOutcome outcome = Find(c.query, c.caseSensitive);
+        EXPECT_EQ(outcome.hits, c.hits) << c.query << (c.caseSensitive ? " (case)" : "");
+        EXPECT_EQ(outcome.beeps, 0);
+    }
+}
+
+TEST_F(FindSearchTest, SearchesTheAbstractOnlyWhenAsked) {
+    EXPECT_EQ(Find("rat kidney", false, false).hits, Hits{});
+    EXPECT_EQ(Find("rat kidney", false, true).hits, Hits{1});
+    EXPECT_EQ(Find("kidney", false, false).hits, Hits{3});
+    EXPECT_EQ(Find("kidney", false, true).hits, (Hits{1, 3}));
+}
+
+TEST_F(FindSearchTest, NeverSearchesTheOtherFields) {
+    for (const char* term :
+         {"1999", "Nature", "vol7", "iss3", "p123", "Ed Editor", "Pub House", "Cityville"}) {
+        EXPECT_EQ(Find(term, true, true).hits, Hits{}) << term;
+    }
+}
+
+TEST_F(FindSearchTest, FieldsAreJoinedWithoutSeparators) {
+    // "SMITH J" + "Heart failure" + "" + "" + "In..." : terms may span the joins.
+    EXPECT_EQ(Find("jheart", false).hits, Hits{0});
+    EXPECT_EQ(Find("LiverMH:", true).hits, Hits{2});
+    EXPECT_EQ(Find("LungsIn", true, true).hits, Hits{1});
+    EXPECT_EQ(Find("LungsIn", true, false).hits, Hits{});
+}
+
+TEST_F(FindSearchTest, UnbalancedQueryBeepsOncePerReferenceAndMatchesNothing) {
+    const FindOutcome outcome = Find("smith & (heart", false);
+    EXPECT_EQ(outcome.hits, Hits{});
+    EXPECT_EQ(outcome.beeps, 5);
+    EXPECT_FALSE(outcome.tooComplex);
+}
+
+TEST_F(FindSearchTest, TooComplexQueryMatchesNothingSilently) {
+    const FindOutcome outcome = Find("a|b|c|d|e|f|g|h|i|j|k|l|m|smith", false);
+    EXPECT_EQ(outcome.hits, Hits{});
+    EXPECT_EQ(outcome.beeps, 0);
+    EXPECT_TRUE(outcome.tooComplex);
+}
+
+TEST_F(FindSearchTest, EmptyFileAndEmptyQueryFindNothing) {
+    EXPECT_EQ(Find("", false).hits, Hits{});
+    EXPECT_EQ(Find("()", false).hits, Hits{});
+    Open({});
+    EXPECT_EQ(Find("smith", false).hits, Hits{});
+}
+
+TEST_F(FindSearchTest, LeavesTheFilePositionAlone) {
+    file.Seek(3);
+    Find("smith", false);
+    EXPECT_EQ(file.Position(), 3);
+    EXPECT_EQ(file.Read(), MakeRecord(Library[3]));
+}
+
+TEST_F(FindSearchTest, DamagedFieldsCountOnlyUpToTheirLimits) {
+    // No zero bytes at all: every field runs to its end, and Authors counts for 350 characters only,
+    // so the 351st byte ("Z") never meets the title.
+    ReferenceRecord record;
+    std::memset(static_cast<void*>(&record), 'a', sizeof record);
+    record.Authors[350] = 'Z';
+    record.Title[0] = 'Q';
+    WriteRecords(path, {record});
+    file.Close();
+    ASSERT_TRUE(file.OpenExisting(path));
+    EXPECT_EQ(Find("aZ", true).hits, Hits{});
+    EXPECT_EQ(Find("aQ", true).hits, Hits{0});
+
+    SearchExpression expression;
+    const std::size_t length = WriteSearchableText(record, {true, true}, expression.SearchText);
+    EXPECT_EQ(length, 350u + 511 + 255 + 199 + 2873);
+    EXPECT_EQ(expression.SearchText[length], '\0');
+}
+
+TEST(FindSearchableTextTest, CutsToTheBufferAndUpperCasesEachField) {
+    const ReferenceRecord record = MakeRecord({{"Authors", "ab"}, {"Title", "cd\xe9"}, {"Abstract", "ef"}});
+    char small[4];
+    EXPECT_EQ(WriteSearchableText(record, {false, true}, small), 3u);
+    EXPECT_STREQ(small, "ABC");
+    char big[16];
+    EXPECT_EQ(WriteSearchableText(record, {false, true}, big), 7u);
+    EXPECT_STREQ(big, "ABCD\xe9"
+                      "EF");
+    EXPECT_EQ(WriteSearchableText(record, {true, false}, big), 5u);
+    EXPECT_STREQ(big, "abcd\xe9");
+}
