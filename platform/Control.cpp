@@ -515,6 +515,26 @@ int ListControl::InsertString(int index, std::string_view text) {
     return index;
 }
 
+void ListControl::SetItems(const std::vector<std::pair<std::string, std::uint32_t>>& items) {
+    QuietScope quietScope(quiet);
+    if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
+        list->setUpdatesEnabled(false);
+        list->clear();
+        for (const auto& [text, value] : items) {
+            auto* item = new QListWidgetItem(ToQt(text));
+            item->setData(Qt::UserRole, QVariant(value));
+            list->addItem(item);
+        }
+        list->setUpdatesEnabled(true);
+    } else if (auto* combo = qobject_cast<QComboBox*>(impl->widget)) {
+        combo->clear();
+        for (const auto& [text, value] : items) {
+            combo->addItem(ToQt(text), QVariant(value));
+        }
+        combo->setCurrentIndex(-1);
+    }
+}
+
 bool ListControl::DeleteString(int index) {
     QuietScope quietScope(quiet);
     if (index < 0 || index >= Count()) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ResourceScript.h"
@@ -78,6 +79,10 @@ public:
     using Control::Control;
     int AddString(std::string_view text); // in sorted order when the control sorts
     int InsertString(int index, std::string_view text); // -1: at the end
+    // Replaces the whole content at once, in the order given (already sorted for a sorted list),
+    // with the item values; no notifications. For long lists, where one sorted insertion at a
+    // time would be quadratic.
+    void SetItems(const std::vector<std::pair<std::string, std::uint32_t>>& items);
     bool DeleteString(int index);
     void ResetContent();
     int Count() const;

@@ -6,6 +6,7 @@
 #include "dialogs/ForwardingListBox.h"
 #include "dialogs/PatternDialog.h"
 #include "dialogs/StatusPopup.h"
+#include "listsearch/ListLine.h"
 #include "platform/Control.h"
 #include "platform/testing/ScriptedUser.h"
 
@@ -155,5 +156,35 @@ TEST(RadioButtonTest, AClickClearsTheOtherButtonsOfItsGroupOnly) {
     second.Click();
     EXPECT_TRUE(second.IsChecked());
     EXPECT_FALSE(first.IsChecked());
+    dialog.Destroy();
+}
+
+TEST(ListControlTest, SortedInsertionGivesTheOrderOfTheCoreSortAndSetItemsKeepsIt) {
+    ScriptedUser user;
+    PatternDialog dialog(nullptr, "FOLVIEW");
+    dialog.Create();
+    auto& list = dialog.ItemAs<ListBox>(202);
+    ASSERT_TRUE(list.IsSorted());
+    const std::vector<std::string> lines = {"smith J(1990) : b", "Smith J(1990) : a", "\xC9tude", "etude", "_x",
+                                            "[y",  "Zeta", "smith j(1990) : a", "\xE9tude", "\xB5m", "MU"};
+    std::vector<ListItem> items;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        list.SetItemData(list.AddString(lines[i]), static_cast<std::uint32_t>(i));
+        items.push_back({lines[i], static_cast<std::uint32_t>(i)});
+    }
+    SortListItems(items);
+    ASSERT_EQ(list.Count(), static_cast<int>(items.size()));
+    std::vector<std::pair<std::string, std::uint32_t>> sorted;
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(list.ItemText(static_cast<int>(i)), items[i].text) << i;
+        EXPECT_EQ(list.ItemData(static_cast<int>(i)), items[i].value) << i;
+        sorted.emplace_back(items[i].text, items[i].value);
+    }
+    list.ResetContent();
+    list.SetItems(sorted);
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(list.ItemText(static_cast<int>(i)), items[i].text);
+        EXPECT_EQ(list.ItemData(static_cast<int>(i)), items[i].value);
+    }
     dialog.Destroy();
 }
