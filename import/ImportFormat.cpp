@@ -1,0 +1,57 @@
+#include "import/ImportFormat.h"
+
+#include "import/BrsRules.h"
+#include "import/FormattedRules.h"
+#include "import/GenericRules.h"
+#include "import/NlmRules.h"
+#include "import/PsycLitRules.h"
+
+std::optional<ImportFormat> ImportFormatForCommand(int command) {
+    switch (command) {
+    case 301:
+        return ImportFormat::Nlm;
+    case 302:
+        return ImportFormat::PsycLit;
+    case 303:
+        return ImportFormat::Brs;
+    case 304:
+        return ImportFormat::Generic;
+    case 305:
+        return ImportFormat::Formatted;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format) {
+    switch (format) {
+    case ImportFormat::Nlm:
+        return std::make_unique<NlmRules>();
+    case ImportFormat::PsycLit:
+        return std::make_unique<PsycLitRules>();
+    case ImportFormat::Brs:
+        return std::make_unique<BrsRules>();
+    case ImportFormat::Generic:
+        return std::make_unique<GenericRules>();
+    case ImportFormat::Formatted:
+        return std::make_unique<FormattedRules>();
+    }
+    return nullptr;
+}
+
+ImportResult ImportText(std::string_view bytes, ImportFormat format, ImportHost& host) {
+    const std::unique_ptr<ImportRules> rules = MakeImportRules(format);
+    ImportPipeline pipeline(host);
+    return pipeline.Run(bytes, *rules);
+}
+
+ImportResult ImportFile(const std::string& inputPath, ImportFormat format, ImportHost& host) {
+    const std::optional<std::string> bytes = ReadImportFile(inputPath);
+    if (!bytes) {
+        host.ShowMessage(FileNotFoundText, FileNotFoundCaption);
+        ImportResult result;
+        result.outcome = ImportOutcome::InputNotFound;
+        return result;
+    }
+    return ImportText(*bytes, format, host);
+}

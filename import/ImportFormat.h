@@ -1,0 +1,22 @@
+#pragma once
+
+#include "import/ImportPipeline.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+enum class ImportFormat { Nlm, PsycLit, Brs, Generic, Formatted };
+
+// Commands 301 to 305 of the Import menu; nothing for any other number (306 has no handler).
+std::optional<ImportFormat> ImportFormatForCommand(int command);
+
+std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format);
+
+// The whole run of an import command once the user has picked the input file: opens it ("File Not
+// Found" through the host when it cannot), reads it by the format's rules, writes the references
+// through the host and shows the first record at the end.
+ImportResult ImportFile(const std::string& inputPath, ImportFormat format, ImportHost& host);
+
+// The same run over bytes already in memory.
+ImportResult ImportText(std::string_view bytes, ImportFormat format, ImportHost& host);

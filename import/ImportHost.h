@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/ReferenceRecord.h"
+
+#include <cstdint>
+#include <string_view>
+
+// What an import needs from the program around it: the open reference file, the user (for a target
+// file when none is open, and for messages), and the main window at the end. StoreImportHost does the
+// reference-file part over the ReferenceStore; the menu commands supply the rest.
+class ImportHost {
+public:
+    virtual ~ImportHost() = default;
+
+    // A reference file is open; references go to its end.
+    virtual bool FileOpen() const = 0;
+    // Records in the open file.
+    virtual std::int32_t RecordCount() const = 0;
+    // No file is open: asks the user for a target file, creates it and makes it the open file.
+    // False when the user cancelled.
+    virtual bool OpenTarget() = 0;
+    // Appends one finished reference to the open file. File failures throw FileError.
+    virtual void WriteReference(const ReferenceRecord& reference) = 0;
+    // Once per run, when the first reference line arrives; the command restores the arrow cursor.
+    virtual void ShowWaitCursor() = 0;
+    virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
+    // At the end of a run in which the open file holds records: show record 0.
+    virtual void ShowFirstRecord() = 0;
+};
