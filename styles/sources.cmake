@@ -10,6 +10,10 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/StyleRecord.cpp
 )
 
+list(APPEND APP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/StyleEditorDialog.cpp
+)
+
 # Seeds a new user's working directory with a style file (run.sh calls it). folian_core is defined
 # after this file is included; CMake resolves the name when it generates.
 add_executable(folian-seed ${CMAKE_CURRENT_LIST_DIR}/SeedStyles.cpp)

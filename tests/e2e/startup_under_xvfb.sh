@@ -11,6 +11,8 @@ mkdir -p "$sandbox"/{home,config,data,runtime,work}
 chmod 700 "$sandbox/runtime"
 export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data XDG_RUNTIME_DIR=$sandbox/runtime
 cd "$sandbox/work" || exit 1
+# An empty style file: without one the start-up would first say that it creates one.
+: >revirir.st1
 
 message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$folian" 2>&1)
 status=$?

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +17,18 @@
 class MainWindowTest : public ::testing::Test {
 protected:
     platform::testing::ScriptedUser user;
+    // Otherwise an empty style file is made if there is none.
+    bool startWithoutStyleFile = false;
 
     MainWindow& Start(std::vector<std::string> parameters = {}) {
         user.PressInDialog("ABOUT", platform::IDOK);
+        // Without a style file in the working directory the start-up says so after the About box.
+        if (startWithoutStyleFile) {
+            std::remove("revirir.st1");
+            user.AnswerMessageBox("StyleFile Not Found, creating one", "Wait a sec", platform::IDOK);
+        } else if (std::FILE* styles = std::fopen("revirir.st1", "ab")) {
+            std::fclose(styles);
+        }
         commandLine = {"folian"};
         commandLine.insert(commandLine.end(), parameters.begin(), parameters.end());
         argv.clear();
