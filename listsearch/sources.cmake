@@ -5,3 +5,8 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SearchExpression.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FindSearch.cpp
 )
+list(APPEND APP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/FindDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListViewWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchResultsWindow.cpp
+)

@@ -21,6 +21,7 @@ enum : unsigned {
     WM_DESTROY = 0x0002,
     WM_PAINT = 0x000F,
     WM_CLOSE = 0x0010,
+    WM_KEYDOWN = 0x0100,
     WM_CTLCOLOR = 0x0019,
     WM_SETCURSOR = 0x0020,
     WM_DRAWITEM = 0x002B,
@@ -39,6 +40,9 @@ enum : unsigned {
     WM_DDE_POKE = 0x03E7,
     WM_USER = 0x0400,
 };
+
+// Virtual key codes in WM_KEYDOWN's wParam.
+enum : unsigned { VK_ESCAPE = 0x1B };
 
 // Button results of modal dialogs and message boxes.
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };

@@ -62,6 +62,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A right-button press on the window's own background reaches its handler table.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     Window& window;

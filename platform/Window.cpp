@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QUrl>
@@ -221,6 +222,10 @@ void FrameWidget::keyPressEvent(QKeyEvent* event) {
     auto* dialog = dynamic_cast<Dialog*>(&window);
     if (!dialog || !dialog->IsModal()) {
         if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            // A window that is not modal hears Escape as a key of its own, if it cares.
+            if (event->key() == Qt::Key_Escape) {
+                RunGuarded([&] { window.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0); });
+            }
             event->ignore();
             return;
         }
@@ -229,6 +234,15 @@ void FrameWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 ClientWidget::ClientWidget(Window& window, QWidget* parent) : QWidget(parent), window(window) {}
+
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        QPoint p = event->position().toPoint();
+        RunGuarded([&] { window.SendMessage(WM_RBUTTONDOWN, 0, MakePointLParam(p.x(), p.y())); });
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
 
 void ClientWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -465,6 +479,15 @@ Rect Window::ClientRect() const {
         return {};
     }
     return {0, 0, area->width(), area->height()};
+}
+
+Point Window::ClientToScreen(Point client) const {
+    QWidget* area = impl->client ? impl->client.data() : impl->widget.data();
+    if (!area) {
+        return client;
+    }
+    QPoint global = area->mapToGlobal(QPoint(client.x, client.y));
+    return {global.x(), global.y()};
 }
 
 Rect Window::ScreenRect() const {

@@ -66,6 +66,7 @@ public:
     void SetCaption(std::string_view caption);
     Rect ClientRect() const;
     Rect ScreenRect() const; // the frame's position and size on the screen
+    Point ClientToScreen(Point client) const;
     void Move(int x, int y, int width, int height);
     void SetTimer(int id, int milliseconds);
     void KillTimer(int id);

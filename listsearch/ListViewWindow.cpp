@@ -1,0 +1,320 @@
+#include "listsearch/ListViewWindow.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "dialogs/FileDialog.h"
+#include "dialogs/MemoryText.h"
+#include "listsearch/ListLine.h"
+#include "mainwin/MainWindow.h"
+#include "platform/Clipboard.h"
+#include "platform/Control.h"
+#include "platform/Desktop.h"
+#include "platform/Menu.h"
+#include "store/FileError.h"
+#include "styles/ExportFile.h"
+
+using namespace platform;
+
+namespace {
+
+enum : int {
+    ExportReferencesCommand = 101,
+    ExportToFileCommand = 102,
+    ShowMainCommand = 103,
+    HideMainCommand = 104,
+    CloseExportFileCommand = 105,
+    StayOnTopCommand = 106,
+    PrintSelectedCommand = 107,
+    CloseCommand = 109,
+    MainFormatCommand = 801,
+    MainExportToFileCommand = 805,
+    MainCloseExportFileCommand = 806,
+    MainHideModeItem = 403,
+};
+
+constexpr std::string_view RtfStart = "{\\rtf1\\ansi";
+constexpr std::string_view RtfParagraph = "\\pard\\plain ";
+constexpr std::string_view RtfParagraphEnd = "\\par ";
+
+// Like the main window's export file: a name that ".ref" is added to is asked about here, since the
+// desktop's dialog only asks about the name it returns.
+class TaggedExportFileDialog : public FileDialog {
+public:
+    explicit TaggedExportFileDialog(Window* owner) : FileDialog(owner, OFN_OVERWRITEPROMPT, "*.ref"), owner(owner) {}
+
+protected:
+    bool CanClose(const std::string& chosen) override {
+        const std::string path = ExportFile::WithDefaultExtension(chosen);
+        std::error_code error;
+        if (path == chosen || !std::filesystem::exists(path, error)) {
+            return true;
+        }
+        const std::string name = std::filesystem::path(path).filename().string();
+        return MessageBox(owner, name + " already exists.\nDo you want to replace it?", "Save File",
+                          MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    }
+
+private:
+    Window* owner;
+};
+
+void WriteExportFile(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        throw FileError(FileOperation::Create, path, errno);
+    }
+    const std::string contents = text + "\r\n";
+    const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    const int writeError = errno;
+    if (std::fclose(file) != 0 || !written) {
+        throw FileError(written ? FileOperation::Close : FileOperation::Write, path, written ? errno : writeError);
+    }
+}
+
+} // namespace
+
+ListViewWindow::ListViewWindow(MainWindow& main) : ListViewWindow(main, true) {}
+
+ListViewWindow::ListViewWindow(MainWindow& main, bool folianView)
+    : PatternDialog(&main, "FOLVIEW"), main(main), folianView(folianView) {
+    BuildCommands();
+}
+
+void ListViewWindow::BuildCommands() {
+    OnCommand(ExportReferencesCommand, [this] { ExportReferences(); });
+    OnCommand(ExportToFileCommand, [this] { ExportToFile(); });
+    OnCommand(CloseExportFileCommand, [this] { main.SendMessage(WM_COMMAND, MainCloseExportFileCommand, 0); });
+    // Printing the tagged items comes with the print commands.
+    OnCommand(PrintSelectedCommand, [] {});
+    OnCommand(ShowMainCommand, [this] {
+        if (main.HideMainMode) {
+            main.ShowMainWindowAgain();
+        }
+    });
+    OnCommand(HideMainCommand, [this] {
+        main.Hide();
+        main.HideMainMode = true;
+        main.GetMenu()->CheckItem(MainHideModeItem, true);
+    });
+    OnCommand(StayOnTopCommand, [this] { ToggleStayOnTop(); });
+    OnCommand(CloseCommand, [this] { Close(); });
+    OnMessage(WM_CLOSE, [this](const Message&) {
+        Close();
+        return LResult(0);
+    });
+    OnMessage(WM_KEYDOWN, [this](const Message& message) {
+        if (message.wParam == VK_ESCAPE) {
+            Close();
+        }
+        return LResult(0);
+    });
+    OnMessage(WM_RBUTTONDOWN, [this](const Message& message) {
+        OpenPopupMenu(message.lParam);
+        return LResult(0);
+    });
+    OnControl(ListId, [this](int notification) {
+        if (notification == LBN_SELCHANGE) {
+            ShowCurrentLine();
+        } else if (notification == LBN_DBLCLK) {
+            DoubleClicked();
+        }
+    });
+}
+
+ListBox& ListViewWindow::List() const { return list->Control(); }
+
+void ListViewWindow::Open() {
+    Create();
+    Show();
+}
+
+void ListViewWindow::SetupWindow() {
+    PatternDialog::SetupWindow();
+    list = std::make_unique<ForwardingListBox>(*this, ListId);
+    SetUpList();
+}
+
+void ListViewWindow::SetUpList() {
+    SetTopmost(true);
+    std::vector<ListItem> items = BuildReferenceList(main.Store().file);
+    std::vector<std::pair<std::string, std::uint32_t>> lines;
+    lines.reserve(items.size());
+    for (ListItem& item : items) {
+        lines.emplace_back(std::move(item.text), item.value);
+    }
+    List().SetItems(lines);
+    SetCaption(main.Caption());
+    if (main.HideMainMode) {
+        main.Hide();
+    }
+}
+
+void ListViewWindow::Refill() {
+    if (IsCreated()) {
+        SetUpList();
+    }
+}
+
+void ListViewWindow::ShowCurrentLine() {
+    const int line = List().CurrentSelection();
+    if (line < 0) {
+        return;
+    }
+    main.Store().RequestedIndex = static_cast<std::int32_t>(List().ItemData(line));
+    main.SendMessage(MainWindow::ShowRecordMessage);
+}
+
+void ListViewWindow::DoubleClicked() {
+    if (main.HideMainMode) {
+        main.ShowMainWindowAgain();
+        main.GetMenu()->CheckItem(MainHideModeItem, false);
+        main.HideMainMode = false;
+    }
+    main.Activate();
+}
+
+void ListViewWindow::OpenPopupMenu(LParam point) {
+    MessageBeep();
+    const Point client{static_cast<std::int16_t>(point & 0xFFFF), static_cast<std::int16_t>((point >> 16) & 0xFFFF)};
+    const Point screen = ClientToScreen(client);
+    TrackPopupMenu(*this, "Folviewmenu", 0, screen.x, screen.y);
+}
+
+void ListViewWindow::ToggleStayOnTop() {
+    Menu* menu = GetMenu();
+    const bool onTop = !menu->IsChecked(StayOnTopCommand);
+    SetTopmost(onTop);
+    menu->CheckItem(StayOnTopCommand, onTop);
+    Show();
+}
+
+void ListViewWindow::Close() {
+    if (!IsCreated()) {
+        return;
+    }
+    if (folianView) {
+        main.Store().ListWindowOpen = false;
+    }
+    if (main.HideMainMode) {
+        main.ShowMainWindowAgain();
+    }
+    Destroy();
+    main.Activate();
+}
+
+std::int16_t ListViewWindow::CountTagged() {
+    TaggedCount = static_cast<std::int16_t>(std::min(List().SelectedCount(), 32767));
+    return TaggedCount;
+}
+
+void ListViewWindow::CollectTagged() {
+    const std::vector<int> tagged = List().SelectedItems();
+    const std::size_t count = std::min(tagged.size(), MaxTagged);
+    for (std::size_t n = 0; n < count; ++n) {
+        TaggedItems[n] = static_cast<std::int16_t>(tagged[n]);
+    }
+}
+
+bool ListViewWindow::ExportReferences() {
+    if (CountTagged() <= 1) {
+        main.SendMessage(WM_COMMAND, MainFormatCommand, 0);
+        return false;
+    }
+    const char* question = MemoryText::Instance().Write("This will export all ", TaggedCount,
+                                                        " selected items.\r\nPress YES to proceed and NO to cancel");
+    if (MessageBox(this, question, "Export...", MB_YESNO | MB_ICONSTOP) != IDYES) {
+        return false;
+    }
+    CollectTagged();
+    const std::size_t collected = std::min(static_cast<std::size_t>(TaggedCount), MaxTagged);
+
+    ReferenceStore& store = main.Store();
+    const ReferenceRecord saved = store.CurrentRecord;
+    struct Restore {
+        ReferenceStore& store;
+        const ReferenceRecord& saved;
+        MainWindow& main;
+        ~Restore() {
+            store.CurrentRecord = saved;
+            main.SuppressClipboard = false;
+        }
+    } restore{store, saved, main};
+
+    main.SuppressClipboard = true;
+    PlainExport = std::make_unique<std::string>();
+    RtfExport = std::make_unique<std::string>(RtfStart);
+    // Room is kept for the closing brace and the terminating zero of the buffers.
+    const std::size_t limit = ExportBufferSize - 1;
+    for (std::size_t n = 0; n < collected; ++n) {
+        const auto index = static_cast<std::int32_t>(List().ItemData(TaggedItems[n]));
+        store.RequestedIndex = index;
+        store.CurrentRecord = store.file.ReadRecord(index);
+        const bool formatted = main.FormatForList();
+        const FormatterResults& results = main.Formatted();
+        const bool full = RtfExport->size() > 16000 ||
+                          (formatted && (PlainExport->size() + results.PlainText.size() + 2 > limit ||
+                                         RtfExport->size() + RtfParagraph.size() + results.RtfText.size() +
+                                                 RtfParagraphEnd.size() + 1 >
+                                             limit));
+        if (full) {
+            MessageBox(this, "Too Many Items Tagged for Export...\r\nSuggest breaking them up", "Export...",
+                       MB_OK | MB_ICONSTOP);
+            PlainExport.reset();
+            RtfExport.reset();
+            return false;
+        }
+        if (!formatted) {
+            continue;
+        }
+        *PlainExport += results.PlainText;
+        *PlainExport += "\r\n";
+        *RtfExport += RtfParagraph;
+        *RtfExport += results.RtfText;
+        *RtfExport += RtfParagraphEnd;
+    }
+    *RtfExport += "}";
+    main.SuppressClipboard = false;
+
+    std::vector<std::pair<std::string, std::string>> formats;
+    if (!PlainExport->empty()) {
+        formats.emplace_back(clipboard::TextFormat, *PlainExport);
+    }
+    formats.emplace_back(clipboard::RtfFormat, *RtfExport);
+    clipboard::Put(formats);
+    if (!KeepExportBuffers) {
+        PlainExport.reset();
+        RtfExport.reset();
+    }
+    return true;
+}
+
+void ListViewWindow::ExportToFile() {
+    if (List().SelectedCount() <= 1) {
+        main.SendMessage(WM_COMMAND, MainExportToFileCommand, 0);
+        return;
+    }
+    KeepExportBuffers = true;
+    struct Release {
+        ListViewWindow& window;
+        ~Release() {
+            window.PlainExport.reset();
+            window.RtfExport.reset();
+            window.KeepExportBuffers = false;
+        }
+    } release{*this};
+    if (!ExportReferences()) {
+        return;
+    }
+    TaggedExportFileDialog dialog(this);
+    if (dialog.Execute() != IDOK) {
+        return;
+    }
+    WriteExportFile(ExportFile::WithDefaultExtension(dialog.Path()), *PlainExport);
+}

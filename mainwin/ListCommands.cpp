@@ -1,0 +1,119 @@
+// The reference list: the FolianView window (401), the hide-main mode (403) and Find (212, 156),
+// whose hits open search-results windows.
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "listsearch/FindDialog.h"
+#include "listsearch/FindSearch.h"
+#include "listsearch/ListViewWindow.h"
+#include "listsearch/SearchResultsWindow.h"
+#include "mainwin/MainWindow.h"
+#include "platform/Desktop.h"
+#include "platform/Menu.h"
+
+using namespace platform;
+
+struct ListWindows {
+    explicit ListWindows(MainWindow& main) : folianView(main) {}
+    ListViewWindow folianView;
+    std::vector<std::unique_ptr<SearchResultsWindow>> searchResults;
+    FindState find;
+
+    // A closed results window is gone for good; its object goes at the next search.
+    void DropClosedResults() {
+        std::erase_if(searchResults, [](const auto& window) { return !window->IsCreated(); });
+    }
+};
+
+namespace {
+
+enum : int {
+    FolianViewCommand = 401,
+    HideMainModeCommand = 403,
+    FindCommand = 212,
+    FindOperation = 156,
+};
+
+} // namespace
+
+void MainWindow::BuildListCommands() {
+    listWindows = std::make_shared<ListWindows>(*this);
+    OnCommand(FolianViewCommand, [this] { OpenFolianView(); });
+    OnCommand(HideMainModeCommand, [this] { ToggleHideMainMode(); });
+    OnCommand(FindCommand, [this] { Find(); });
+    OnControl(FindOperation, [this](int) { Find(); });
+}
+
+ListViewWindow& MainWindow::FolianView() { return listWindows->folianView; }
+
+std::vector<ListViewWindow*> MainWindow::SearchResultsWindows() const {
+    std::vector<ListViewWindow*> open;
+    for (const auto& window : listWindows->searchResults) {
+        if (window->IsCreated()) {
+            open.push_back(window.get());
+        }
+    }
+    return open;
+}
+
+bool MainWindow::FormatForList() { return FormatReference(); }
+
+void MainWindow::ShowMainWindowAgain() {
+    Move(10, 10, 600, 400);
+    Show();
+}
+
+void MainWindow::OpenFolianView() {
+    if (!store.FileOpen) {
+        MessageBox(this, "Must open file first", "Sorry...", MB_OK);
+        return;
+    }
+    if (store.ListWindowOpen) {
+        return;
+    }
+    listWindows->folianView.Open();
+    store.ListWindowOpen = true;
+}
+
+void MainWindow::ToggleHideMainMode() {
+    HideMainMode = !HideMainMode;
+    GetMenu()->CheckItem(HideMainModeCommand, HideMainMode);
+}
+
+void MainWindow::CloseFolianView() {
+    if (store.ListWindowOpen) {
+        store.ListWindowOpen = false;
+        listWindows->folianView.SendMessage(WM_CLOSE);
+    }
+}
+
+void MainWindow::RefillFolianView() {
+    if (store.ListWindowOpen) {
+        listWindows->folianView.Refill();
+    }
+}
+
+void MainWindow::Find() {
+    if (!store.FileOpen) {
+        MessageBox(this, "Sorry, No File Open", "ERROR", MB_OK);
+        return;
+    }
+    FindState& find = listWindows->find;
+    if (FindDialog(this, find).Execute() == IDOK) {
+        WaitCursor wait;
+        const FindOutcome outcome = FindReferences(store.file, find.QueryText, find.settings);
+        for (std::int32_t beep = 0; beep < outcome.beeps; ++beep) {
+            MessageBeep();
+        }
+        if (!outcome.hits.empty()) {
+            listWindows->DropClosedResults();
+            auto& window = *listWindows->searchResults.emplace_back(
+                std::make_unique<SearchResultsWindow>(*this, find.QueryText));
+            window.Open();
+            window.AddHits(outcome.hits);
+        }
+    }
+    RefreshCounters();
+}

@@ -1,0 +1,384 @@
+// The FolianView window, the search-results windows, Find and the tagged export, driven as a user
+// drives them.
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "StyleWindowTest.h"
+#include "listsearch/FindSearch.h"
+#include "listsearch/ListViewWindow.h"
+#include "platform/Clipboard.h"
+#include "platform/Control.h"
+#include "platform/Menu.h"
+
+using namespace platform;
+
+namespace {
+
+// Out of file order: the list sorts them. A comma ends the first author; no comma keeps them all.
+const std::vector<BibRecord> Unsorted = {
+    {{"Authors", "Smith JM, Jones AB"}, {"Title", "Heart failure"}, {"Year", "1990"}, {"Source", "Lancet"}},
+    {{"Authors", "adams K"}, {"Title", "Lung disease"}, {"Year", "19851"}, {"Keywords", "MH:rat"}},
+    {{"Authors", "Brown T"}, {"Title", "Kidneys"}, {"Abstract", "renal heart"}, {"City", "Boston"}},
+};
+
+class ListWindowTest : public StyleWindowTest {
+protected:
+    MainWindow& StartWithFile(const std::vector<BibRecord>& records = Unsorted) {
+        WriteBib(directory.File("refs.bib"), records);
+        return Start({directory.File("refs.bib")});
+    }
+
+    ListViewWindow& View() { return Main().FolianView(); }
+    ListBox& List() { return View().List(); }
+
+    static std::vector<std::string> Lines(ListBox& list) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < list.Count(); ++i) {
+            lines.push_back(list.ItemText(i) + "=" + std::to_string(list.ItemData(i)));
+        }
+        return lines;
+    }
+
+    void TearDown() override {
+        for (ListViewWindow* window : Main().SearchResultsWindows()) {
+            window->Destroy();
+        }
+        View().Destroy();
+        StyleWindowTest::TearDown();
+    }
+};
+
+TEST_F(ListWindowTest, FolianViewListsEveryReferenceSortedWithItsIndex) {
+    StartWithFile();
+    Choose(401);
+    ASSERT_TRUE(View().IsVisible());
+    EXPECT_TRUE(Main().Store().ListWindowOpen);
+    EXPECT_EQ(Lines(List()), (std::vector<std::string>{"adams K(1985) : Lung disease=1", "Brown T() : Kidneys=2",
+                                                       "Smith JM(1990) : Heart failure=0"}));
+    EXPECT_EQ(View().Caption(), Main().Caption());
+    EXPECT_TRUE(View().IsTopmost());
+    EXPECT_TRUE(View().GetMenu()->IsChecked(106));
+
+    // Open again: neither refilled nor anything else.
+    List().SetSelected(0, true);
+    Choose(401);
+    EXPECT_TRUE(List().IsSelected(0));
+    ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, EmptyFileAndNoFile) {
+    Start();
+    user.AnswerMessageBox("Must open file first", "Sorry...", IDOK);
+    Choose(401);
+    EXPECT_FALSE(View().IsCreated());
+
+    WriteBib(directory.File("empty.bib"), {});
+    application.reset();
+    StartWithFile({});
+    Choose(401);
+    EXPECT_EQ(List().Count(), 0);
+    EXPECT_EQ(View().Caption(), Main().Caption());
+    ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, ClickShowsTheLinesReferenceAndTagsWithShiftAndCtrl) {
+    StartWithFile();
+    Choose(401);
+    List().UserClick(0, ListBox::ClickModifier::None);
+    EXPECT_EQ(Main().Store().CurrentIndex, 1);
+    EXPECT_EQ(Main().ItemText(111), "adams K");
+    List().UserClick(2, ListBox::ClickModifier::Shift);
+    EXPECT_EQ(List().SelectedItems(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Main().ItemText(111), "Smith JM, Jones AB");
+    List().UserClick(1, ListBox::ClickModifier::Control);
+    EXPECT_EQ(List().SelectedItems(), (std::vector<int>{0, 2}));
+    List().UserClick(1, ListBox::ClickModifier::None);
+    EXPECT_EQ(List().SelectedItems(), (std::vector<int>{1}));
+    EXPECT_EQ(Main().ItemText(111), "Brown T");
+}
+
+TEST_F(ListWindowTest, HideMainModeHidesOnOpeningAndShowsOnClosingAndDoubleClick) {
+    StartWithFile();
+    Choose(403);
+    EXPECT_TRUE(Main().GetMenu()->IsChecked(403));
+    EXPECT_TRUE(Main().IsVisible()); // nothing happens until the list opens
+    Choose(401);
+    EXPECT_FALSE(Main().IsVisible());
+
+    View().GetMenu()->Choose(103);
+    EXPECT_TRUE(Main().IsVisible());
+    EXPECT_EQ(Main().ScreenRect().left, 10);
+    EXPECT_EQ(Main().ScreenRect().top, 10);
+    EXPECT_TRUE(Main().HideMainMode);
+
+    View().GetMenu()->Choose(104);
+    EXPECT_FALSE(Main().IsVisible());
+    View().GetMenu()->Choose(109); // closing brings it back, the mode stays
+    EXPECT_FALSE(View().IsCreated());
+    EXPECT_FALSE(Main().Store().ListWindowOpen);
+    EXPECT_TRUE(Main().IsVisible());
+    EXPECT_TRUE(Main().GetMenu()->IsChecked(403));
+
+    Choose(401);
+    EXPECT_FALSE(Main().IsVisible());
+    EXPECT_EQ(List().Count(), 3); // built and filled afresh
+    List().UserDoubleClick(1);
+    EXPECT_TRUE(Main().IsVisible());
+    EXPECT_FALSE(Main().HideMainMode);
+    EXPECT_FALSE(Main().GetMenu()->IsChecked(403));
+    EXPECT_EQ(Main().ItemText(111), "Brown T");
+
+    // Show Main Window with the mode off does nothing.
+    Main().Hide();
+    View().GetMenu()->Choose(103);
+    EXPECT_FALSE(Main().IsVisible());
+    Main().Show();
+}
+
+TEST_F(ListWindowTest, RightClickOpensTheMenuAndEscapeAndCloseBoxClose) {
+    StartWithFile();
+    Choose(401);
+    user.ChooseFromPopupMenu(109);
+    List().UserRightClick(5, 5);
+    EXPECT_EQ(user.Beeps(), 1);
+    EXPECT_FALSE(View().IsCreated());
+    EXPECT_FALSE(Main().Store().ListWindowOpen);
+
+    Choose(401);
+    View().SendMessage(WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_FALSE(View().IsCreated());
+    Choose(401);
+    View().UserClose();
+    EXPECT_FALSE(View().IsCreated());
+    EXPECT_FALSE(Main().Store().ListWindowOpen);
+    ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, DeleteRecordFillsTheListAfreshAndTopmostAgain) {
+    StartWithFile();
+    Choose(401);
+    View().GetMenu()->Choose(106);
+    EXPECT_FALSE(View().IsTopmost());
+    EXPECT_FALSE(View().GetMenu()->IsChecked(106));
+    // Record 0 is shown; "Smith" goes and every later index moves down.
+    user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
+    Choose(207);
+    EXPECT_EQ(Lines(List()), (std::vector<std::string>{"adams K(1985) : Lung disease=0", "Brown T() : Kidneys=1"}));
+    EXPECT_TRUE(View().IsTopmost());
+    EXPECT_FALSE(View().GetMenu()->IsChecked(106));
+    ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, NewAndOpenCloseTheList) {
+    StartWithFile();
+    Choose(401);
+    Choose(403);
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
+    Choose(104);
+    EXPECT_FALSE(View().IsCreated());
+    EXPECT_FALSE(Main().Store().ListWindowOpen);
+    EXPECT_TRUE(Main().IsVisible());
+    ExpectScriptUsed();
+}
+
+struct FindCase {
+    const char* query;
+    bool caseSensitive, searchAbstract;
+    std::vector<std::string> lines; // empty: no results window
+};
+
+TEST_F(ListWindowTest, FindListsTheHitsOfEachSearchInAWindowOfItsOwn) {
+    StartWithFile({
+        {{"Authors", "Smith JM"}, {"Title", "Heart failure"}, {"Year", "1990"}, {"Pages", "77"}},
+        {{"Authors", "SMITH K"}, {"Title", "Lungs"}, {"Abstract", "heart rat"}, {"Editor", "Jones"}},
+        {{"Authors", "smith\xe9"}, {"Title", "Kidney"}, {"Keywords", "MH:Heart"}, {"Source", "Lancet"}},
+        {{"Authors", "Doe\xc9"}, {"Title", "xyz"}, {"Publisher", "Jones"}, {"City", "Boston"}},
+    });
+    const FindCase cases[] = {
+        {"smith", false, false, {"Smith JM(1990) : Heart failure=0", "SMITH K() : Lungs=1", "smith\xe9() : Kidney=2"}},
+        {"Smith", true, false, {"Smith JM(1990) : Heart failure=0"}},
+        {"rat", false, false, {}},
+        {"rat", false, true, {"SMITH K() : Lungs=1"}},
+        {"heart & !lancet", false, false, {"Smith JM(1990) : Heart failure=0"}},
+        {"\xe9", false, false, {"smith\xe9() : Kidney=2"}}, // "é" stays as it is and does not find "É"
+        {"\xc9", false, false, {"Doe\xc9() : xyz=3"}},
+        {"jmheart", false, false, {"Smith JM(1990) : Heart failure=0"}}, // authors and title joined
+        {"1990 | 77 | jones | boston", false, true, {}},
+        {"", false, false, {}},
+    };
+    const auto shownBefore = Shown();
+    std::size_t windows = 0;
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.query);
+        user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+            TypeOver(dialog, 101, c.query);
+            dialog.ItemAs<Button>(104).SetChecked(c.caseSensitive);
+            dialog.ItemAs<Button>(105).SetChecked(c.searchAbstract);
+            dialog.PressButton(IDOK);
+        });
+        Choose(212);
+        auto open = Main().SearchResultsWindows();
+        if (c.lines.empty()) {
+            EXPECT_EQ(open.size(), windows);
+            continue;
+        }
+        ASSERT_EQ(open.size(), ++windows);
+        ListViewWindow& results = *open.back();
+        EXPECT_EQ(Lines(results.List()), c.lines);
+        const std::string query = c.caseSensitive ? c.query : UpperCaseAscii(c.query);
+        EXPECT_EQ(results.Caption(), "Search: " + query + "  Items: " + std::to_string(c.lines.size()));
+        EXPECT_FALSE(results.IsTopmost());
+        EXPECT_TRUE(results.GetMenu()->IsChecked(106));
+    }
+    EXPECT_EQ(Shown(), shownBefore);
+    EXPECT_EQ(Main().Store().CurrentIndex, 0);
+    EXPECT_FALSE(Main().Store().ListWindowOpen);
+    ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, FindKeepsItsSettingsAndBeepsForUnbalancedQueries) {
+    StartWithFile();
+    user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+        EXPECT_EQ(dialog.ItemText(101), "");
+        TypeOver(dialog, 101, "(heart");
+        Click(dialog, 105);
+        dialog.PressButton(IDOK);
+    });
+    Choose(212);
+    EXPECT_EQ(user.Beeps(), 3);
+    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+        EXPECT_EQ(dialog.ItemText(101), "(heart");
+        EXPECT_EQ(dialog.ItemAs<Edit>(101).SelectedText(), "(hear");
+        EXPECT_FALSE(Checked(dialog, 104));
+        EXPECT_TRUE(Checked(dialog, 105));
+        TypeOver(dialog, 101, "kidney");
+        dialog.PressButton(IDCANCEL);
+    });
+    static_cast<Button&>(Main().Item(902)).Click();
+    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+
+    // Closing a results window leaves the FolianView state alone.
+    Choose(401);
+    user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+        TypeOver(dialog, 101, "heart");
+        dialog.PressButton(IDOK);
+    });
+    Choose(212);
+    ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
+    ListViewWindow& results = *Main().SearchResultsWindows().front();
+    EXPECT_EQ(results.Caption(), "Search: HEART  Items: 2"); // the title, and the abstract "renal heart"
+    results.GetMenu()->Choose(106);
+    EXPECT_FALSE(results.IsTopmost());
+    EXPECT_FALSE(results.GetMenu()->IsChecked(106));
+    results.GetMenu()->Choose(106);
+    EXPECT_TRUE(results.IsTopmost());
+    results.List().UserClick(0, ListBox::ClickModifier::None);
+    EXPECT_EQ(Main().ItemText(111), "Brown T");
+    results.GetMenu()->Choose(109);
+    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    EXPECT_TRUE(Main().Store().ListWindowOpen);
+    ExpectScriptUsed();
+
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
+    user.AnswerMessageBox("Sorry, No File Open", "ERROR", IDOK);
+    Choose(104);
+    Choose(212);
+    ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, ExportOfTaggedLinesInListOrder) {
+    WriteStyles({Style("DEFAULT", "T")});
+    StartWithFile();
+    ChooseInBox("DEFAULT");
+    Choose(401);
+    List().UserClick(0, ListBox::ClickModifier::None);
+    List().UserClick(2, ListBox::ClickModifier::Control);
+    const ReferenceRecord shown = Main().Store().CurrentRecord;
+    const std::int32_t shownIndex = Main().Store().CurrentIndex;
+
+    user.AnswerMessageBox("This will export all 2 selected items.\r\nPress YES to proceed and NO to cancel",
+                          "Export...", IDNO);
+    View().GetMenu()->Choose(101);
+    EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_YESNO | MB_ICONSTOP));
+
+    clipboard::Put({{std::string(clipboard::TextFormat), "before"}});
+    user.AnswerMessageBox("This will export all 2 selected items.\r\nPress YES to proceed and NO to cancel",
+                          "Export...", IDYES);
+    View().GetMenu()->Choose(101);
+    const std::string plain = clipboard::Get(clipboard::TextFormat).value_or("");
+    const std::string rtf = clipboard::Get(clipboard::RtfFormat).value_or("");
+    EXPECT_EQ(plain.find("Lung disease"), 0u) << plain;
+    EXPECT_NE(plain.find("\r\nHeart failure"), std::string::npos) << plain;
+    EXPECT_EQ(plain.substr(plain.size() - 2), "\r\n");
+    EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\pard\\plain ", 0), 0u) << rtf;
+    EXPECT_NE(rtf.find("Lung disease"), std::string::npos);
+    EXPECT_LT(rtf.find("Lung disease"), rtf.find("Heart failure"));
+    EXPECT_EQ(rtf.substr(rtf.size() - 6), "\\par }");
+    EXPECT_EQ(Main().Store().CurrentIndex, shownIndex);
+    EXPECT_EQ(std::memcmp(&Main().Store().CurrentRecord, &shown, sizeof shown), 0);
+    EXPECT_FALSE(Main().SuppressClipboard);
+
+    // Export To File...: No shows no file dialog; Yes writes the same plain text and one line end more.
+    user.AnswerMessageBox("This will export all 2 selected items.\r\nPress YES to proceed and NO to cancel",
+                          "Export...", IDNO);
+    View().GetMenu()->Choose(102);
+    ExpectScriptUsed();
+    user.AnswerMessageBox("This will export all 2 selected items.\r\nPress YES to proceed and NO to cancel",
+                          "Export...", IDYES);
+    user.ChooseFile(directory.File("tagged"));
+    View().GetMenu()->Choose(102);
+    EXPECT_EQ(ReadBytes(directory.File("tagged.ref")), plain + "\r\n");
+    EXPECT_EQ(LastFileDialog().fileRequest.fileName, "*.ref");
+    ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, ExportWithOneLineOrNoStyleFallsBackOrDeclines) {
+    WriteStyles({Style("DEFAULT", "T")});
+    StartWithFile();
+    Choose(401);
+    ChooseInBox("DEFAULT");
+    // A new item pending: the formatter's refusal once for each tagged reference, nothing added.
+    List().UserClick(0, ListBox::ClickModifier::None);
+    List().UserClick(1, ListBox::ClickModifier::Shift);
+    Main().SendMessage(WM_COMMAND, 157, 1);
+    user.AnswerMessageBox("This will export all 2 selected items.\r\nPress YES to proceed and NO to cancel",
+                          "Export...", IDYES);
+    user.AnswerMessageBox("Item must be saved first", "Sorry...", IDOK);
+    user.AnswerMessageBox("Item must be saved first", "Sorry...", IDOK);
+    View().GetMenu()->Choose(101);
+    EXPECT_EQ(clipboard::Get(clipboard::RtfFormat).value_or(""), "{\\rtf1\\ansi}");
+    ExpectScriptUsed();
+
+    // One line tagged: the main window's own export of the reference it shows.
+    List().UserClick(2, ListBox::ClickModifier::None);
+    View().GetMenu()->Choose(101);
+    EXPECT_EQ(clipboard::Get(clipboard::TextFormat).value_or(""), "Heart failure");
+    ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, TooManyTaggedForTheBuffersExportsNothing) {
+    std::vector<BibRecord> records;
+    for (int i = 0; i < 40; ++i) {
+        records.push_back({{"Authors", "Author " + std::to_string(i)}, {"Title", std::string(500, 'a' + i % 26)}});
+    }
+    WriteStyles({Style("DEFAULT", "T")});
+    StartWithFile(records);
+    ChooseInBox("DEFAULT");
+    Choose(401);
+    List().SetSelected(-1, true);
+    clipboard::Put({{std::string(clipboard::TextFormat), "before"}});
+    user.AnswerMessageBox("This will export all 40 selected items.\r\nPress YES to proceed and NO to cancel",
+                          "Export...", IDYES);
+    user.AnswerMessageBox("Too Many Items Tagged for Export...\r\nSuggest breaking them up", "Export...", IDOK);
+    View().GetMenu()->Choose(102);
+    EXPECT_EQ(clipboard::Get(clipboard::TextFormat).value_or(""), "before");
+    EXPECT_FALSE(std::filesystem::exists(directory.File("tagged.ref")));
+    EXPECT_FALSE(Main().SuppressClipboard);
+    ExpectScriptUsed();
+}
+
+} // namespace
