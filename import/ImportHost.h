@@ -19,8 +19,12 @@ public:
     // No file is open: asks the user for a target file, creates it and makes it the open file.
     // False when the user cancelled.
     virtual bool OpenTarget() = 0;
-    // Appends one finished reference to the open file. File failures throw FileError.
+    // Appends one finished reference to the open file. File failures throw FileError. A host may keep
+    // references back and write several at once; RecordCount counts them already.
     virtual void WriteReference(const ReferenceRecord& reference) = 0;
+    // Puts every reference kept back into the file. The run calls it before it shows a message or the
+    // first record and when it ends, also when it ends by an exception.
+    virtual void Flush() {}
     // Once per run, when the first reference line arrives; the command restores the arrow cursor.
     virtual void ShowWaitCursor() = 0;
     virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;

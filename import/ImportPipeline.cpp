@@ -31,18 +31,33 @@ void ImportRules::End(ImportPipeline& pipeline) {
 ImportResult ImportPipeline::Run(std::string_view bytes, ImportRules& rules) {
     result = {};
     referenceWaiting = false;
-    if (rules.Begin(*this)) {
-        const std::string text = PrepareImportText(bytes);
-        LineReader reader(text);
-        std::string_view raw;
-        while (!Ended() && reader.Next(rules.RawLineLimit(), raw))
-            rules.Line(*this, raw, LineText(raw));
-        if (!Ended())
-            rules.End(*this);
+    try {
+        ReadLines(bytes, rules);
+    } catch (...) {
+        // The references finished before the failure stay in the file; the first error is the one
+        // reported.
+        try {
+            host.Flush();
+        } catch (...) {
+        }
+        throw;
     }
+    host.Flush();
     if (result.outcome != ImportOutcome::TargetCancelled && host.FileOpen() && host.RecordCount() > 0)
         host.ShowFirstRecord();
     return result;
+}
+
+void ImportPipeline::ReadLines(std::string_view bytes, ImportRules& rules) {
+    if (!rules.Begin(*this))
+        return;
+    const std::string text = PrepareImportText(bytes);
+    LineReader reader(text);
+    std::string_view raw;
+    while (!Ended() && reader.Next(rules.RawLineLimit(), raw))
+        rules.Line(*this, raw, LineText(raw));
+    if (!Ended())
+        rules.End(*this);
 }
 
 void ImportPipeline::WriteWaiting() {
@@ -72,6 +87,7 @@ bool ImportPipeline::Append() {
     if (Ended())
         return false;
     if (host.RecordCount() >= MaxRecords) {
+        host.Flush();
         host.ShowMessage("The file is full: it cannot hold more than " + std::to_string(MaxRecords) +
                              " records. The import stopped after " +
                              Count(result.written, "reference.", "references."),

@@ -78,6 +78,7 @@ public:
     bool Ended() const { return result.outcome != ImportOutcome::Completed; }
 
 private:
+    void ReadLines(std::string_view bytes, ImportRules& rules);
     bool Append();
 
     ImportHost& host;

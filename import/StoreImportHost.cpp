@@ -1,23 +1,21 @@
 #include "import/StoreImportHost.h"
 
-std::string ImportTargetName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    return path.find('.', nameStart) == std::string::npos ? path + ".bib" : path;
-}
+#include "store/FileNames.h"
 
 std::int32_t StoreImportHost::RecordCount() const {
     if (!store.FileOpen)
         return 0;
     // Once positioned, the import is the only writer and appends at the position.
-    return atEnd ? store.file.Position() : store.file.Count();
+    if (atEnd)
+        return store.file.Position() + static_cast<std::int32_t>(batch.size());
+    return store.file.Count();
 }
 
 bool StoreImportHost::OpenTarget() {
     const std::optional<std::string> chosen = AskTargetFile();
     if (!chosen)
         return false;
-    const std::string path = ImportTargetName(*chosen);
+    const std::string path = WithBibExtension(*chosen);
     store.file.Create(path);
     atEnd = true;
     store.FileOpen = true;
@@ -31,10 +29,27 @@ void StoreImportHost::WriteReference(const ReferenceRecord& reference) {
         store.file.Seek(store.file.Count());
         atEnd = true;
     }
-    store.file.Write(reference);
+    if (batch.capacity() == 0)
+        batch.reserve(BatchRecords);
+    batch.push_back(reference);
+    if (batch.size() >= BatchRecords)
+        Flush();
+}
+
+void StoreImportHost::Flush() {
+    if (batch.empty())
+        return;
+    // A batch is offered to the file once: a failed write ends the run with its error, and the flush
+    // on the way out must not try it again.
+    std::vector<ReferenceRecord> records;
+    records.swap(batch);
+    store.file.WriteRecords(records);
+    records.clear();
+    batch.swap(records);
 }
 
 void StoreImportHost::ShowFirstRecord() {
+    Flush();
     store.RequestedIndex = 0;
     ShowRecord();
 }

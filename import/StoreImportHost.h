@@ -5,23 +5,29 @@
 
 #include <optional>
 #include <string>
-
-// A reference file named without an extension gets ".bib"; only the file's own name counts, not a
-// "." in a directory.
-std::string ImportTargetName(const std::string& path);
+#include <vector>
 
 // The reference-file half of an ImportHost over the store: appends to the open file, creates the
 // target the user names, and asks for record 0 at the end. The menu command supplies the dialogs and
 // the main window's part.
+//
+// References are appended in batches: a system call per 4442-byte record was most of the time of a
+// large import. A batch is written when it is full and whenever the run flushes (before a message,
+// before the first record is shown, at the end of the run and when it ends by an exception).
 class StoreImportHost : public ImportHost {
 public:
+    static constexpr std::size_t BatchRecords = 64;
+
     explicit StoreImportHost(ReferenceStore& store) : store(store) {}
 
     bool FileOpen() const override { return store.FileOpen; }
     std::int32_t RecordCount() const override;
     bool OpenTarget() override;
     void WriteReference(const ReferenceRecord& reference) override;
+    void Flush() override;
     void ShowFirstRecord() override;
+    // References written and not yet in the file.
+    std::size_t Unflushed() const { return batch.size(); }
 
 protected:
     // The save form of the file dialog with "*.*": the path chosen, or nothing on Cancel.
@@ -35,4 +41,5 @@ protected:
 
 private:
     bool atEnd = false;
+    std::vector<ReferenceRecord> batch;
 };

@@ -6,11 +6,11 @@
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
-#include "mainwin/BibFileName.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Desktop.h"
 #include "store/AuxiliaryFiles.h"
 #include "store/FileError.h"
+#include "store/FileNames.h"
 
 using namespace platform;
 
@@ -77,7 +77,7 @@ bool MainWindow::CloseFileAfterAsking() {
     store.FileOpen = false;
     ShowNewItem();
     // The list window shows the file just closed.
-    store.ListWindowOpen = false;
+    CloseFolianView();
     return true;
 }
 

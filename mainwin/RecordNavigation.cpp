@@ -6,9 +6,9 @@
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
-#include "mainwin/BibFileName.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Desktop.h"
+#include "store/FileNames.h"
 #include "store/SourceLine.h"
 
 using namespace platform;

@@ -95,5 +95,6 @@ void MainWindow::DeleteRecord() {
     store.file.Truncate();
     store.RequestedIndex = deleted > 0 ? deleted - 1 : 0;
     ShowRecord();
+    RefillFolianView();
     CloseStatusPopup();
 }

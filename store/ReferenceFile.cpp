@@ -80,6 +80,22 @@ void ReferenceFile::Write(const ReferenceRecord& record) {
     ++position;
 }
 
+void ReferenceFile::WriteRecords(std::span<const ReferenceRecord> records) {
+    RequireOpen(FileOperation::Write);
+    if (records.empty())
+        return;
+    const std::int32_t count = Count();
+    if (position > count)
+        throw FileError(FileOperation::Write, Path(), EINVAL,
+                        "record " + std::to_string(position) + " is past the end of a file of " +
+                            Records(count));
+    const std::int64_t end = std::int64_t{position} + static_cast<std::int64_t>(records.size());
+    if (end > count && end > MaxRecords)
+        throw FileError(FileOperation::Write, Path(), EFBIG);
+    file.WriteAt(RecordOffset(position), std::as_bytes(records));
+    position = static_cast<std::int32_t>(end);
+}
+
 void ReferenceFile::Truncate() {
     RequireOpen(FileOperation::Truncate);
     const std::int32_t count = Count();

@@ -4,6 +4,7 @@
 #include "store/ReferenceRecord.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Record numbers are 16-bit wherever the program loops over records or prints them.
@@ -33,6 +34,10 @@ public:
     // Replaces the record at the position or, at Count, appends one; advances. Appending beyond
     // MaxRecords records fails with EFBIG.
     void Write(const ReferenceRecord& record);
+    // Writes the records one after the other from the position in a single write, and advances past
+    // them. All or nothing as far as the checks go: a run that would take an appending file beyond
+    // MaxRecords fails with EFBIG and writes none of them.
+    void WriteRecords(std::span<const ReferenceRecord> records);
     // Drops every record from the position to the end, and any partial record after them.
     void Truncate();
 

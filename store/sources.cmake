@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BinaryFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileError.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileFaults.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceLine.cpp

@@ -1,15 +1,20 @@
 #include "import/ImportFormat.h"
 #include "import/LineReader.h"
 #include "import/Substrings.h"
+#include "store/FileFaults.h"
 #include "store/ReferenceFile.h"
 
 #include "core/ImportTestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,12 +98,6 @@ TEST(ImportSubstrings, PositionsCountFromOne) {
     EXPECT_EQ(Substring("abcdef", 5, 10), "ef");
     EXPECT_EQ(Substring("abcdef", 7, 1), "");
     EXPECT_EQ(TextFrom("abcdef", 4), "def");
-}
-
-TEST(ImportTarget, NameGetsBibOnlyWhenTheFileNameHasNoDot) {
-    EXPECT_EQ(ImportTargetName("/home/ann/refs"), "/home/ann/refs.bib");
-    EXPECT_EQ(ImportTargetName("/home/ann/refs.old"), "/home/ann/refs.old");
-    EXPECT_EQ(ImportTargetName("/home/ann.smith/refs"), "/home/ann.smith/refs.bib");
 }
 
 TEST(ImportTarget, AskedAtTheFirstWriteAndAgainAfterCancel) {
@@ -286,6 +285,111 @@ TEST(ImportMalformed, NeverCrashesNeverOverrunsAndKeepsTheRecordsThere) {
             EXPECT_EQ(records[1], (BibRecord{{"Title", "Second"}}));
             ExpectTerminatedFields(run.target);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// n PubMed records titled T1, T2, ...
+std::string PubMedRecords(int first, int n) {
+    std::string text;
+    for (int i = first; i < first + n; ++i)
+        text += "PMID- " + std::to_string(i) + "\nTI  - T" + std::to_string(i) + "\n";
+    return text;
+}
+
+std::vector<std::string> Titles(const std::vector<ReferenceRecord>& records) {
+    std::vector<std::string> titles;
+    for (const ReferenceRecord& record : records)
+        titles.emplace_back(FieldText(record.Title));
+    return titles;
+}
+
+std::vector<std::string> ExpectedTitles(int first, int n) {
+    std::vector<std::string> titles;
+    for (int i = first; i < first + n; ++i)
+        titles.push_back("T" + std::to_string(i));
+    return titles;
+}
+
+TEST(ImportBatches, ManyBatchesArriveWholeAndInOrderAfterTheRecordsThere) {
+    const int n = 3 * static_cast<int>(StoreImportHost::BatchRecords) + 5;
+    ImportRun run;
+    WriteBib(run.target, {{{"Title", "T0"}}});
+    const ImportResult result = run.Import(PubMedRecords(1, n), ImportFormat::Nlm);
+    EXPECT_EQ(result.written, n);
+    EXPECT_EQ(run.host.Unflushed(), 0u);
+    EXPECT_EQ(Titles(ReadRecords(run.target)), ExpectedTitles(0, n + 1));
+    EXPECT_EQ(run.host.recordsShown, 1);
+}
+
+TEST(ImportBatches, ReferencesWaitingInMemoryCountTowardsTheRecordLimit) {
+    // A sparse file of MaxRecords - 70 records: the limit falls inside the second batch.
+    ImportRun run(false);
+    WriteBytes(run.target, "");
+    ASSERT_EQ(::truncate(run.target.c_str(), static_cast<off_t>(MaxRecords - 70) * 4442), 0);
+    ASSERT_TRUE(run.store.file.OpenExisting(run.target));
+    run.store.FileOpen = true;
+    const ImportResult result = run.Import(PubMedRecords(1, 200), ImportFormat::Nlm);
+    EXPECT_EQ(result.outcome, ImportOutcome::FileFull);
+    EXPECT_EQ(result.written, 70);
+    ASSERT_EQ(run.host.messages.size(), 1u); // which checks that all 70 were on disk by then
+    EXPECT_EQ(run.store.file.Count(), MaxRecords);
+    EXPECT_EQ(FieldText(run.store.file.ReadRecord(MaxRecords - 1).Title), "T70");
+}
+
+// Stops the run with an error that has nothing to do with the file, at the nth reference.
+class FailingHost : public ScriptedImportHost {
+public:
+    FailingHost(ReferenceStore& store, int failAt) : ScriptedImportHost(store), failAt(failAt) {}
+    void WriteReference(const ReferenceRecord& reference) override {
+        if (++references == failAt)
+            throw std::runtime_error("stopped");
+        ScriptedImportHost::WriteReference(reference);
+    }
+
+private:
+    int failAt;
+    int references = 0;
+};
+
+TEST(ImportBatches, AnErrorEndingTheRunLeavesTheFinishedReferencesInTheFile) {
+    ImportRun run;
+    FailingHost host(run.store, 10);
+    EXPECT_THROW(ImportText(PubMedRecords(1, 20), ImportFormat::Nlm, host), std::runtime_error);
+    EXPECT_EQ(host.Unflushed(), 0u);
+    EXPECT_EQ(Titles(ReadRecords(run.target)), ExpectedTitles(1, 9));
+}
+
+TEST(ImportBatches, AFailedBatchWriteIsTheErrorAndEarlierBatchesStay) {
+    const int batch = static_cast<int>(StoreImportHost::BatchRecords);
+    struct Case {
+        const char* name;
+        std::function<void()> arm;
+        std::size_t bytesOnDisk;
+    };
+    const Case cases[] = {
+        {"full disk at the second batch", [] { FileFaults::Fail(FileOperation::Write, 2, ENOSPC); },
+         static_cast<std::size_t>(batch) * 4442},
+        {"second batch cut short", [] { FileFaults::ShortWrite(2, 3 * 4442 + 100); },
+         static_cast<std::size_t>(batch + 3) * 4442 + 100},
+        {"last, partial batch fails at the end", [] { FileFaults::Fail(FileOperation::Write, 3, EIO); },
+         2 * static_cast<std::size_t>(batch) * 4442},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportRun run;
+        c.arm();
+        EXPECT_THROW(run.Import(PubMedRecords(1, 2 * batch + 10), ImportFormat::Nlm), FileError);
+        FileFaults::Clear();
+        EXPECT_EQ(run.host.Unflushed(), 0u);
+        EXPECT_EQ(run.host.recordsShown, 0);
+        run.store.file.Close();
+        EXPECT_EQ(ReadBytes(run.target).size(), c.bytesOnDisk);
+        const std::vector<ReferenceRecord> records = ReadRecords(run.target);
+        EXPECT_EQ(Titles(records), ExpectedTitles(1, static_cast<int>(records.size())));
     }
 }
 

@@ -27,7 +27,14 @@ public:
 
     void ShowWaitCursor() override { ++waitCursors; }
     void ShowMessage(std::string_view text, std::string_view caption) override {
+        ExpectEverythingOnDisk();
         messages.push_back(std::string(text) + " | " + std::string(caption));
+    }
+    // While the user looks at something, no written reference may still wait in memory.
+    void ExpectEverythingOnDisk() {
+        if (store.FileOpen) {
+            EXPECT_EQ(store.file.Count(), RecordCount()) << "references wait unwritten";
+        }
     }
 
 protected:
@@ -43,6 +50,7 @@ protected:
     }
     void TargetCreated(const std::string& path) override { captions.push_back("Folianex   " + path); }
     void ShowRecord() override {
+        ExpectEverythingOnDisk();
         ++recordsShown;
         EXPECT_EQ(store.RequestedIndex, 0);
     }

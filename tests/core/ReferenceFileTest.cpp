@@ -280,4 +280,41 @@ TEST_F(ReferenceFileTest, RecordIsOnDiskWhenWriteReturns) {
     EXPECT_EQ(Fields(other.ReadRecord(0)), ThreeRecords[0]);
 }
 
+TEST_F(ReferenceFileTest, WriteRecordsWritesARunFromThePosition) {
+    WriteBib(path, ThreeRecords);
+    ASSERT_TRUE(file.OpenExisting(path));
+    const std::vector<ReferenceRecord> run = {MakeRecord(ThreeRecords[2]), MakeRecord(ThreeRecords[0])};
+    file.Seek(2); // replaces the last record and appends one
+    file.WriteRecords(run);
+    EXPECT_EQ(file.Position(), 4);
+    EXPECT_EQ(file.Count(), 4);
+    file.WriteRecords({}); // nothing to write is no write
+    EXPECT_EQ(ReadBib(path), (std::vector<BibRecord>{ThreeRecords[0], ThreeRecords[1], ThreeRecords[2],
+                                                     ThreeRecords[0]}));
+}
+
+TEST_F(ReferenceFileTest, WriteRecordsBeyondMaxRecordsWritesNone) {
+    WriteBytes(path, "");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(MaxRecords - 1) * 4442), 0);
+    ASSERT_TRUE(file.OpenExisting(path));
+    file.Seek(MaxRecords - 1);
+    const std::vector<ReferenceRecord> two(2, MakeRecord(ThreeRecords[0]));
+    const FileError error = CatchFileError([&] { file.WriteRecords(two); });
+    EXPECT_EQ(error.ErrorCode(), EFBIG);
+    EXPECT_EQ(file.Count(), MaxRecords - 1);
+    EXPECT_EQ(file.Position(), MaxRecords - 1);
+    file.WriteRecords(std::span(two).first(1)); // up to the limit is fine
+    EXPECT_EQ(file.Count(), MaxRecords);
+}
+
+TEST_F(ReferenceFileTest, WriteRecordsPastTheEndIsAFileError) {
+    WriteBib(path, ThreeRecords);
+    ASSERT_TRUE(file.OpenExisting(path));
+    file.Seek(3);
+    ASSERT_EQ(::truncate(path.c_str(), 4442), 0);
+    const std::vector<ReferenceRecord> one(1, MakeRecord(ThreeRecords[0]));
+    ExpectFileError(CatchFileError([&] { file.WriteRecords(one); }), FileOperation::Write, path);
+    EXPECT_EQ(ReadBytes(path).size(), 4442u);
+}
+
 } // namespace

@@ -1,0 +1,74 @@
+// The Import menu: commands 301 to 305 run one import each, from the input file the user picks into
+// the open reference file or a new one.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "dialogs/FileDialog.h"
+#include "import/ImportFormat.h"
+#include "import/StoreImportHost.h"
+#include "mainwin/MainWindow.h"
+#include "platform/Desktop.h"
+
+using namespace platform;
+
+namespace {
+
+// What an import run needs of the main window and the user.
+class MenuImportHost final : public StoreImportHost {
+public:
+    MenuImportHost(MainWindow& window, std::function<void(const std::string&)> setCaption)
+        : StoreImportHost(window.Store()), window(window), setCaption(std::move(setCaption)) {}
+
+    void ShowWaitCursor() override { waitCursor.emplace(); }
+    void ShowMessage(std::string_view text, std::string_view caption) override {
+        MessageBox(&window, std::string(text), std::string(caption), MB_OK);
+    }
+
+protected:
+    std::optional<std::string> AskTargetFile() override {
+        FileDialog dialog(&window, OFN_OVERWRITEPROMPT, "*.*");
+        if (dialog.Execute() != IDOK) {
+            return std::nullopt;
+        }
+        return dialog.Path();
+    }
+    void TargetCreated(const std::string& path) override { setCaption(path); }
+    void ShowRecord() override { window.SendMessage(MainWindow::ShowRecordMessage); }
+
+private:
+    MainWindow& window;
+    std::function<void(const std::string&)> setCaption;
+    // The arrow comes back when the run's host goes, however the run ended.
+    std::optional<WaitCursor> waitCursor;
+};
+
+} // namespace
+
+void MainWindow::BuildImportCommands() {
+    for (int command = 301; command <= 305; ++command) {
+        OnCommand(command, [this, command] { ImportCommand(command); });
+    }
+}
+
+void MainWindow::ImportCommand(int command) {
+    const std::optional<ImportFormat> format = ImportFormatForCommand(command);
+    if (!format) {
+        return;
+    }
+    FileDialog input(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.lit");
+    if (input.Execute() != IDOK) {
+        return;
+    }
+    ImportResult result;
+    {
+        MenuImportHost host(*this, [this](const std::string& path) { SetFileCaption(path); });
+        result = ImportFile(input.Path(), *format, host);
+    }
+    if (result.outcome == ImportOutcome::InputNotFound || result.outcome == ImportOutcome::TargetCancelled) {
+        return;
+    }
+    ShowStatusText(ImportStatusText(result));
+}
