@@ -1,0 +1,194 @@
+// The Project menu: New, Open, Save and Close Project (701-704), Export Project (705), and the
+// append of every formatted reference to the open project.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "dialogs/FileDialog.h"
+#include "mainwin/MainWindow.h"
+#include "platform/Desktop.h"
+#include "projects/ProjectExportFile.h"
+#include "projects/ProjectWindow.h"
+
+using namespace platform;
+
+namespace {
+
+enum : int {
+    NewProjectCommand = 701,
+    OpenProjectCommand = 702,
+    SaveProjectCommand = 703,
+    CloseProjectCommand = 704,
+    ExportProjectCommand = 705,
+};
+
+using DefaultExtension = std::string (*)(std::string_view);
+
+// The save dialog asks before it replaces the name chosen; a name that the default extension is
+// added to is asked about here, so that no file is replaced that the user was not asked about.
+class SaveDialog : public FileDialog {
+public:
+    SaveDialog(Window* owner, std::string pattern, DefaultExtension withExtension)
+        : FileDialog(owner, OFN_OVERWRITEPROMPT, std::move(pattern)), owner(owner), withExtension(withExtension) {}
+
+    // The chosen name with its default extension, or nothing when the user cancelled.
+    std::optional<std::string> Run() {
+        if (Execute() != IDOK) {
+            return std::nullopt;
+        }
+        return withExtension(Path());
+    }
+
+protected:
+    bool CanClose(const std::string& chosen) override {
+        const std::string path = withExtension(chosen);
+        std::error_code error;
+        if (path == chosen || !std::filesystem::exists(path, error)) {
+            return true;
+        }
+        const std::string name = std::filesystem::path(path).filename().string();
+        return MessageBox(owner, name + " already exists.\nDo you want to replace it?", "Save File",
+                          MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    }
+
+private:
+    Window* owner;
+    DefaultExtension withExtension;
+};
+
+// Puts a value back when the scope ends, also when a file error ends the command.
+template <class T> class Restore {
+public:
+    Restore(T& place, T value) : place(place), kept(std::move(value)) {}
+    ~Restore() { place = std::move(kept); }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+private:
+    T& place;
+    T kept;
+};
+
+} // namespace
+
+void MainWindow::BuildProjectCommands() {
+    OnCommand(NewProjectCommand, [this] { NewProject(); });
+    OnCommand(OpenProjectCommand, [this] { OpenProject(); });
+    OnCommand(SaveProjectCommand, [this] { SaveProject(); });
+    OnCommand(CloseProjectCommand, [this] { CloseProject(); });
+    OnCommand(ExportProjectCommand, [this] { ExportProject(); });
+    // The project window is owned by this one; when the program ends the project ends first.
+    OnMessage(WM_DESTROY, [this](const Message&) {
+        CloseProject();
+        return LResult(0);
+    });
+}
+
+ProjectWindow* MainWindow::OpenProjectWindow() const {
+    return projectWindow && projectWindow->IsCreated() ? projectWindow.get() : nullptr;
+}
+
+void MainWindow::StartProject(ProjectFile opened) {
+    CloseProject();
+    project = std::move(opened);
+    projectWindow = std::make_shared<ProjectWindow>(*this, project, store, [this] {
+        project.Close();
+        ProjectOpen = false;
+    });
+    projectWindow->Create();
+    projectWindow->Show();
+    ProjectOpen = true;
+}
+
+void MainWindow::NewProject() {
+    SaveDialog dialog(this, "*.pro", &ProjectFile::WithDefaultExtension);
+    const std::optional<std::string> path = dialog.Run();
+    if (!path) {
+        return;
+    }
+    // The open project ends before the new file is created, which may have the same name.
+    CloseProject();
+    ProjectFile created;
+    created.Create(*path);
+    StartProject(std::move(created));
+}
+
+void MainWindow::OpenProject() {
+    FileDialog dialog(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.pro");
+    if (dialog.Execute() != IDOK) {
+        return;
+    }
+    ProjectFile opened;
+    if (!opened.Open(ProjectFile::WithDefaultExtension(dialog.Path()))) {
+        MessageBox(this, "Project File Not Found", "...Sorry", MB_OK);
+        return;
+    }
+    StartProject(std::move(opened));
+}
+
+void MainWindow::SaveProject() {
+    if (!ProjectOpen) {
+        MessageBox(this, "Project not Open!", "??? Sorry...", MB_OK);
+        return;
+    }
+    SaveDialog dialog(this, "*.pro", &ProjectFile::WithDefaultExtension);
+    const std::optional<std::string> path = dialog.Run();
+    if (!path || *path == project.Name()) {
+        return;
+    }
+    WaitCursor wait;
+    project.MoveTo(*path);
+}
+
+void MainWindow::CloseProject() {
+    if (projectWindow) {
+        // Destroying the window ends the project.
+        projectWindow->Destroy();
+        projectWindow.reset();
+    }
+    project.Close();
+    ProjectOpen = false;
+}
+
+void MainWindow::AppendToProject() {
+    if (!project.IsOpen()) {
+        return;
+    }
+    if (!project.HasRoom()) {
+        ProjectWindow::ReportProjectFull(this);
+        return;
+    }
+    project.Append(store.CurrentRecord);
+    ProjectWindow::BroadcastRefresh();
+}
+
+void MainWindow::ExportProject() {
+    if (!ProjectOpen) {
+        MessageBox(this, "Project Must be Open!", "??? Sorry", MB_OK);
+        return;
+    }
+    Restore<ReferenceRecord> keptRecord(store.CurrentRecord, store.CurrentRecord);
+    SaveDialog dialog(this, "*.txt", &ProjectExportFile::WithDefaultExtension);
+    const std::optional<std::string> path = dialog.Run();
+    if (!path) {
+        return;
+    }
+    Restore<bool> exporting(ProjectExporting, false);
+    ProjectExporting = true;
+    ProjectExportFile output;
+    output.Create(*path);
+    const bool numbered =
+        MessageBox(this, "Number References for Export?", "Export Project", MB_YESNO) == IDYES;
+    WaitCursor wait;
+    const std::int32_t count = project.Count();
+    for (std::int32_t n = 0; n < count; ++n) {
+        store.CurrentRecord = project.Read(n);
+        if (FormatReference()) {
+            output.Append(numbered ? std::optional<int>(n + 1) : std::nullopt, formatted.PlainText);
+        }
+    }
+    output.Close();
+}

@@ -1,0 +1,24 @@
+#include "projects/ProjectExportFile.h"
+
+#include <cerrno>
+#include <span>
+
+std::string ProjectExportFile::WithDefaultExtension(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view fileName = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::string result(path);
+    if (fileName.find('.') == std::string_view::npos) {
+        result += ".txt";
+    }
+    return result;
+}
+
+void ProjectExportFile::Append(std::optional<int> number, std::string_view plainText) {
+    if (!IsOpen()) {
+        throw FileError(FileOperation::Write, "", EBADF, "no project export file is open");
+    }
+    std::string entry = number ? std::to_string(*number) + ". " : std::string();
+    entry += plainText;
+    entry += "\r\n";
+    file.WriteAt(file.Size(), std::as_bytes(std::span(entry.data(), entry.size())));
+}

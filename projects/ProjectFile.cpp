@@ -1,0 +1,113 @@
+#include "projects/ProjectFile.h"
+
+#include "projects/ProjectListLine.h"
+#include "store/BinaryFile.h"
+#include "store/FileError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+} // namespace
+
+std::string ProjectFile::WithDefaultExtension(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view fileName = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::string result(path);
+    if (fileName.find('.') == std::string_view::npos) {
+        result += ".pro";
+    }
+    return result;
+}
+
+void ProjectFile::Create(const std::string& path) {
+    file.Close();
+    file.Create(path);
+    name = path;
+}
+
+bool ProjectFile::Open(const std::string& path) {
+    ReferenceFile opened;
+    if (!opened.OpenExisting(path)) {
+        return false;
+    }
+    file.Close();
+    file = std::move(opened);
+    name = path;
+    return true;
+}
+
+void ProjectFile::Close() { file.Close(); }
+
+void ProjectFile::Insert(std::int32_t index, const ReferenceRecord& record) {
+    const std::int32_t count = Count();
+    if (index < 0 || index > count) {
+        throw FileError(FileOperation::Write, Path(), 0, "no such place in the project");
+    }
+    // From the end backwards, so that a failure part way leaves a record twice rather than none.
+    for (std::int32_t i = count; i > index; --i) {
+        file.Seek(i);
+        file.Write(file.ReadRecord(i - 1));
+    }
+    file.Seek(index);
+    file.Write(record);
+}
+
+void ProjectFile::Remove(std::int32_t index) {
+    const std::int32_t count = Count();
+    if (index < 0 || index >= count) {
+        throw FileError(FileOperation::Write, Path(), 0, "no such record in the project");
+    }
+    for (std::int32_t i = index; i + 1 < count; ++i) {
+        file.ReplaceRecord(i, file.ReadRecord(i + 1));
+    }
+    file.Seek(count - 1);
+    file.Truncate();
+}
+
+void ProjectFile::MoveTo(const std::string& target, const std::string& scratch) {
+    const std::string current = Path();
+    std::string scratchPath = scratch;
+    // Creating the scratch file would empty a project that is the scratch file itself.
+    if (SameFile(current, scratchPath)) {
+        scratchPath += ".new";
+    }
+    ReferenceFile copy;
+    try {
+        copy.Create(scratchPath);
+        const std::int32_t count = Count();
+        for (std::int32_t i = 0; i < count; ++i) {
+            copy.Append(file.ReadRecord(i));
+        }
+        copy.Close();
+        RenameFile(scratchPath, target);
+    } catch (const FileError&) {
+        copy.Close();
+        std::remove(scratchPath.c_str());
+        throw;
+    }
+    ReferenceFile moved;
+    if (!moved.OpenExisting(target)) {
+        throw FileError(FileOperation::Open, target, errno);
+    }
+    file.Close();
+    file = std::move(moved);
+}
+
+std::vector<std::string> ProjectFile::ListLines() {
+    std::vector<std::string> lines;
+    const std::int32_t count = Count();
+    lines.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        lines.push_back(ProjectListLine(i + 1, file.ReadRecord(i)));
+    }
+    return lines;
+}

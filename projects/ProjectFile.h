@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/ReferenceFile.h"
+#include "store/ReferenceRecord.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The scratch file of Save Project, in the current directory.
+inline constexpr std::string_view ProjectScratchFileName = "temp.pro";
+
+// The open project: a reference file of its own (".pro", records in citing order, no header) and
+// the name it was created or opened under, ProjectName. Save Project moves the work to another file
+// but keeps the name, so Name() and Path() may differ. Every failure other than Open throws a
+// FileError.
+class ProjectFile {
+public:
+    // ".pro" is added when the file's own name (after the last "/") has no "." at all.
+    static std::string WithDefaultExtension(std::string_view path);
+
+    // Creates the file, or empties an existing one, and keeps it open.
+    void Create(const std::string& path);
+    // False when the file cannot be opened; nothing changes then.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const noexcept { return file.IsOpen(); }
+    // ProjectName: empty when no project was ever opened.
+    const std::string& Name() const noexcept { return name; }
+    // The file the project works on now.
+    const std::string& Path() const noexcept { return file.Path(); }
+
+    std::int32_t Count() const { return file.Count(); }
+    ReferenceRecord Read(std::int32_t index) { return file.ReadRecord(index); }
+    // True when there is room for one more record.
+    bool HasRoom() const { return Count() < MaxRecords; }
+    void Append(const ReferenceRecord& record) { file.Append(record); }
+    // Puts the record at index, 0 <= index <= Count, moving it and the later ones one place on.
+    void Insert(std::int32_t index, const ReferenceRecord& record);
+    // Drops the record at index, moving the later ones one place back.
+    void Remove(std::int32_t index);
+
+    // Save Project: the records are copied into the scratch file, which then replaces `target` in a
+    // single rename; the project goes on in `target` and the file under the old name is left as it
+    // was. Until that rename, `target` is untouched; at no point is either file partly written.
+    // The scratch file is removed when the copy fails.
+    void MoveTo(const std::string& target, const std::string& scratch = std::string(ProjectScratchFileName));
+
+    // The list lines of every record, numbered from 1.
+    std::vector<std::string> ListLines();
+
+private:
+    ReferenceFile file;
+    std::string name;
+};

@@ -1,0 +1,148 @@
+#include "projects/ProjectWindow.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/Control.h"
+#include "platform/Desktop.h"
+#include "platform/Menu.h"
+#include "projects/ProjectListLine.h"
+
+using namespace platform;
+
+namespace {
+
+enum : int {
+    CopyReferenceCommand = 101,
+    CutReferenceCommand = 102,
+    PasteReferenceCommand = 103,
+    CloseProjectCommand = 104,
+    PasteAtEndCommand = 105,
+};
+
+} // namespace
+
+ProjectWindow::ProjectWindow(Window& owner, ProjectFile& project, ReferenceStore& store,
+                             std::function<void()> destroyed)
+    : PatternDialog(&owner, "PROJECT"), project(project), store(store), destroyed(std::move(destroyed)) {
+    OnCommand(CopyReferenceCommand, [this] { CopyReference(); });
+    OnCommand(CutReferenceCommand, [this] { CutReference(); });
+    OnCommand(PasteReferenceCommand, [this] { PasteReference(); });
+    OnCommand(PasteAtEndCommand, [this] { PasteAtEnd(); });
+    OnCommand(CloseProjectCommand, [this] { CloseWindow(); });
+    OnControl(ListId, [this](int notification) {
+        if (notification == LBN_DBLCLK) {
+            ShowReference();
+        }
+    });
+    OnMessage(WM_RBUTTONDOWN, [this](const Message& message) {
+        OpenPopupMenu(message);
+        return LResult(0);
+    });
+    OnMessage(RefreshMessage, [this](const Message&) {
+        RefreshProjectList();
+        return LResult(0);
+    });
+    OnMessage(WM_DESTROY, [this](const Message&) {
+        list.reset();
+        if (auto done = std::exchange(this->destroyed, nullptr)) {
+            done();
+        }
+        return LResult(0);
+    });
+}
+
+// The handlers above use this object, so the window goes while it is still whole.
+ProjectWindow::~ProjectWindow() { Destroy(); }
+
+void ProjectWindow::ReportProjectFull(Window* owner) {
+    MessageBox(owner, "The project is full: it cannot hold more than " + std::to_string(MaxRecords) + " references.",
+               "Sorry...", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ProjectWindow::BroadcastRefresh() { BroadcastMessage(RefreshMessage, 0, 0); }
+
+void ProjectWindow::SetupWindow() {
+    PatternDialog::SetupWindow();
+    list = std::make_unique<ForwardingListBox>(*this, ListId);
+    std::string caption = "Project : " + project.Name();
+    if (caption.size() > CaptionLimit) {
+        caption.resize(CaptionLimit);
+    }
+    SetCaption(caption);
+    RefreshProjectList();
+}
+
+void ProjectWindow::RefreshProjectList() {
+    if (!list) {
+        return;
+    }
+    // The file's size is read afresh for every count, so the list follows appends made anywhere.
+    std::vector<std::pair<std::string, std::uint32_t>> items;
+    if (project.IsOpen()) {
+        std::uint32_t index = 0;
+        for (std::string& line : project.ListLines()) {
+            items.emplace_back(std::move(line), index++);
+        }
+    }
+    List().ResetContent();
+    List().SetItems(items);
+}
+
+std::optional<std::int32_t> ProjectWindow::SelectedIndex() {
+    const int selected = List().CurrentSelection();
+    // A line left over from a file that has since shrunk counts as no selection.
+    if (selected < 0 || selected >= project.Count()) {
+        MessageBeep();
+        return std::nullopt;
+    }
+    return selected;
+}
+
+void ProjectWindow::CopyReference() {
+    if (const auto index = SelectedIndex()) {
+        store.RecordClipboard = project.Read(*index);
+    }
+}
+
+void ProjectWindow::CutReference() {
+    if (const auto index = SelectedIndex()) {
+        store.RecordClipboard = project.Read(*index);
+        project.Remove(*index);
+        BroadcastRefresh();
+    }
+}
+
+void ProjectWindow::PasteReference() {
+    if (const auto index = SelectedIndex()) {
+        if (!project.HasRoom()) {
+            ReportProjectFull(this);
+            return;
+        }
+        project.Insert(*index, store.RecordClipboard);
+        BroadcastRefresh();
+    }
+}
+
+void ProjectWindow::PasteAtEnd() {
+    if (!project.HasRoom()) {
+        ReportProjectFull(this);
+        return;
+    }
+    project.Append(store.RecordClipboard);
+    BroadcastRefresh();
+}
+
+void ProjectWindow::ShowReference() {
+    if (const auto index = SelectedIndex()) {
+        MessageBox(this, ProjectReferenceText(project.Read(*index)), "Reference", MB_OK);
+    }
+}
+
+void ProjectWindow::OpenPopupMenu(const Message& message) {
+    // The point is in the list's client area; the menu opens where the button went down.
+    const Rect place = List().ScreenRect();
+    const int x = static_cast<std::int16_t>(message.lParam & 0xFFFF);
+    const int y = static_cast<std::int16_t>((message.lParam >> 16) & 0xFFFF);
+    TrackPopupMenu(*this, "PROJECTMENU", 0, place.left + x, place.top + y);
+}
