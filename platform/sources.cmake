@@ -9,6 +9,7 @@ set(PLATFORM_SOURCES
   platform/Drawing.cpp
   platform/HelpWindow.cpp
   platform/Menu.cpp
+  platform/Printer.cpp
   platform/Profile.cpp
   platform/QtSupport.cpp
   platform/ResourceScript.cpp

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Application.h"
+#include "platform/Printer.h"
 
 namespace platform::testing {
 
@@ -15,6 +16,8 @@ std::vector<std::string> fatalErrors;
 
 void StartTestApplication(int& argc, char** argv) {
     static QApplication* application = new QApplication(argc, argv);
+    // No window test may reach a real printer.
+    UseSystemPrinters(false);
     (void)application;
     Application::SetFatalErrorHandler([](const std::string& text) {
         fatalErrors.push_back(text);

@@ -1,0 +1,60 @@
+#include "printing/PrintJob.h"
+
+#include "platform/Desktop.h"
+#include "platform/Printer.h"
+#include "platform/Profile.h"
+#include "printing/ProfileFields.h"
+
+using namespace platform;
+
+// The layout's requests on a printer device context.
+class PrintJob::Device : public printing::PrintDevice {
+public:
+    explicit Device(std::unique_ptr<PrinterDC> dc) : dc(std::move(dc)) {}
+    int StartDoc(std::string_view name) override { return dc->Escape(STARTDOC, name); }
+    int NewFrame() override { return dc->Escape(NEWFRAME); }
+    int EndDoc() override { return dc->Escape(ENDDOC); }
+    int FontHeight() override { return dc->TextHeight(); }
+    int PrintableHeight() override { return dc->DeviceCaps(VERTRES); }
+    void TextOut(int x, int y, std::string_view text) override { dc->TextOut(x, y, text); }
+
+private:
+    std::unique_ptr<PrinterDC> dc;
+};
+
+PrinterName DefaultPrinter() {
+    EnsurePrinterProfile();
+    const std::string value = GetProfileString("windows", "device", ",,", 80);
+    return {printing::ProfileField(value, 0), printing::ProfileField(value, 1), printing::ProfileField(value, 2)};
+}
+
+PrintJob::PrintJob() = default;
+
+PrintJob::~PrintJob() { EndJob(); }
+
+bool PrintJob::StartJob(std::string_view documentName, const PrinterName& printer, Window* owner) {
+    EndJob();
+    CreatedDC created = CreateDC(printer.driver, printer.device, printer.port, owner);
+    if (created.cancelled) {
+        return false;
+    }
+    if (created.dc) {
+        device = std::make_unique<Device>(std::move(created.dc));
+        if (layout.Open(*device, documentName)) {
+            GetDesktop().SetCursor(CursorShape::Wait);
+            return true;
+        }
+        device.reset();
+    }
+    MessageBox(owner, "Printer initialization failed", "ERROR", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+void PrintJob::EndJob() {
+    if (!layout.IsOpen()) {
+        return;
+    }
+    layout.Close();
+    GetDesktop().SetCursor(CursorShape::Arrow);
+    device.reset();
+}

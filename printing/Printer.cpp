@@ -1,0 +1,59 @@
+#include "printing/Printer.h"
+
+#include "platform/Profile.h"
+#include "printing/PrinterSelectDialog.h"
+#include "printing/ProfileFields.h"
+
+using namespace platform;
+
+namespace {
+constexpr int ProfileValueLimit = 79;
+constexpr int DriverFileNameLimit = 12;
+} // namespace
+
+Printer::Printer() {
+    const PrinterName name = DefaultPrinter();
+    deviceName = name.device;
+    driverName = name.driver;
+    portName = name.port;
+    chosenName = deviceName.substr(0, ChosenNameLimit);
+    // An empty section lists no printer at all, rather than its default text as a name.
+    printerNames = printing::ListedKeyNames(GetProfileKeys("devices"));
+    LoadDriver();
+}
+
+Printer::~Printer() { FreeDriver(); }
+
+void Printer::LoadDriver() {
+    const std::string fileName = (driverName + ".DRV").substr(0, DriverFileNameLimit);
+    driverLibrary = LoadDriverLibrary(fileName);
+    deviceModeEntry = FindDriverEntry(driverLibrary, "DeviceMode");
+}
+
+void Printer::FreeDriver() {
+    if (driverLibrary) {
+        FreeDriverLibrary(driverLibrary);
+    }
+    driverLibrary = 0;
+    deviceModeEntry = nullptr;
+}
+
+void Printer::ChoosePrinter(Window* owner) {
+    PrinterSelectDialog dialog(owner, printerNames, chosenName);
+    if (dialog.Execute() != IDOK) {
+        return;
+    }
+    chosenName = dialog.Chosen();
+    FreeDriver();
+    deviceName = chosenName;
+    const std::string value = GetProfileString("devices", deviceName, ",", ProfileValueLimit);
+    driverName = printing::ProfileField(value, 0);
+    portName = printing::ProfileField(value, 1);
+    LoadDriver();
+}
+
+void Printer::SetupPrinter(Window* owner) {
+    if (deviceModeEntry) {
+        deviceModeEntry(owner, driverLibrary, deviceName, portName);
+    }
+}

@@ -1,0 +1,47 @@
+#include "printing/ReferenceBlock.h"
+
+namespace printing {
+
+std::string PrintedSourceLine(const ReferenceRecord& record) {
+    std::string line(FieldText(record.Source));
+    line += " ";
+    line += FieldText(record.Year);
+    line += ";";
+    line += FieldText(record.Volume);
+    if (!FieldText(record.Issue).empty()) {
+        line += "(";
+        line += FieldText(record.Issue);
+        line += ")";
+    }
+    line += ":";
+    line += FieldText(record.Pages);
+    if (line.size() > 255) {
+        line.resize(255);
+    }
+    return line;
+}
+
+std::vector<std::string> ReferenceBlockTexts(const ReferenceRecord& record, bool abstracts) {
+    std::vector<std::string> texts{std::string(FieldText(record.Authors)), std::string(FieldText(record.Title)),
+                                   PrintedSourceLine(record)};
+    if (abstracts) {
+        texts.emplace_back(FieldText(record.Abstract));
+    }
+    return texts;
+}
+
+void PrintReferences(PageLayout& layout, ReferenceFile& file, const std::vector<std::int32_t>& indices,
+                     bool abstracts, const std::function<void(std::int32_t number)>& printing) {
+    for (std::int32_t index : indices) {
+        const ReferenceRecord record = file.ReadRecord(index);
+        layout.PrintLine(std::to_string(index + 1));
+        if (printing) {
+            printing(index + 1);
+        }
+        for (const std::string& text : ReferenceBlockTexts(record, abstracts)) {
+            layout.PrintWrapped(text);
+        }
+    }
+}
+
+} // namespace printing

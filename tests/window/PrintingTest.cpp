@@ -1,0 +1,406 @@
+#include "RecordWindowTest.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Control.h"
+#include "platform/Profile.h"
+#include "printing/PrintSelectedDialog.h"
+
+using namespace platform;
+
+namespace {
+
+// Printing from the main window as a user would, to printers of win.ini that write into the
+// scratch directory: a plain-text printer as the default, PDF printers, one that asks for its
+// file and one whose driver does not exist.
+class PrintingTest : public RecordWindowTest {
+protected:
+    std::string text = directory.File("out.txt");
+    std::string pdf = directory.File("out.pdf");
+
+    PrintingTest() {
+        WriteProfile("[windows]\ndevice=Text Printer,TEXT,FILE:" + text + "\n[devices]\nText Printer=TEXT,FILE:" +
+                     text + "\nOffice PDF=PDF,FILE:" + pdf + ",15,45\nAsk PDF=PDF,FILE:\nBroken=LASER5,LPT1:\n");
+    }
+    ~PrintingTest() override { std::remove(ProfilePath().c_str()); }
+
+    static void WriteProfile(const std::string& contents) {
+        const std::string path = ProfilePath();
+        mkdir(path.substr(0, path.rfind('/')).c_str(), 0700);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
+    }
+    static std::string Profile() { return ReadBytes(ProfilePath()); }
+
+    // The pages of the text printer's file, each a list of its lines.
+    static std::vector<std::vector<std::string>> Pages(const std::string& path) {
+        std::vector<std::vector<std::string>> pages(1);
+        std::istringstream in(ReadBytes(path));
+        for (std::string line; std::getline(in, line);) {
+            if (line == "\f") {
+                pages.emplace_back();
+            } else {
+                pages.back().push_back(line);
+            }
+        }
+        if (pages.back().empty()) {
+            pages.pop_back();
+        }
+        return pages;
+    }
+    static std::vector<std::string> Lines(const std::string& path) {
+        std::vector<std::string> lines;
+        for (const auto& page : Pages(path)) {
+            lines.insert(lines.end(), page.begin(), page.end());
+        }
+        return lines;
+    }
+
+    static std::vector<std::string> Block(int n, bool abstract) {
+        std::vector<std::string> lines{std::to_string(n), "Author " + std::to_string(n), "Title " + std::to_string(n),
+                                       "J Clin Res 1990;" + std::to_string(n) + ":1-2"};
+        if (abstract) {
+            lines.push_back("Abstract " + std::to_string(n));
+        }
+        return lines;
+    }
+
+    static std::string PdfText(const std::string& path, int page = 0) {
+        std::string command = "pdftotext -layout";
+        if (page > 0) {
+            command += " -f " + std::to_string(page) + " -l " + std::to_string(page);
+        }
+        command += " '" + path + "' - 2>&1";
+        std::string output;
+        if (std::FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+                output.append(buffer, n);
+            }
+            EXPECT_EQ(pclose(pipe), 0) << "pdftotext (poppler-utils) failed: " << output;
+        }
+        return output;
+    }
+
+    static void Press(Dialog& dialog, int id) { dialog.ItemAs<Button>(id).Click(); }
+
+    // Opens Print References from the menu; `act` works the dialog and must end it. `inner`
+    // scripts the dialogs that the print dialog opens in turn.
+    void Print(std::function<void(Dialog&)> act, const std::function<void()>& inner = {}) {
+        user.HandleDialog("PRINTDLG", std::move(act));
+        if (inner) {
+            inner();
+        }
+        Choose(108);
+    }
+
+    // The Select Printer dialog: what its list and edit field showed, and a name to type (or
+    // none to cancel).
+    struct Selection {
+        std::vector<std::string> listed;
+        std::string edit;
+    };
+    void SelectPrinter(Selection& seen, std::string typed) {
+        user.HandleDialog("PISELECT", [&seen, typed](Dialog& dialog) {
+            EXPECT_EQ(dialog.Caption(), "Select Printer");
+            auto& list = dialog.ItemAs<ComboBox>(101);
+            for (int i = 0; i < list.Count(); ++i) {
+                seen.listed.push_back(list.ItemText(i));
+            }
+            seen.edit = list.Text();
+            if (typed.empty()) {
+                dialog.PressButton(IDCANCEL);
+            } else {
+                list.SetText(typed);
+                dialog.PressButton(IDOK);
+            }
+        });
+    }
+};
+
+TEST_F(PrintingTest, WithoutAnOpenFileItRefusesFromMenuAndToolbar) {
+    Start();
+    user.AnswerMessageBox("File Must Be Open!", "Sorry...", IDOK);
+    Choose(108);
+    user.AnswerMessageBox("File Must Be Open!", "Sorry...", IDOK);
+    Click(910);
+    EXPECT_EQ(user.MessageBoxes().back().flags, MB_OK | MB_ICONSTOP);
+    ExpectScriptUsed();
+    EXPECT_FALSE(std::ifstream(text).good());
+}
+
+TEST_F(PrintingTest, ThePrintedRangeFollowsTheButtonsOfTheDialog) {
+    struct Case {
+        const char* name;
+        int radio; // 0: neither
+        bool abstracts;
+        std::vector<int> printed;
+    } cases[] = {
+        {"Print at once", 0, false, {1, 2, 3, 4, 5, 6}},
+        {"All References with abstracts", 4, true, {1, 2, 3, 4, 5, 6}},
+        {"This Reference only", 3, false, {5}},
+        {"This Reference only with its abstract", 3, true, {5}},
+    };
+    StartWith("refs.bib", 6);
+    Main().Store().RequestedIndex = 4;
+    Main().SendMessage(MainWindow::ShowRecordMessage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(text.c_str());
+        Print([&](Dialog& dialog) {
+            EXPECT_EQ(dialog.Caption(), "Print");
+            EXPECT_FALSE(dialog.ItemAs<Button>(3).IsChecked());
+            EXPECT_FALSE(dialog.ItemAs<Button>(4).IsChecked());
+            EXPECT_FALSE(dialog.ItemAs<Button>(5).IsChecked());
+            if (c.radio) {
+                Press(dialog, c.radio);
+            }
+            if (c.abstracts) {
+                Press(dialog, 5);
+            }
+            dialog.PressButton(IDOK);
+            EXPECT_TRUE(dialog.HasEnded()) << "the dialog closes once it has printed";
+        });
+        std::vector<std::string> expected;
+        for (int n : c.printed) {
+            const auto block = Block(n, c.abstracts);
+            expected.insert(expected.end(), block.begin(), block.end());
+        }
+        EXPECT_EQ(Lines(text), expected);
+        ExpectScriptUsed();
+    }
+    EXPECT_EQ(Main().Store().CurrentIndex, 4);
+    EXPECT_EQ(user.Cursor(), CursorShape::Arrow);
+}
+
+TEST_F(PrintingTest, AnEmptyFilePrintsNoReferenceAndNoPage) {
+    for (int radio : {3, 4}) {
+        StartWith("empty.bib", 0);
+        Print([radio](Dialog& dialog) {
+            Press(dialog, radio);
+            dialog.PressButton(IDOK);
+        });
+        EXPECT_EQ(ReadBytes(text), "");
+        ExpectScriptUsed();
+        TearDown();
+    }
+}
+
+TEST_F(PrintingTest, SetupPrinterSetsUpTheDefaultPrinterAndLaterJobsUseIt) {
+    StartWith("refs.bib", 3);
+    // A font 100 units high on a page of 1,500: lines of 150, ten to a page, lines 4 to 7 printed.
+    Print(
+        [](Dialog& dialog) {
+            dialog.PressButton(122);
+            dialog.PressButton(IDCANCEL);
+        },
+        [this] {
+            user.HandleDialog("TXTSETUP", [](Dialog& dialog) {
+                EXPECT_EQ(dialog.Caption(), "Setup: Text Printer");
+                EXPECT_EQ(dialog.ItemText(101), "40");
+                EXPECT_EQ(dialog.ItemText(102), "3300");
+                dialog.SetItemText(101, "100");
+                dialog.SetItemText(102, "1500");
+                dialog.PressButton(IDOK);
+            });
+        });
+    ExpectScriptUsed();
+    EXPECT_FALSE(std::ifstream(text).good()) << "Cancel prints nothing";
+
+    Print([](Dialog& dialog) { dialog.PressButton(IDOK); });
+    const auto pages = Pages(text);
+    ASSERT_EQ(pages.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pages[i], Block(i + 1, false));
+    }
+    EXPECT_NE(Profile().find("[Text Printer,FILE:" + text + "]\nFontHeight=100\nPageHeight=1500\n"),
+              std::string::npos)
+        << Profile();
+}
+
+TEST_F(PrintingTest, ASetupWithBadNumbersIsRefusedAndKeepsNothing) {
+    StartWith("refs.bib", 1);
+    user.HandleDialog("PRINTDLG", [](Dialog& dialog) {
+        dialog.PressButton(122);
+        dialog.PressButton(IDCANCEL);
+    });
+    user.HandleDialog("TXTSETUP", [this](Dialog& dialog) {
+        dialog.SetItemText(101, "tall");
+        user.AnswerMessageBox("Heights must be numbers from 1 to 32767.", "Setup: Text Printer", IDOK);
+        dialog.PressButton(IDOK);
+        EXPECT_FALSE(dialog.HasEnded());
+        dialog.PressButton(IDCANCEL);
+    });
+    Choose(108);
+    ExpectScriptUsed();
+    EXPECT_EQ(Profile().find("FontHeight"), std::string::npos);
+}
+
+TEST_F(PrintingTest, ChoosePrinterSendsTheJobToTheChosenPdfPrinter) {
+    StartWith("refs.bib", 2);
+    Selection first, second;
+    Print(
+        [](Dialog& dialog) {
+            dialog.PressButton(121);
+            dialog.PressButton(121);
+            Press(dialog, 5);
+            dialog.PressButton(IDOK);
+        },
+        [&] {
+            SelectPrinter(first, "Office PDF");
+            SelectPrinter(second, "");
+        });
+    EXPECT_EQ(first.listed, (std::vector<std::string>{"Ask PDF", "Broken", "Office PDF", "Text Printer"}));
+    EXPECT_EQ(first.edit, "Text Printer");
+    EXPECT_EQ(second.edit, "Office PDF");
+    ExpectScriptUsed();
+    EXPECT_FALSE(std::ifstream(text).good());
+    const std::string printed = PdfText(pdf);
+    for (const char* expected : {"Author 1", "Title 1", "J Clin Res 1990;1:1-2", "Abstract 1", "Author 2", "Abstract 2"}) {
+        EXPECT_NE(printed.find(expected), std::string::npos) << expected << " in\n" << printed;
+    }
+    EXPECT_EQ(printed.find('\f'), printed.rfind('\f')) << "one page";
+
+    // The next dialog starts again from the default printer.
+    std::remove(pdf.c_str());
+    Print([](Dialog& dialog) { dialog.PressButton(IDOK); });
+    EXPECT_EQ(Lines(text).size(), 8u);
+    EXPECT_FALSE(std::ifstream(pdf).good());
+}
+
+TEST_F(PrintingTest, APdfOfManyReferencesBreaksIntoPages) {
+    StartWith("refs.bib", 40); // 160 lines, some 30 to a page at 300 dpi with a 12-point font
+    Selection seen;
+    Print(
+        [](Dialog& dialog) {
+            dialog.PressButton(121);
+            dialog.PressButton(IDOK);
+        },
+        [&] { SelectPrinter(seen, "Office PDF"); });
+    const std::string all = PdfText(pdf);
+    const int pages = static_cast<int>(std::count(all.begin(), all.end(), '\f'));
+    EXPECT_GE(pages, 5);
+    EXPECT_LE(pages, 8);
+    EXPECT_NE(PdfText(pdf, 1).find("Title 1"), std::string::npos);
+    EXPECT_EQ(PdfText(pdf, 1).find("Title 40"), std::string::npos);
+    EXPECT_NE(PdfText(pdf, pages).find("Title 40"), std::string::npos);
+}
+
+TEST_F(PrintingTest, APrinterThatCannotStartLeavesTheDialogOpen) {
+    StartWith("refs.bib", 1);
+    Selection seen;
+    Print([this](Dialog& dialog) {
+        dialog.PressButton(121);
+        dialog.PressButton(122); // no such driver: nothing happens
+        user.AnswerMessageBox("Printer initialization failed", "ERROR", IDOK);
+        dialog.PressButton(IDOK);
+        EXPECT_FALSE(dialog.HasEnded());
+        dialog.PressButton(IDCANCEL);
+    }, [&] { SelectPrinter(seen, "Broken"); });
+    ExpectScriptUsed();
+    EXPECT_EQ(user.MessageBoxes().back().flags, MB_OK | MB_ICONEXCLAMATION);
+}
+
+TEST_F(PrintingTest, ATypedNameThatIsNoPrinterCannotStartEither) {
+    StartWith("refs.bib", 1);
+    Selection seen;
+    Print([this](Dialog& dialog) {
+        dialog.PressButton(121);
+        dialog.PressButton(122);
+        user.AnswerMessageBox("Printer initialization failed", "ERROR", IDOK);
+        dialog.PressButton(IDOK);
+        dialog.PressButton(IDCANCEL);
+    }, [&] { SelectPrinter(seen, "Nowhere Printer"); });
+    ExpectScriptUsed();
+}
+
+TEST_F(PrintingTest, ThePortFileAsksForTheOutputFile) {
+    StartWith("refs.bib", 1);
+    Selection seen;
+    // Cancelling the question prints nothing and says nothing; the dialog stays open.
+    Print([this](Dialog& dialog) {
+        dialog.PressButton(121);
+        user.CancelFileDialog();
+        dialog.PressButton(IDOK);
+        EXPECT_FALSE(dialog.HasEnded());
+        user.ChooseFile(directory.File("asked"));
+        dialog.PressButton(IDOK);
+    }, [&] { SelectPrinter(seen, "Ask PDF"); });
+    ExpectScriptUsed();
+    EXPECT_TRUE(user.MessageBoxes().empty());
+    EXPECT_EQ(LastFileDialog().fileRequest.title, "Print To File");
+    EXPECT_TRUE(LastFileDialog().fileRequest.save);
+    EXPECT_NE(PdfText(directory.File("asked.pdf")).find("Title 1"), std::string::npos);
+}
+
+TEST_F(PrintingTest, WithoutPrintersInTheProfileItOffersPrintToPdf) {
+    struct Case {
+        const char* name;
+        std::string profile;
+    } cases[] = {
+        {"no file", ""},
+        {"damaged file", "[windows\ndevice\n=,,\n\x01\xff[devices]]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(ProfilePath().c_str());
+        if (!c.profile.empty()) {
+            WriteProfile(c.profile);
+        }
+        StartWith("refs.bib", 1);
+        Selection seen;
+        Print([this](Dialog& dialog) {
+            dialog.PressButton(121);
+            user.ChooseFile(directory.File("offered.pdf"));
+            dialog.PressButton(IDOK);
+        }, [&] { SelectPrinter(seen, "Print to PDF"); });
+        EXPECT_EQ(seen.listed, std::vector<std::string>{"Print to PDF"});
+        EXPECT_EQ(seen.edit, "Print to PDF");
+        EXPECT_NE(PdfText(directory.File("offered.pdf")).find("Author 1"), std::string::npos);
+        EXPECT_EQ(GetProfileString("windows", "device", ""), "Print to PDF,PDF,FILE:");
+        ExpectScriptUsed();
+        TearDown();
+    }
+}
+
+TEST_F(PrintingTest, ADefaultPrinterOfEmptyFieldsCannotStart) {
+    WriteProfile("[windows]\ndevice=Nothing\n[devices]\n");
+    StartWith("refs.bib", 1);
+    Print([this](Dialog& dialog) {
+        dialog.PressButton(122);
+        user.AnswerMessageBox("Printer initialization failed", "ERROR", IDOK);
+        dialog.PressButton(IDOK);
+        dialog.PressButton(IDCANCEL);
+    });
+    ExpectScriptUsed();
+}
+
+TEST_F(PrintingTest, PrintSelectedPrintsTheGivenReferencesInTheirOrder) {
+    StartWith("refs.bib", 5);
+    user.HandleDialog("PRINTSEL", [](Dialog& dialog) {
+        EXPECT_EQ(dialog.Caption(), "Print Selected Items");
+        Press(dialog, 5);
+        dialog.PressButton(IDOK);
+    });
+    EXPECT_EQ(PrintSelectedDialog::Run(Main(), Main().Store(), {3, 0, 2, 99}), IDOK);
+    std::vector<std::string> expected;
+    for (int n : {4, 1, 3}) {
+        const auto block = Block(n, true);
+        expected.insert(expected.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(Lines(text), expected);
+
+    user.HandleDialog("PRINTSEL", [](Dialog& dialog) { dialog.PressButton(IDOK); });
+    std::remove(text.c_str());
+    PrintSelectedDialog::Run(Main(), Main().Store(), {});
+    EXPECT_EQ(ReadBytes(text), "");
+    ExpectScriptUsed();
+}
+
+} // namespace
