@@ -1,0 +1,22 @@
+#pragma once
+
+#include "store/ReferenceRecord.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// BibTeX in UTF-8, with no text between the entries (parsers warn of it): @article for journal articles,
+// @book and @incollection for books, keys such as "Smith1990", "Smith1990a" for the next of the same.
+
+// Escapes BibTeX's special characters in UTF-8 text. Braces become "\{" and "\}" when they pair up,
+// since BibTeX counts braces even behind a backslash; otherwise "\textbraceleft{}" and
+// "\textbraceright{}", which keep the field's own braces balanced.
+std::string BibtexEscaped(std::string_view text);
+
+// The key's stem: the first author's surname in ASCII letters and digits, and the year's digits;
+// "ref" when there is no surname.
+std::string BibtexKeyStem(const ReferenceRecord& record);
+
+std::string BibtexEntry(const ReferenceRecord& record, std::string_view key);
+std::string BibtexExport(std::span<const ReferenceRecord> records);

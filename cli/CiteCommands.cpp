@@ -1,0 +1,59 @@
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "cli/StyleChoice.h"
+#include "store/Windows1252.h"
+#include "styles/Formatter.h"
+#include "styles/StyleMessages.h"
+
+namespace {
+
+[[noreturn]] void Refuse(const StyleMessage& message) {
+    throw CliError(std::string(message.text));
+}
+
+} // namespace
+
+void RunCite(const std::string& bibPath, std::int64_t number, const CiteOptions& options, bool rtf) {
+    ReferenceFile file;
+    OpenReferenceFile(file, bibPath);
+    const ReferenceRecord record = ReadNumberedRecord(file, number);
+    StyleFile styles;
+    OpenStyleFile(styles, options.styleFile);
+    StyleRecord styleBuffer;
+    const std::int32_t currentStyle = ChooseStyle(styles, options.style, styleBuffer);
+
+    FormatterResults results;
+    const FormatOutcome outcome =
+        FormatReference(record, false, currentStyle, FormatterFlags{}, styles, styleBuffer, results);
+    if (outcome.status == FormatStatus::NoStyle)
+        Refuse(ChooseStyleMessage);
+    if (outcome.status == FormatStatus::ItemMustBeSaved)
+        Refuse(ItemMustBeSavedMessage);
+    // The RTF document is ASCII: the formatter escapes every character above 127.
+    WriteOutput((rtf ? RtfDocument(results.RtfText) : Windows1252ToUtf8(results.PlainText)) + "\n");
+}
+
+void RunInText(const std::string& bibPath, std::int64_t number, const CiteOptions& options, InTextMode mode) {
+    ReferenceFile file;
+    OpenReferenceFile(file, bibPath);
+    const ReferenceRecord record = ReadNumberedRecord(file, number);
+    StyleFile styles;
+    OpenStyleFile(styles, options.styleFile);
+    StyleRecord styleBuffer;
+    const std::int32_t currentStyle = ChooseStyle(styles, options.style, styleBuffer);
+
+    const InTextResult result = MakeInTextCitation(record, true, currentStyle, mode, styles, styleBuffer);
+    switch (result.status) {
+    case InTextStatus::Made:
+        WriteOutput(Windows1252ToUtf8(result.citation) + "\n");
+        return;
+    case InTextStatus::NoStyle:
+        Refuse(ChooseStyleMessage);
+    case InTextStatus::NotSupported:
+        Refuse(InTextNotSupportedMessage);
+    case InTextStatus::FileNotOpen:
+        Refuse(FileMustBeOpenMessage);
+    case InTextStatus::PatternError:
+        Refuse(InTextStyleErrorMessage);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "import/ImportFormat.h"
+#include "listsearch/FindSearch.h"
+#include "styles/InTextCitation.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// One function per subcommand. Each writes its result to standard output and throws CliError (or
+// the core's FileError) for a failure.
+
+void RunList(const std::string& bibPath);
+void RunShow(const std::string& bibPath, std::int64_t number, bool json);
+void RunFind(const std::string& bibPath, const std::string& query, const FindSettings& settings);
+
+enum class ExportKind { Ris, Bibtex };
+void RunExport(const std::string& bibPath, ExportKind kind, const std::string& outPath);
+
+void RunImport(ImportFormat format, const std::string& inputPath, const std::string& targetPath);
+
+struct CiteOptions {
+    std::optional<std::string> style;
+    std::string styleFile;
+};
+void RunCite(const std::string& bibPath, std::int64_t number, const CiteOptions& options, bool rtf);
+void RunInText(const std::string& bibPath, std::int64_t number, const CiteOptions& options, InTextMode mode);
+
+// The Style Editor's fields; what is not given stays as the style holds it.
+struct StyleOptions {
+    std::optional<std::string> name;
+    std::optional<int> firstForm, middleForm, lastForm;
+    std::optional<Connector> connector;
+    std::optional<int> etAlAfter, etAlIfMoreThan;
+    std::optional<std::string> etAlText;
+    std::optional<int> journalForm; // 1 abbreviated, 2 full name
+    std::optional<bool> periods;
+    std::optional<int> yearForm, pagesForm;
+    std::optional<std::string> descriptor, bookDescriptor, inTextStyle;
+};
+void RunStyles(const std::string& styleFile, bool json);
+void RunStyleAdd(const std::string& styleFile, const StyleOptions& options);
+void RunStyleSet(const std::string& styleFile, const std::string& name, const StyleOptions& options);

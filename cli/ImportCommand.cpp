@@ -1,0 +1,47 @@
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "import/StoreImportHost.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+// The import's user is the command line: the target is open before the run starts, so no dialog is
+// ever due; messages go to standard error.
+class CliImportHost : public StoreImportHost {
+public:
+    using StoreImportHost::StoreImportHost;
+
+    void ShowWaitCursor() override {}
+    void ShowMessage(std::string_view text, std::string_view) override { message = text; }
+
+    std::string message;
+
+protected:
+    std::optional<std::string> AskTargetFile() override { return std::nullopt; }
+    void TargetCreated(const std::string&) override {}
+    void ShowRecord() override {}
+};
+
+} // namespace
+
+void RunImport(ImportFormat format, const std::string& inputPath, const std::string& targetPath) {
+    const std::optional<std::string> bytes = ReadImportFile(inputPath);
+    if (!bytes)
+        Fail(inputPath, FileNotFoundText);
+
+    ReferenceStore store;
+    struct stat status {};
+    if (::stat(targetPath.c_str(), &status) == 0)
+        OpenReferenceFile(store.file, targetPath);
+    else
+        store.file.Create(targetPath);
+    store.FileOpen = true;
+
+    CliImportHost host(store);
+    const ImportResult result = ImportText(*bytes, format, host);
+    if (result.outcome != ImportOutcome::Completed)
+        Fail(targetPath, host.message.empty() ? "the import did not complete" : host.message);
+    WriteOutput(ImportStatusText(result) + "\n");
+}

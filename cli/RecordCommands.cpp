@@ -1,0 +1,67 @@
+#include "cli/BibtexExport.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "cli/RisExport.h"
+#include "listsearch/ListLine.h"
+#include "listsearch/RecordWalk.h"
+#include "store/Windows1252.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string NumberedLine(std::int32_t index, const ReferenceRecord& record) {
+    return std::to_string(index + 1) + "\t" + Windows1252ToUtf8(ListLine(record)) + "\n";
+}
+
+} // namespace
+
+void RunList(const std::string& bibPath) {
+    ReferenceFile file;
+    OpenReferenceFile(file, bibPath);
+    RecordWalk walk(file);
+    ReferenceRecord record;
+    std::string out;
+    for (std::int32_t index = walk.Index(); walk.Next(record); index = walk.Index())
+        out += NumberedLine(index, record);
+    WriteOutput(out);
+}
+
+void RunShow(const std::string& bibPath, std::int64_t number, bool json) {
+    ReferenceFile file;
+    OpenReferenceFile(file, bibPath);
+    const ReferenceRecord record = ReadNumberedRecord(file, number);
+    if (json) {
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        for (const ReferenceField& field : ReferenceFields)
+            object[std::string(field.name)] = Windows1252ToUtf8(FieldText(record, field));
+        WriteOutput(object.dump(2) + "\n");
+        return;
+    }
+    std::string out;
+    for (const ReferenceField& field : ReferenceFields)
+        out += std::string(field.name) + ": " + Windows1252ToUtf8(FieldText(record, field)) + "\n";
+    WriteOutput(out);
+}
+
+void RunFind(const std::string& bibPath, const std::string& query, const FindSettings& settings) {
+    ReferenceFile file;
+    OpenReferenceFile(file, bibPath);
+    const FindOutcome outcome = FindReferences(file, FindQueryText(RecordText(query), settings.CaseSensitive), settings);
+    // The window beeps once per reference and lists nothing; a script is better told why.
+    if (outcome.beeps > 0)
+        throw CliError("the query's parentheses do not pair up, so nothing can match");
+    if (outcome.tooComplex)
+        throw CliError("the query has more terms than a search can hold, so nothing matched");
+    std::string out;
+    for (const std::int32_t index : outcome.hits)
+        out += NumberedLine(index, file.ReadRecord(index));
+    WriteOutput(out);
+}
+
+void RunExport(const std::string& bibPath, ExportKind kind, const std::string& outPath) {
+    ReferenceFile file;
+    OpenReferenceFile(file, bibPath);
+    const std::vector<ReferenceRecord> records = ReadAllRecords(file);
+    WriteOutput(kind == ExportKind::Ris ? RisExport(records) : BibtexExport(records), outPath);
+}

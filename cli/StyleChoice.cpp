@@ -1,0 +1,46 @@
+#include "cli/StyleChoice.h"
+
+#include "cli/CliSupport.h"
+#include "styles/StyleList.h"
+#include "styles/StyleMessages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+void OpenStyleFile(StyleFile& file, const std::string& path) {
+    if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT)
+        Fail(path, "no such style file (style-add makes one; --styles names another)");
+    CheckWholeRecords(path, StyleRecordSize, "style file");
+    if (!file.OpenExisting(path))
+        Fail(path, std::strerror(errno));
+}
+
+std::int32_t FindStyle(const StyleFile& file, const std::string& utf8Name) {
+    const std::string name = RecordText(utf8Name);
+    const std::int32_t count = std::min(file.Count(), MaxStyles);
+    std::int32_t caseless = -1;
+    for (std::int32_t n = 0; n < count; ++n) {
+        const StyleRecord style = file.Read(n);
+        const std::string_view stored = FieldText(style.StyleName);
+        if (stored == name)
+            return n;
+        if (caseless < 0 && CompareStyleNames(stored, name) == 0)
+            caseless = n;
+    }
+    if (caseless < 0)
+        Fail(file.Path(), "no style named \"" + utf8Name + "\"");
+    return caseless;
+}
+
+std::int32_t ChooseStyle(const StyleFile& file, const std::optional<std::string>& utf8Name,
+                         StyleRecord& styleBuffer) {
+    const StyleList list = LoadStyleList(file, styleBuffer);
+    if (utf8Name)
+        return FindStyle(file, *utf8Name);
+    if (!IsStyleRecordNumber(list.currentStyle))
+        Fail(file.Path(), std::string(ChooseStyleMessage.text) +
+                              " No style's name begins with DEFAULT: name one with --style.");
+    return list.currentStyle;
+}

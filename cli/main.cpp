@@ -1,0 +1,203 @@
+// folian-cli: the reference files, styles and importers of the window program, from a shell.
+
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "store/FileError.h"
+#include "styles/StyleFile.h"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view Program = "folian-cli";
+
+const std::map<std::string, ImportFormat> ImportFormats{
+    {"nlm", ImportFormat::Nlm},         {"brs", ImportFormat::Brs},         {"psyclit", ImportFormat::PsycLit},
+    {"generic", ImportFormat::Generic}, {"formatted", ImportFormat::Formatted},
+};
+
+// The Style Editor's radio-button labels, in the order of their stored values 1-6.
+constexpr std::array<std::string_view, 6> NameFormLabels{"Smith JM",  "Smith J.M.", "Smith, JM",
+                                                         "Smith, J.M.", "JM Smith",  "J.M. Smith"};
+
+// A name form given as its number or as the label the Style Editor shows.
+std::string ParseNameForm(std::string& text) {
+    for (std::size_t i = 0; i < NameFormLabels.size(); ++i)
+        if (text == NameFormLabels[i] || text == std::to_string(i + 1)) {
+            text = std::to_string(i + 1);
+            return {};
+        }
+    return "a name form is 1-6 or one of \"Smith JM\", \"Smith J.M.\", \"Smith, JM\", \"Smith, J.M.\", "
+           "\"JM Smith\", \"J.M. Smith\"; not \"" +
+           text + "\"";
+}
+
+void AddStyleOptions(CLI::App& command, StyleOptions& options, std::string& styleFile) {
+    command.add_option("--styles", styleFile, "The style file")->capture_default_str();
+    const CLI::Validator nameForm(ParseNameForm, "FORM");
+    command.add_option("--first", options.firstForm, "Name form of the first author: 1-6 or its label")
+        ->transform(nameForm);
+    command.add_option("--middle", options.middleForm, "Name form of the middle authors")->transform(nameForm);
+    command.add_option("--last", options.lastForm, "Name form of the last author")->transform(nameForm);
+    command
+        .add_option("--connector", options.connector, "Before the last author: none, and (\" and \"), amp (\" & \")")
+        ->transform(CLI::CheckedTransformer(
+            std::map<std::string, Connector>{
+                {"none", Connector::None}, {"and", Connector::And}, {"amp", Connector::Ampersand}},
+            CLI::ignore_case));
+    const CLI::Range count(-32768, 32767);
+    command.add_option("--etal-after", options.etAlAfter, "ET AL after author N")->check(count);
+    command.add_option("--etal-if-more-than", options.etAlIfMoreThan, "... if more than N authors")->check(count);
+    command.add_option("--etal-text", options.etAlText, "The et-al wording (10 characters)");
+    command.add_option("--journal", options.journalForm, "Journal name: abbreviated or full")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, int>{{"abbreviated", 1}, {"full", 2}},
+                                            CLI::ignore_case));
+    command.add_flag("--periods,!--no-periods", options.periods, "Periods in the journal name");
+    command.add_option("--year", options.yearForm, "Year: plain (1990) or parens ((1990))")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, int>{{"plain", 1}, {"parens", 2}},
+                                            CLI::ignore_case));
+    command.add_option("--pages", options.pagesForm, "Pages: first (first page only) or full (full range)")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, int>{{"first", 1}, {"full", 2}},
+                                            CLI::ignore_case));
+    command.add_option("--descriptor", options.descriptor, "Style descriptor for journal articles (60 characters)");
+    command.add_option("--book-descriptor", options.bookDescriptor, "Style descriptor for books (60 characters)");
+    command.add_option("--intext", options.inTextStyle, "In-text pattern, such as \"Ae,Y\" (8 characters)");
+}
+
+int Report(std::string_view message) {
+    std::fprintf(stderr, "%s: %.*s\n", Program.data(), static_cast<int>(message.size()), message.data());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Folianex reference files from the command line. Texts are read and written as UTF-8.",
+                 std::string(Program)};
+    app.require_subcommand(1);
+    app.set_help_all_flag("--help-all", "Help for every subcommand");
+
+    std::string bib, input, target, query, out, styleName;
+    std::int64_t number = 0;
+    bool json = false;
+
+    CLI::App* list = app.add_subcommand("list", "One line per record, in file order: its number, a tab, its list line");
+    list->add_option("FILE", bib, "Reference file (.bib)")->required();
+
+    CLI::App* show = app.add_subcommand("show", "Every field of record N (from 1)");
+    show->add_option("FILE", bib, "Reference file (.bib)")->required();
+    show->add_option("N", number, "Record number, from 1")->required();
+    show->add_flag("--json", json, "One JSON object keyed by field name");
+
+    ImportFormat format = ImportFormat::Nlm;
+    CLI::App* import = app.add_subcommand("import", "Import a literature-search file, appending to TARGET");
+    import->add_option("FORMAT", format, "nlm (also today's PubMed files), brs, psyclit, generic or formatted")
+        ->required()
+        ->transform(CLI::CheckedTransformer(ImportFormats, CLI::ignore_case));
+    import->add_option("INPUT", input, "The file to import")->required();
+    import->add_option("TARGET", target, "Reference file to append to; created if missing")->required();
+
+    CiteOptions cite{std::nullopt, std::string(StyleFileName)};
+    bool rtf = false;
+    CLI::App* citeCommand = app.add_subcommand("cite", "Record N formatted in a journal style");
+    citeCommand->add_option("FILE", bib, "Reference file (.bib)")->required();
+    citeCommand->add_option("N", number, "Record number, from 1")->required();
+    citeCommand->add_option("--style", cite.style, "Style name (default: the first beginning with DEFAULT)");
+    citeCommand->add_option("--styles", cite.styleFile, "The style file")->capture_default_str();
+    citeCommand->add_flag("--rtf", rtf, "The RTF document, as it goes to the clipboard");
+
+    bool paren = false, yearForm = false;
+    CLI::App* intext = app.add_subcommand("intext", "The in-text citation of record N");
+    intext->add_option("FILE", bib, "Reference file (.bib)")->required();
+    intext->add_option("N", number, "Record number, from 1")->required();
+    CLI::Option* parenFlag = intext->add_flag("--paren", paren, "...(Smith, 1987)");
+    CLI::Option* yearFlag = intext->add_flag("--year", yearForm, "...Smith (1987)");
+    parenFlag->excludes(yearFlag);
+    intext->add_option("--style", cite.style, "Style name (default: the first beginning with DEFAULT)");
+    intext->add_option("--styles", cite.styleFile, "The style file")->capture_default_str();
+    intext->callback([&] {
+        if (!paren && !yearForm)
+            throw CLI::ValidationError("intext needs --paren or --year");
+    });
+
+    FindSettings find;
+    CLI::App* findCommand = app.add_subcommand("find", "Records matching a query (& and, | or, ! not, parentheses)");
+    findCommand->add_option("FILE", bib, "Reference file (.bib)")->required();
+    findCommand->add_option("QUERY", query, "The query")->required();
+    findCommand->add_flag("--case", find.CaseSensitive, "Letter case matters");
+    findCommand->add_flag("--abstract", find.SearchAbstract, "Search the abstracts too");
+
+    std::string styleFile(StyleFileName);
+    CLI::App* styles = app.add_subcommand("styles", "The styles of a style file: number, a tab, name");
+    styles->add_option("FILE", styleFile, "The style file")->capture_default_str();
+    styles->add_flag("--json", json, "Every field of every style as JSON");
+
+    StyleOptions addOptions;
+    CLI::App* styleAdd = app.add_subcommand("style-add", "Add a style at the end of the style file (created if missing)");
+    styleAdd->add_option("NAME", addOptions.name, "Style name (40 characters)")->required();
+    AddStyleOptions(*styleAdd, addOptions, styleFile);
+
+    StyleOptions setOptions;
+    CLI::App* styleSet = app.add_subcommand("style-set", "Change fields of the named style");
+    styleSet->add_option("NAME", styleName, "The style to change")->required();
+    styleSet->add_option("--rename", setOptions.name, "New style name (40 characters)");
+    AddStyleOptions(*styleSet, setOptions, styleFile);
+
+    bool ris = false, bibtex = false;
+    CLI::App* exportCommand = app.add_subcommand("export", "Every record as RIS or BibTeX, in UTF-8");
+    exportCommand->add_option("FILE", bib, "Reference file (.bib)")->required();
+    CLI::Option* risFlag = exportCommand->add_flag("--ris", ris, "RIS");
+    CLI::Option* bibtexFlag = exportCommand->add_flag("--bibtex", bibtex, "BibTeX");
+    risFlag->excludes(bibtexFlag);
+    exportCommand->add_option("-o,--output", out, "Write to this file instead of standard output");
+    exportCommand->callback([&] {
+        if (!ris && !bibtex)
+            throw CLI::ValidationError("export needs --ris or --bibtex");
+    });
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", Program.data(), error.what(), Program.data());
+        return 2;
+    }
+
+    try {
+        if (list->parsed())
+            RunList(bib);
+        else if (show->parsed())
+            RunShow(bib, number, json);
+        else if (import->parsed())
+            RunImport(format, input, target);
+        else if (citeCommand->parsed())
+            RunCite(bib, number, cite, rtf);
+        else if (intext->parsed())
+            RunInText(bib, number, cite, paren ? InTextMode::Parenthesised : InTextMode::YearInParentheses);
+        else if (findCommand->parsed())
+            RunFind(bib, query, find);
+        else if (styles->parsed())
+            RunStyles(styleFile, json);
+        else if (styleAdd->parsed())
+            RunStyleAdd(styleFile, addOptions);
+        else if (styleSet->parsed())
+            RunStyleSet(styleFile, styleName, setOptions);
+        else if (exportCommand->parsed())
+            RunExport(bib, ris ? ExportKind::Ris : ExportKind::Bibtex, out);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return Report(std::string("standard output: ") + std::strerror(errno));
+    } catch (const std::exception& error) {
+        return Report(error.what());
+    }
+    return 0;
+}

@@ -1,0 +1,107 @@
+#include "cli/BibtexExport.h"
+#include "cli/ExchangeFields.h"
+#include "cli/RisExport.h"
+
+#include "store/Windows1252.h"
+#include "support/BibFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Latin(std::string_view utf8) {
+    return Utf8ToWindows1252(utf8);
+}
+
+// Journal articles (one with non-ASCII names, BibTeX specials and paired braces in its title, one
+// with a stray brace), a chapter in an edited book, a book without an editor (" "), a corporate
+// author, keywords that are not a "MH:" list, and two first authors of the same name and year.
+std::vector<ReferenceRecord> Fixture() {
+    const std::vector<BibRecord> records{
+        {{"Authors", "Smith JM, Jones AB, Brown C"},
+         {"Title", "Cell growth"},
+         {"Source", "J Biol Chem"},
+         {"Journal", "J Biol Chem"},
+         {"Year", "1990"},
+         {"Volume", "265"},
+         {"Issue", "7"},
+         {"Pages", "3642-9"},
+         {"Abstract", "Cells grow.\r\nThey divide."},
+         {"Keywords", "MH:*Heart;Lung Diseases;Aged;"}},
+        {{"Authors", Latin("Müller J, Øster Å, van der Berg JM")},
+         {"Title", Latin("The {RNA} world: 50% of R&D_costs, $5, #1, ~x^2 and C:\\dir — naïve")},
+         {"Source", "Eur Heart J"},
+         {"Year", "2019"},
+         {"Pages", "S12-5"}},
+        {{"Authors", "Smith A"}, {"Title", "A stray } brace"}, {"Source", "Lancet"}, {"Year", "1990"}, {"Pages", "e1234"}},
+        {{"Authors", "Doe J"},
+         {"Title", "Heart chapter"},
+         {"Source", "Big Book of Hearts"},
+         {"Journal", "Big Book of Hearts"},
+         {"Editor", "Roe R, Poe PQ"},
+         {"Publisher", "Acme Press"},
+         {"City", "Boston"},
+         {"Year", "1985"},
+         {"Pages", "110-25"}},
+        {{"Authors", "*Poe Edgar"},
+         {"Title", "Whole book"},
+         {"Source", "Whole book"},
+         {"Editor", " "},
+         {"Publisher", "Acme Press"},
+         {"Year", "1987"}},
+        {{"Authors", "WHO"}, {"Title", "Report"}, {"Source", "WHO Tech Rep Ser"}, {"Year", "2001"}, {"Keywords", "heart; lung"}},
+    };
+    std::vector<ReferenceRecord> out;
+    for (const BibRecord& record : records)
+        out.push_back(MakeRecord(record));
+    return out;
+}
+
+std::string Expected(const std::string& name) {
+    return ReadBytes(std::string(FOLIAN_TEST_DATA) + "/cli/" + name);
+}
+
+TEST(ExchangeExport, RisMatchesTheExpectedFile) {
+    EXPECT_EQ(RisExport(Fixture()), Expected("exchange.ris"));
+}
+
+TEST(ExchangeExport, BibtexMatchesTheExpectedFile) {
+    EXPECT_EQ(BibtexExport(Fixture()), Expected("exchange.bib"));
+}
+
+TEST(ExchangeExport, PageRangesSpellOutAbbreviatedEnds) {
+    struct Case {
+        std::string pages, first, last;
+    } cases[] = {
+        {"3642-9", "3642", "3649"}, {"123-45", "123", "145"}, {"1123-1145", "1123", "1145"},
+        {"99-101", "99", "101"},    {"S12-5", "S12", "S15"},  {"e1234", "e1234", ""},
+        {"12-", "12", ""},          {"xii-xv", "xii", "xv"}, {"", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExchangePages(c.pages), (PageRange{c.first, c.last})) << c.pages;
+}
+
+TEST(ExchangeExport, NamesSpellOutInitialsAndKeepGivenNames) {
+    EXPECT_EQ(ExchangeNames("Smith JM, Jones A.B.,  ,Brown C,"),
+              (std::vector<ExchangeName>{{"Smith", "J. M."}, {"Jones", "A.B."}, {"Brown", "C."}}));
+    EXPECT_EQ(ExchangeNames("*Smith John, WHO"),
+              (std::vector<ExchangeName>{{"Smith", "John"}, {"WHO", ""}}));
+    EXPECT_TRUE(ExchangeNames("").empty());
+}
+
+TEST(ExchangeExport, BracesEscapeAsPairsOnlyWhenTheyPairUp) {
+    EXPECT_EQ(BibtexEscaped("{a} {b}"), "\\{a\\} \\{b\\}");
+    EXPECT_EQ(BibtexEscaped("}a{"), "\\textbraceright{}a\\textbraceleft{}");
+    EXPECT_EQ(BibtexEscaped("a {b"), "a \\textbraceleft{}b");
+}
+
+TEST(ExchangeExport, KeywordsComeOnlyFromAHeadingList) {
+    EXPECT_EQ(ExchangeKeywords("MH:*Heart;  Lung ;;"), (std::vector<std::string>{"Heart", "Lung"}));
+    EXPECT_TRUE(ExchangeKeywords("Heart;Lung").empty());
+    EXPECT_TRUE(ExchangeKeywords("MH:").empty());
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# folian-cli as a process: a PubMed download imported, listed, searched, cited and exported, and
+# every kind of failure giving one line on standard error, nothing on standard output and a
+# non-zero status. Usage: folian_cli.sh FOLIAN_CLI FOLIAN_SEED TEST_DATA_DIR
+set -u
+cli=$(realpath "$1")
+seed=$(realpath "$2")
+data=$(realpath "$3")
+sandbox=$(mktemp -d)
+trap 'rm -rf "$sandbox"' EXIT
+mkdir -p "$sandbox"/{home,config,data,runtime,work}
+chmod 700 "$sandbox/runtime"
+export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data XDG_RUNTIME_DIR=$sandbox/runtime
+cd "$sandbox/work" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run ARGS...: sets out, err and status.
+run() {
+    "$cli" "$@" >"$sandbox/out" 2>"$sandbox/err"
+    status=$?
+    out=$(cat "$sandbox/out")
+    err=$(cat "$sandbox/err")
+}
+expect_out() { # expected-stdout ARGS...
+    local expected=$1
+    shift
+    run "$@"
+    [ "$status" -eq 0 ] || fail "$*: status $status, stderr: $err"
+    [ -z "$err" ] || fail "$*: stderr: $err"
+    [ "$out" = "$expected" ] || fail "$*: got '$out', expected '$expected'"
+}
+expect_failure() { # status words-in-message ARGS...
+    local want=$1 words=$2
+    shift 2
+    run "$@"
+    [ "$status" -eq "$want" ] || fail "$*: status $status, expected $want"
+    [ -z "$out" ] || fail "$*: stdout on failure: $out"
+    [ "$(wc -l <"$sandbox/err")" -eq 1 ] || fail "$*: stderr is not one line: $err"
+    [[ "$err" == "folian-cli: "*"$words"* ]] || fail "$*: stderr '$err' lacks '$words'"
+}
+
+tab=$'\t'
+expect_out "3 references imported" import nlm "$data/import/pubmed-three-records.txt" refs.bib
+expect_out "1${tab}Müller J(2019) : Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study.
+2${tab}Doe J(1998) : Sleep and memory.
+3${tab}García-López M(2022) : Café culture and the “coffee” question." list refs.bib
+# A second import appends.
+expect_out "3 references imported" import nlm "$data/import/pubmed-three-records.txt" twice.bib
+expect_out "3 references imported" import NLM "$data/import/pubmed-three-records.txt" twice.bib
+run list twice.bib
+[ "$(wc -l <"$sandbox/out")" -eq 6 ] || fail "two imports into one file list $(wc -l <"$sandbox/out") lines"
+
+run show refs.bib 1
+[[ "$out" == "Authors: Müller J, Øster Å, Nguy?n VT"$'\n'"Title: Cardiac"* ]] || fail "show: $out"
+grep -qx "Editor: " "$sandbox/out" || fail "show leaves out the empty Editor"
+run show refs.bib 3 --json
+python3 -c '
+import json, sys
+record = json.loads(sys.stdin.read())
+assert list(record) == ["Authors", "Title", "Source", "Year", "Journal", "Volume", "Issue", "Pages",
+                        "Editor", "Publisher", "City", "Abstract", "Keywords"], list(record)
+assert record["Title"] == "Café culture and the \u201ccoffee\u201d question.", record["Title"]
+assert record["Year"] == "2022" and record["Editor"] == ""
+' <<<"$out" || fail "show --json: $out"
+
+# Find: ASCII letters fold, accented ones do not; abstracts only with --abstract.
+expect_out "1${tab}Müller J(2019) : Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study." find refs.bib 'müller'
+expect_out "" find refs.bib 'MÜLLER'
+expect_out "" find refs.bib 'cardiac' --case --abstract
+expect_out "" find refs.bib 'left ventricle'
+expect_out "1${tab}Müller J(2019) : Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study." find refs.bib 'left ventricle' --abstract
+run find refs.bib 'sleep | café'
+[ "$(cut -f1 <"$sandbox/out" | tr '\n' ' ')" = "2 3 " ] || fail "find 'sleep | café': $out"
+
+# Styles: the starter file, a style of our own, citations in each.
+"$seed" . || fail "folian-seed"
+expect_out "1${tab}DEFAULT
+2${tab}Numbered journal
+3${tab}Author-year
+4${tab}Book" styles
+expect_out "Müller J, Øster Å, Nguy?n VT.Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J (2019);40:101-9" cite refs.bib 1
+expect_out "Doe J. Sleep and memory. Journal of Sleep Research1998;7:1-10." cite refs.bib 2 --style 'numbered JOURNAL'
+run cite refs.bib 3 --style Author-year
+[ "$status" -eq 0 ] && [[ "$out" == "García-López, M. (2022). Café culture"* ]] || fail "Author-year: $status $out $err"
+run cite refs.bib 1 --rtf
+[[ "$out" == '{\rtf1\ansi \pard\plain M\'"'"'fcller J, \'"'"'d8ster \'"'"'c5'* ]] || fail "--rtf: $out"
+expect_out "(García-López,2022) " intext refs.bib 3 --paren
+expect_out "Müller et al. (2019)" intext refs.bib 1 --year --style Author-year
+expect_out "5${tab}Mine" style-add Mine --first 'Smith, J.M.' --middle 4 --last 6 --connector amp \
+    --descriptor 'A: T (Y)' --year parens --intext 'A Y'
+expect_out "Müller, J., Øster, Å. & V.T. Nguy?n: Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. ((2019))" cite refs.bib 1 --style Mine
+expect_out "5${tab}Mine" style-set Mine --year plain --connector none
+expect_out "Müller, J., Øster, Å., V.T. Nguy?n: Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. (2019)" cite refs.bib 1 --style Mine
+run styles --json
+python3 -c 'import json,sys; s=json.loads(sys.stdin.read())[4]; assert (s["StyleName"], s["FirstAuthorForm"], s["MiddleAuthorForm"], s["LastAuthorForm"], s["YearForm"]) == ("Mine", 4, 4, 6, 1), s' <<<"$out" ||
+    fail "styles --json: $out"
+
+# Export: RIS and BibTeX of the import, the BibTeX read back by a real parser.
+run export refs.bib --ris
+[[ "$out" == "TY  - JOUR"$'\n'"AU  - Müller, J."$'\n'"AU  - Øster, Å."* ]] || fail "--ris: $out"
+[ "$(grep -c '^ER  - $' "$sandbox/out")" -eq 3 ] || fail "--ris does not end three records"
+expect_out "" export refs.bib --bibtex -o refs-export.bib
+grep -q 'pages = {101--109}' refs-export.bib || fail "--bibtex pages: $(cat refs-export.bib)"
+if command -v bibtool >/dev/null; then
+    for file in refs-export.bib "$data/cli/exchange.bib"; do
+        bibtool -i "$(realpath "$file")" -o "$sandbox/parsed" 2>"$sandbox/bibtool.err"
+        [ ! -s "$sandbox/bibtool.err" ] || fail "bibtool on $file: $(cat "$sandbox/bibtool.err")"
+        [ "$(grep -c '^@' "$sandbox/parsed")" -eq "$(grep -c '^@' "$file")" ] || fail "bibtool lost entries of $file"
+    done
+    grep -qF 'title		= {The \{RNA\} world: 50\% of R\&D\_costs' "$sandbox/parsed" || fail "bibtool read the title otherwise"
+else
+    fail "bibtool is not installed"
+fi
+
+# Failures.
+head -c 4443 refs.bib >partial.bib
+printf 'x' >not-a-style.st1
+expect_failure 1 "missing.bib: No such file or directory" list missing.bib
+expect_failure 1 "not a whole number of 4442-byte records" list partial.bib
+expect_failure 1 "not a whole number of 4442-byte records" import nlm "$data/import/pubmed-three-records.txt" partial.bib
+expect_failure 1 "not a regular file" show . 1
+expect_failure 1 "no record 0 (the file holds 3 records)" show refs.bib 0
+expect_failure 1 "no record 4 (the file holds 3 records)" cite refs.bib 4
+expect_failure 1 "no style named \"Nature\"" cite refs.bib 1 --style Nature
+expect_failure 1 "no such style file" cite refs.bib 1 --styles elsewhere.st1
+expect_failure 1 "not a whole number of 199-byte records" styles not-a-style.st1
+expect_failure 1 "This Journal does not support this style" intext refs.bib 1 --paren --style 'Numbered journal'
+expect_failure 1 "File Not Found" import nlm missing.txt new.bib
+[ ! -e new.bib ] || fail "a failed import created its target"
+expect_failure 1 "parentheses do not pair up" find refs.bib '(heart'
+expect_failure 1 "at most 60 characters" style-add Long --descriptor "$(printf 'A%.0s' {1..61})"
+expect_failure 2 "A subcommand is required"
+expect_failure 2 "The following argument was not expected: --bogus" list refs.bib --bogus
+expect_failure 2 "N" show refs.bib one
+expect_failure 2 "FORMAT" import endnote in.txt out.bib
+expect_failure 2 "--paren or --year" intext refs.bib 1
+expect_failure 2 "excludes" export refs.bib --ris --bibtex
+expect_failure 2 "a name form is 1-6" style-set Mine --first 7
+run --help
+[ "$status" -eq 0 ] && [[ "$out" == *"Subcommands:"* ]] || fail "--help: $status"
+run cite --help
+[ "$status" -eq 0 ] && [[ "$out" == *"--styles"* ]] || fail "cite --help: $status"
+
+[ "$failures" -eq 0 ] && echo "folian-cli: all checks passed"
+exit "$failures"
