@@ -12,7 +12,10 @@ bool IsDelimiter(char c) {
 // The same bytes, contiguous, anywhere in the text; an empty term never occurs. The C library's
 // memmem is clearly quicker here than std::string_view::find or a Horspool search of our own.
 bool Occurs(std::string_view term, std::string_view text) {
-    return !term.empty() && ::memmem(text.data(), text.size(), term.data(), term.size()) != nullptr;
+    // An empty text may be a view without data, which memmem must not be given.
+    if (term.empty() || term.size() > text.size())
+        return false;
+    return ::memmem(text.data(), text.size(), term.data(), term.size()) != nullptr;
 }
 
 std::string_view CutTerm(std::string_view pending) {

@@ -29,6 +29,10 @@ void FileFaults::Clear() {
     Armed().clear();
 }
 
+std::size_t FileFaults::Pending() {
+    return Armed().size();
+}
+
 std::optional<FileFaults::Fault> FileFaults::Take(FileOperation operation) {
     auto& armed = Armed();
     if (armed.empty())

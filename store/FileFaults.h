@@ -16,6 +16,9 @@ public:
     // The nth write puts only its first bytesWritten bytes on disk, then fails with errorCode.
     static void ShortWrite(int nth, std::size_t bytesWritten, int errorCode = ENOSPC);
     static void Clear();
+    // Faults armed and not hit yet: a test that finds its fault still armed knows the command never
+    // made the call it counted on.
+    static std::size_t Pending();
 
     struct Fault {
         int errorCode;

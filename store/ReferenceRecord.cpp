@@ -12,7 +12,9 @@ void StoreField(char* field, std::size_t size, std::string_view text) {
     if (size == 0)
         return;
     const std::size_t length = std::min(text.size(), size - 1);
-    std::memcpy(field, text.data(), length);
+    // An empty view may have no data at all, and memcpy must not be given a null pointer.
+    if (length > 0)
+        std::memcpy(field, text.data(), length);
     std::memset(field + length, 0, size - length);
 }
 
