@@ -30,9 +30,7 @@ constexpr ButtonPicture ButtonPictures[] = {
 
 // Commands whose work belongs to other windows and files of the program; they are in the table
 // from the start so the menu is whole, and do nothing until their code is added.
-constexpr int PendingCommands[] = {108, 212, 801, 802, 803, 804, 805, 806, 301, 302, 303, 304, 305, 306,
-                                   701, 702, 703, 704, 705, 401, 403, 402};
-constexpr int PendingOperations[] = {156, 166};
+constexpr int PendingCommands[] = {212, 306};
 
 } // namespace
 
@@ -51,9 +49,6 @@ MainWindow::~MainWindow() { KillTimer(StatusLineTimer); }
 void MainWindow::BuildCommandTable() {
     for (int command : PendingCommands) {
         OnCommand(command, [] {});
-    }
-    for (int operation : PendingOperations) {
-        OnControl(operation, [](int) {});
     }
     OnCommand(103, [this] { Exit(); });
     OnCommand(107, [this] { About(); });
@@ -105,6 +100,12 @@ void MainWindow::BuildCommandTable() {
     BuildRecordDisplayCommands();
     BuildFileCommands();
     BuildRecordOperationCommands();
+    BuildImportCommands();
+    BuildStyleCommands();
+    BuildExportCommands();
+    BuildPrintCommands();
+    BuildListCommands();
+    BuildProjectCommands();
 }
 
 void MainWindow::RunCommand(int command) { SendMessage(WM_COMMAND, static_cast<WParam>(command), 0); }
@@ -129,10 +130,6 @@ void MainWindow::SetupWindow() {
     }
     ShowPlacedPopup("", "", 0.1, 2000, 2000, 0, 0);
     DragAcceptFiles(true);
-}
-
-void MainWindow::LoadStyles() {
-    // The style file fills combo box 166 and selects "DEFAULT" once styles exist.
 }
 
 void MainWindow::ShowStatusText(std::string_view text) {

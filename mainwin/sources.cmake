@@ -2,11 +2,17 @@
 list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BitmapButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DdeServer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolianApplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GoToDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImportCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrintCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordNavigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StyleCommands.cpp
 )

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # The DDE server across real processes: the real program serves, folian-dde and a bare socket
-# client talk to it from outside. Offscreen, so the clipboard is the per-user store both share.
+# client talk to it from outside, under Xvfb with the X clipboard between them. The About box of
+# each instance is closed as a user would, so that the style file is loaded and a style chosen.
 set -u
+if [ -z "${FOLIAN_E2E_UNDER_XVFB:-}" ]; then
+    export FOLIAN_E2E_UNDER_XVFB=1
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+unset QT_QPA_PLATFORM
 folian=$(realpath "$1")
 dde=$(realpath "$2")
+seed=$(realpath "$3")
 first= second=
 sandbox=$(mktemp -d)
 trap '[ -n "$first" ] && kill "$first" 2>/dev/null; [ -n "$second" ] && kill "$second" 2>/dev/null; rm -rf "$sandbox"' EXIT
 mkdir -p "$sandbox"/{home,config,data,runtime,work,work2}
 chmod 700 "$sandbox/runtime"
+# Both instances start with the starter styles, "DEFAULT" chosen, as a new user's run does.
+"$seed" "$sandbox/work" >/dev/null && "$seed" "$sandbox/work2" >/dev/null || { echo "cannot seed the style files"; exit 1; }
 export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data XDG_RUNTIME_DIR=$sandbox/runtime
-export QT_QPA_PLATFORM=offscreen
 socket=$sandbox/runtime/folianex/dde.socket
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -23,15 +31,27 @@ n, offset, size = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 print(data[n * 4442 + offset:n * 4442 + offset + size].split(b"\0")[0].decode("cp1252"))' "$@"; }
 records() { [ -f "$1" ] && echo $(( $(stat -c %s "$1") / 4442 )) || echo 0; }
 
+# Closes the About box that a starting instance shows first.
+close_about() {
+    local about
+    about=$(timeout 20 xdotool search --sync --onlyvisible --name "^About Folianex$" | head -n 1)
+    [ -n "$about" ] || { echo "no About box"; return 1; }
+    xdotool windowfocus --sync "$about" key --clearmodifiers Return
+    for _ in $(seq 50); do xdotool search --onlyvisible --name "^About Folianex$" >/dev/null || return 0; sleep 0.1; done
+    echo "the About box stayed open"; return 1
+}
+
 (cd "$sandbox/work" && exec "$folian") >"$sandbox/first.log" 2>&1 & first=$!
+close_about || exit 1
 for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
 [ -S "$socket" ] || { echo "the first instance does not listen"; cat "$sandbox/first.log"; exit 1; }
 (cd "$sandbox/work2" && exec "$folian") >"$sandbox/second.log" 2>&1 & second=$!
-sleep 1
+close_about || exit 1
 
 # With no file open, the first poke creates tempfile.bib in the server's working directory.
 out=$("$dde" poke --timeout 1500 '$a.Smith J/t.A title/y.1990/' 2>&1); status=$?
-[ "$status" -eq 0 ] || [ "$status" -eq 5 ] || fail "poke: status $status: $out"
+[ "$status" -eq 0 ] || fail "poke: status $status: $out"
+grep -q "A title" <<<"$out" || fail "no citation came back: $out"
 tempfile=$sandbox/work/tempfile.bib
 [ "$(records "$tempfile")" = 1 ] || fail "tempfile.bib holds $(records "$tempfile") records after one poke"
 [ "$(field "$tempfile" 0 0 351)" = "Smith J" ] || fail "authors: $(field "$tempfile" 0 0 351)"

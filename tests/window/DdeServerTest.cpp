@@ -7,6 +7,7 @@
 #include "mainwin/DdeServer.h"
 #include "platform/Clipboard.h"
 #include "platform/Dde.h"
+#include "styles/StarterStyles.h"
 
 using namespace platform;
 
@@ -38,6 +39,8 @@ protected:
         char buffer[4096];
         previousDirectory = getcwd(buffer, sizeof buffer);
         ASSERT_EQ(chdir(directory.Path().c_str()), 0); // "tempfile.bib" goes here
+        // A style to format with, so that a poke ends with a citation as for a user who chose one.
+        SeedStyleFile(directory.Path());
     }
     void TearDown() override {
         RecordWindowTest::TearDown();
