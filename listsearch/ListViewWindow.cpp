@@ -11,6 +11,7 @@
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/MemoryText.h"
+#include "printing/PrintSelectedDialog.h"
 #include "listsearch/ListLine.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Clipboard.h"
@@ -91,8 +92,7 @@ void ListViewWindow::BuildCommands() {
     OnCommand(ExportReferencesCommand, [this] { ExportReferences(); });
     OnCommand(ExportToFileCommand, [this] { ExportToFile(); });
     OnCommand(CloseExportFileCommand, [this] { main.SendMessage(WM_COMMAND, MainCloseExportFileCommand, 0); });
-    // Printing the tagged items comes with the print commands.
-    OnCommand(PrintSelectedCommand, [] {});
+    OnCommand(PrintSelectedCommand, [this] { PrintSelected(); });
     OnCommand(ShowMainCommand, [this] {
         if (main.HideMainMode) {
             main.ShowMainWindowAgain();
@@ -207,6 +207,28 @@ void ListViewWindow::Close() {
     }
     Destroy();
     main.Activate();
+}
+
+void ListViewWindow::PrintSelected() {
+    // The printing dialogs must be able to come to the front.
+    if (GetMenu()->IsChecked(StayOnTopCommand)) {
+        SetTopmost(false);
+        GetMenu()->CheckItem(StayOnTopCommand, false);
+        Show();
+    }
+    CountTagged();
+    const char* question = MemoryText::Instance().Write("This will Print ", TaggedCount,
+                                                        " selected item(s)\r\nPress YES to proceed and NO to cancel");
+    if (MessageBox(this, question, "Print Items...", MB_YESNO | MB_ICONSTOP) != IDYES) {
+        return;
+    }
+    CollectTagged();
+    const std::size_t collected = std::min(static_cast<std::size_t>(TaggedCount), MaxTagged);
+    std::vector<std::int32_t> references;
+    for (std::size_t n = 0; n < collected; ++n) {
+        references.push_back(static_cast<std::int32_t>(List().ItemData(TaggedItems[n])));
+    }
+    PrintSelectedDialog::Run(*this, main.Store(), std::move(references));
 }
 
 std::int16_t ListViewWindow::CountTagged() {

@@ -50,6 +50,8 @@ private:
     void ToggleStayOnTop();
     void Close();
     std::int16_t CountTagged();
+    // Print Selected Items...: the tagged references, through the print dialog.
+    void PrintSelected();
     void CollectTagged();
     // Command 101; true when the clipboard received the tagged references.
     bool ExportReferences();

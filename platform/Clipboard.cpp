@@ -20,7 +20,7 @@ namespace platform::clipboard {
 
 namespace {
 // Word processors read RTF under either name.
-const QStringList rtfTypes = {QStringLiteral("text/rtf"), QStringLiteral("text/richtext")};
+const QStringList rtfTypes = {QStringLiteral("text/richtext"), QStringLiteral("text/rtf")};
 
 // Without a display the window system's clipboard lives in one process only. A file in the private
 // runtime directory stands in for it, so that a second process (a DDE client) sees what we put.

@@ -1,16 +1,11 @@
 #include "styles/ExportFile.h"
 
+#include "store/FileNames.h"
+
 #include <cerrno>
 #include <span>
 
-std::string ExportFile::WithDefaultExtension(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    std::string result(path);
-    if (name.find('.') == std::string_view::npos)
-        result += ".ref";
-    return result;
-}
+std::string ExportFile::WithDefaultExtension(std::string_view path) { return ::WithDefaultExtension(path, ".ref"); }
 
 void ExportFile::Append(std::string_view plainText) {
     if (!IsOpen())

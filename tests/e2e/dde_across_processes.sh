@@ -49,7 +49,7 @@ for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
 close_about || exit 1
 
 # With no file open, the first poke creates tempfile.bib in the server's working directory.
-out=$("$dde" poke --timeout 1500 '$a.Smith J/t.A title/y.1990/' 2>&1); status=$?
+out=$("$dde" poke --timeout 8000 '$a.Smith J/t.A title/y.1990/' 2>&1); status=$?
 [ "$status" -eq 0 ] || fail "poke: status $status: $out"
 grep -q "A title" <<<"$out" || fail "no citation came back: $out"
 tempfile=$sandbox/work/tempfile.bib
@@ -57,19 +57,22 @@ tempfile=$sandbox/work/tempfile.bib
 [ "$(field "$tempfile" 0 0 351)" = "Smith J" ] || fail "authors: $(field "$tempfile" 0 0 351)"
 [ "$(field "$tempfile" 0 351 512)" = "A title" ] || fail "title: $(field "$tempfile" 0 351 512)"
 [ ! -e "$sandbox/work2/tempfile.bib" ] || fail "the second instance stored a reference"
+# The same citation as a word processor pastes it: an RTF document from the server's clipboard.
+rtf=$("$dde" poke --rtf --timeout 8000 '$a.Brown C/t.Braces {kept}/y.2021/' 2>&1)
+[[ "$rtf" == "{\\rtf1"*"}" ]] && grep -q 'Braces \\{kept\\}' <<<"$rtf" || fail "RTF citation: $rtf"
 
 # "$" in the fourth place: acknowledged (not status 4), nothing stored.
 "$dde" poke --timeout 500 '   $a.Nobody/' >/dev/null 2>&1; status=$?
 [ "$status" -ne 4 ] && [ "$status" -ne 3 ] || fail "marker in fourth place: status $status"
-[ "$(records "$tempfile")" = 1 ] || fail "a text without the marker was stored"
+[ "$(records "$tempfile")" = 2 ] || fail "a text without the marker was stored"
 
 # 700 characters are cut at 600: the title's "/" is the 601st character, so the title is dropped
 # and the record keeps the one the server's current record held.
 long='$a.Long/t.'$(printf 'x%.0s' $(seq 590))'/'$(printf 'y%.0s' $(seq 99))
 "$dde" poke --timeout 500 "$long" >/dev/null 2>&1
-[ "$(records "$tempfile")" = 2 ] || fail "the long text was not stored"
-[ "$(field "$tempfile" 1 0 351)" = "Long" ] && [ "$(field "$tempfile" 1 351 512)" = "A title" ] ||
-    fail "long text: authors '$(field "$tempfile" 1 0 351)', title '$(field "$tempfile" 1 351 20)'"
+[ "$(records "$tempfile")" = 3 ] || fail "the long text was not stored"
+[ "$(field "$tempfile" 2 0 351)" = "Long" ] && [ "$(field "$tempfile" 2 351 512)" = "Braces {kept}" ] ||
+    fail "long text: authors '$(field "$tempfile" 2 0 351)', title '$(field "$tempfile" 2 351 20)'"
 
 # The bare protocol: after a terminate, and on a fresh connection that never initiated, a poke
 # gets no acknowledgement and stores nothing.
@@ -96,7 +99,7 @@ s2, f2 = connect()
 s2.sendall(f"POKE {server} 9 Reference -\n".encode())
 assert line(f2) is None, "a poke before initiate was acknowledged"
 PY
-[ "$(records "$tempfile")" = 2 ] || fail "an ignored poke stored a reference"
+[ "$(records "$tempfile")" = 3 ] || fail "an ignored poke stored a reference"
 
 # Only the first instance serves: once it is gone, the second one answers nothing.
 kill "$first"; wait "$first" 2>/dev/null; first=

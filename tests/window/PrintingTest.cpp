@@ -11,6 +11,7 @@
 
 #include "platform/Control.h"
 #include "platform/Profile.h"
+#include "listsearch/ListViewWindow.h"
 #include "printing/PrintSelectedDialog.h"
 
 using namespace platform;
@@ -400,6 +401,34 @@ TEST_F(PrintingTest, PrintSelectedPrintsTheGivenReferencesInTheirOrder) {
     std::remove(text.c_str());
     PrintSelectedDialog::Run(Main(), Main().Store(), {});
     EXPECT_EQ(ReadBytes(text), "");
+    ExpectScriptUsed();
+}
+
+TEST_F(PrintingTest, TheListWindowPrintsItsTaggedReferencesInListOrder) {
+    StartWith("refs.bib", 5);
+    Choose(401);
+    ListViewWindow& view = Main().FolianView();
+    auto& list = view.ItemAs<ListBox>(202);
+    list.UserClick(3, ListBox::ClickModifier::None);
+    list.UserClick(1, ListBox::ClickModifier::Control);
+    EXPECT_TRUE(view.IsTopmost());
+
+    user.AnswerMessageBox("This will Print 2 selected item(s)\r\nPress YES to proceed and NO to cancel",
+                          "Print Items...", IDNO);
+    view.GetMenu()->Choose(107);
+    EXPECT_FALSE(view.IsTopmost()) << "the printing dialogs come to the front";
+    EXPECT_FALSE(view.GetMenu()->IsChecked(106));
+
+    user.AnswerMessageBox("This will Print 2 selected item(s)\r\nPress YES to proceed and NO to cancel",
+                          "Print Items...", IDYES);
+    user.HandleDialog("PRINTSEL", [](Dialog& dialog) { dialog.PressButton(IDOK); });
+    view.GetMenu()->Choose(107);
+    std::vector<std::string> expected;
+    for (int line : {1, 3}) {
+        const auto block = Block(static_cast<int>(list.ItemData(line)) + 1, false);
+        expected.insert(expected.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(Lines(text), expected);
     ExpectScriptUsed();
 }
 
