@@ -4,12 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#include "dialogs/FileDialog.h"
+#include "dialogs/ExtensionSaveDialog.h"
 #include "dialogs/MemoryText.h"
 #include "printing/PrintSelectedDialog.h"
 #include "listsearch/ListLine.h"
@@ -43,28 +44,6 @@ enum : int {
 constexpr std::string_view RtfStart = "{\\rtf1\\ansi";
 constexpr std::string_view RtfParagraph = "\\pard\\plain ";
 constexpr std::string_view RtfParagraphEnd = "\\par ";
-
-// Like the main window's export file: a name that ".ref" is added to is asked about here, since the
-// desktop's dialog only asks about the name it returns.
-class TaggedExportFileDialog : public FileDialog {
-public:
-    explicit TaggedExportFileDialog(Window* owner) : FileDialog(owner, OFN_OVERWRITEPROMPT, "*.ref"), owner(owner) {}
-
-protected:
-    bool CanClose(const std::string& chosen) override {
-        const std::string path = ExportFile::WithDefaultExtension(chosen);
-        std::error_code error;
-        if (path == chosen || !std::filesystem::exists(path, error)) {
-            return true;
-        }
-        const std::string name = std::filesystem::path(path).filename().string();
-        return MessageBox(owner, name + " already exists.\nDo you want to replace it?", "Save File",
-                          MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
-    }
-
-private:
-    Window* owner;
-};
 
 void WriteExportFile(const std::string& path, const std::string& text) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -334,9 +313,10 @@ void ListViewWindow::ExportToFile() {
     if (!ExportReferences()) {
         return;
     }
-    TaggedExportFileDialog dialog(this);
-    if (dialog.Execute() != IDOK) {
+    ExtensionSaveDialog dialog(this, "*.ref", &ExportFile::WithDefaultExtension);
+    const std::optional<std::string> path = dialog.Run();
+    if (!path) {
         return;
     }
-    WriteExportFile(ExportFile::WithDefaultExtension(dialog.Path()), *PlainExport);
+    WriteExportFile(*path, *PlainExport);
 }

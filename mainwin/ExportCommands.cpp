@@ -2,12 +2,13 @@
 // (802-804), and the export file (805, 806).
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#include "dialogs/FileDialog.h"
+#include "dialogs/ExtensionSaveDialog.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
@@ -29,28 +30,6 @@ enum : int {
 void ShowMessage(Window* owner, const StyleMessage& message, unsigned flags = MB_OK) {
     MessageBox(owner, std::string(message.text), std::string(message.caption), flags);
 }
-
-// The save dialog asks before it replaces the name chosen; a name that ".ref" is added to is
-// asked about here, so that an export never empties a file the user was not asked about.
-class ExportFileDialog : public FileDialog {
-public:
-    explicit ExportFileDialog(Window* owner) : FileDialog(owner, OFN_OVERWRITEPROMPT, ""), owner(owner) {}
-
-protected:
-    bool CanClose(const std::string& chosen) override {
-        const std::string path = ExportFile::WithDefaultExtension(chosen);
-        std::error_code error;
-        if (path == chosen || !std::filesystem::exists(path, error)) {
-            return true;
-        }
-        const std::string name = std::filesystem::path(path).filename().string();
-        return MessageBox(owner, name + " already exists.\nDo you want to replace it?", "Save File",
-                          MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
-    }
-
-private:
-    Window* owner;
-};
 
 } // namespace
 
@@ -127,11 +106,12 @@ void MainWindow::MakeInTextCitation() {
 
 void MainWindow::ExportToFile() {
     if (!exportFile.IsOpen()) {
-        ExportFileDialog dialog(this);
-        if (dialog.Execute() != IDOK) {
+        ExtensionSaveDialog dialog(this, "", &ExportFile::WithDefaultExtension);
+        const std::optional<std::string> path = dialog.Run();
+        if (!path) {
             return;
         }
-        exportFile.Create(ExportFile::WithDefaultExtension(dialog.Path()));
+        exportFile.Create(*path);
     }
     if (FormatReference()) {
         exportFile.Append(formatted.LastPlainText);

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "dialogs/ExtensionSaveDialog.h"
 #include "dialogs/FileDialog.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Desktop.h"
@@ -23,40 +24,6 @@ enum : int {
     SaveProjectCommand = 703,
     CloseProjectCommand = 704,
     ExportProjectCommand = 705,
-};
-
-using DefaultExtension = std::string (*)(std::string_view);
-
-// The save dialog asks before it replaces the name chosen; a name that the default extension is
-// added to is asked about here, so that no file is replaced that the user was not asked about.
-class SaveDialog : public FileDialog {
-public:
-    SaveDialog(Window* owner, std::string pattern, DefaultExtension withExtension)
-        : FileDialog(owner, OFN_OVERWRITEPROMPT, std::move(pattern)), owner(owner), withExtension(withExtension) {}
-
-    // The chosen name with its default extension, or nothing when the user cancelled.
-    std::optional<std::string> Run() {
-        if (Execute() != IDOK) {
-            return std::nullopt;
-        }
-        return withExtension(Path());
-    }
-
-protected:
-    bool CanClose(const std::string& chosen) override {
-        const std::string path = withExtension(chosen);
-        std::error_code error;
-        if (path == chosen || !std::filesystem::exists(path, error)) {
-            return true;
-        }
-        const std::string name = std::filesystem::path(path).filename().string();
-        return MessageBox(owner, name + " already exists.\nDo you want to replace it?", "Save File",
-                          MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
-    }
-
-private:
-    Window* owner;
-    DefaultExtension withExtension;
 };
 
 // Puts a value back when the scope ends, also when a file error ends the command.
@@ -104,7 +71,7 @@ void MainWindow::StartProject(ProjectFile opened) {
 }
 
 void MainWindow::NewProject() {
-    SaveDialog dialog(this, "*.pro", &ProjectFile::WithDefaultExtension);
+    ExtensionSaveDialog dialog(this, "*.pro", &ProjectFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
     if (!path) {
         return;
@@ -134,7 +101,7 @@ void MainWindow::SaveProject() {
         MessageBox(this, "Project not Open!", "??? Sorry...", MB_OK);
         return;
     }
-    SaveDialog dialog(this, "*.pro", &ProjectFile::WithDefaultExtension);
+    ExtensionSaveDialog dialog(this, "*.pro", &ProjectFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
     if (!path || *path == project.Name()) {
         return;
@@ -171,7 +138,7 @@ void MainWindow::ExportProject() {
         return;
     }
     Restore<ReferenceRecord> keptRecord(store.CurrentRecord, store.CurrentRecord);
-    SaveDialog dialog(this, "*.txt", &ProjectExportFile::WithDefaultExtension);
+    ExtensionSaveDialog dialog(this, "*.txt", &ProjectExportFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
     if (!path) {
         return;
