@@ -80,7 +80,7 @@ expect_out "1${tab}DEFAULT
 3${tab}Author-year
 4${tab}Book" styles
 expect_out "Müller J, Øster Å, Nguy?n VT.Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J (2019);40:101-9" cite refs.bib 1
-expect_out "Doe J. Sleep and memory. Journal of Sleep Research1998;7:1-10." cite refs.bib 2 --style 'numbered JOURNAL'
+expect_out "Doe J. Sleep and memory. Journal of Sleep Research 1998;7:1-10." cite refs.bib 2 --style 'numbered JOURNAL'
 run cite refs.bib 3 --style Author-year
 [ "$status" -eq 0 ] && [[ "$out" == "García-López, M. (2022). Café culture"* ]] || fail "Author-year: $status $out $err"
 run cite refs.bib 1 --rtf
