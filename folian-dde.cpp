@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
 
     const std::string poked = Utf8ToWindows1252(*text);
     platform::clipboard::Put({{std::string(platform::clipboard::TextFormat), poked}});
+    // On a desktop the server learns of the clipboard's new owner through the window system, not
+    // through our socket: give that notice a head start, or a busy server reads its own last
+    // citation instead of our text.
+    client.WaitForLine([](const std::string&) { return false; }, 300);
     const auto status = client.Poke(server, "Reference", "", timeoutMs);
     if (!status || !(*status & platform::DdeAcknowledged)) {
         client.Terminate(server, timeoutMs);

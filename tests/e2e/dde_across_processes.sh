@@ -14,10 +14,10 @@ seed=$(realpath "$3")
 first= second=
 sandbox=$(mktemp -d)
 trap '[ -n "$first" ] && kill "$first" 2>/dev/null; [ -n "$second" ] && kill "$second" 2>/dev/null; rm -rf "$sandbox"' EXIT
-mkdir -p "$sandbox"/{home,config,data,runtime,work,work2}
+mkdir -p "$sandbox"/{home,config,data,runtime,work1,work2}
 chmod 700 "$sandbox/runtime"
 # Both instances start with the starter styles, "DEFAULT" chosen, as a new user's run does.
-"$seed" "$sandbox/work" >/dev/null && "$seed" "$sandbox/work2" >/dev/null || { echo "cannot seed the style files"; exit 1; }
+"$seed" "$sandbox/work1" >/dev/null && "$seed" "$sandbox/work2" >/dev/null || { echo "cannot seed the style files"; exit 1; }
 export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data XDG_RUNTIME_DIR=$sandbox/runtime
 socket=$sandbox/runtime/folianex/dde.socket
 failures=0
@@ -41,7 +41,7 @@ close_about() {
     echo "the About box stayed open"; return 1
 }
 
-(cd "$sandbox/work" && exec "$folian") >"$sandbox/first.log" 2>&1 & first=$!
+(cd "$sandbox/work1" && exec "$folian") >"$sandbox/first.log" 2>&1 & first=$!
 close_about || exit 1
 for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
 [ -S "$socket" ] || { echo "the first instance does not listen"; cat "$sandbox/first.log"; exit 1; }
@@ -52,7 +52,7 @@ close_about || exit 1
 out=$("$dde" poke --timeout 8000 '$a.Smith J/t.A title/y.1990/' 2>&1); status=$?
 [ "$status" -eq 0 ] || fail "poke: status $status: $out"
 grep -q "A title" <<<"$out" || fail "no citation came back: $out"
-tempfile=$sandbox/work/tempfile.bib
+tempfile=$sandbox/work1/tempfile.bib
 [ "$(records "$tempfile")" = 1 ] || fail "tempfile.bib holds $(records "$tempfile") records after one poke"
 [ "$(field "$tempfile" 0 0 351)" = "Smith J" ] || fail "authors: $(field "$tempfile" 0 0 351)"
 [ "$(field "$tempfile" 0 351 512)" = "A title" ] || fail "title: $(field "$tempfile" 0 351 512)"
