@@ -67,18 +67,20 @@ std::size_t WriteSearchableText(const ReferenceRecord& record, const FindSetting
     return length;
 }
 
-FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, const FindSettings& settings) {
+FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, const FindSettings& settings,
+                           const FindHitFunction& onHit) {
     FindOutcome outcome;
     SearchExpression expression;
     expression.Build(queryText);
     RecordWalk walk(file);
-    ReferenceRecord record;
-    while (walk.Next(record)) {
-        const std::size_t length = WriteSearchableText(record, settings, expression.SearchText);
+    while (const ReferenceRecord* record = walk.Next()) {
+        const std::size_t length = WriteSearchableText(*record, settings, expression.SearchText);
         const std::string_view text(expression.SearchText.data(), length);
         switch (expression.Matches(text, queryText)) {
         case SearchResult::Match:
             outcome.hits.push_back(walk.Index() - 1);
+            if (onHit)
+                onHit(walk.Index() - 1, *record);
             break;
         case SearchResult::Unbalanced:
             ++outcome.beeps;

@@ -5,6 +5,7 @@
 #include "store/ReferenceRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,5 +44,7 @@ struct FindOutcome {
 
 // Tests every reference of the file against the query (already in its QueryText form), reading each
 // into a record of its own: the store's CurrentRecord and CurrentIndex are not touched. A failing read
-// throws the FileError.
-FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, const FindSettings& settings);
+// throws the FileError. onHit, when given, sees each hit with its record as the walk meets it.
+using FindHitFunction = std::function<void(std::int32_t index, const ReferenceRecord& record)>;
+FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, const FindSettings& settings,
+                           const FindHitFunction& onHit = {});

@@ -139,9 +139,8 @@ std::vector<ListItem> BuildReferenceList(ReferenceFile& file) {
     std::vector<ListItem> items;
     RecordWalk walk(file);
     items.reserve(static_cast<std::size_t>(walk.Count()));
-    ReferenceRecord record;
-    while (walk.Next(record))
-        AppendListLine(items, record, walk.Index() - 1);
+    while (const ReferenceRecord* record = walk.Next())
+        AppendListLine(items, *record, walk.Index() - 1);
     SortListItems(items);
     return items;
 }

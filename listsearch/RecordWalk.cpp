@@ -1,24 +1,28 @@
 #include "listsearch/RecordWalk.h"
 
-RecordWalk::RecordWalk(ReferenceFile& file)
-    : file(file), savedPosition(file.Position()), count(file.Count()) {
-    if (count > 0)
-        file.Seek(0);
-}
+#include <algorithm>
+#include <span>
 
-RecordWalk::~RecordWalk() {
-    try {
-        if (file.IsOpen() && savedPosition <= file.Count())
-            file.Seek(savedPosition);
-    } catch (const FileError&) {
-        // The walk's own failure, if any, is already on its way to the caller.
+RecordWalk::RecordWalk(ReferenceFile& file) : file(file), count(file.Count()) {}
+
+const ReferenceRecord* RecordWalk::Next() {
+    if (index >= count)
+        return nullptr;
+    if (index >= blockFirst + blockSize) {
+        if (block.empty())
+            block.resize(static_cast<std::size_t>(std::min(count, BlockRecords)));
+        const std::int32_t size = std::min(count - index, static_cast<std::int32_t>(block.size()));
+        file.ReadRecords(index, std::span(block).first(static_cast<std::size_t>(size)));
+        blockFirst = index;
+        blockSize = size;
     }
+    return &block[static_cast<std::size_t>(index++ - blockFirst)];
 }
 
 bool RecordWalk::Next(ReferenceRecord& record) {
-    if (index >= count)
+    const ReferenceRecord* next = Next();
+    if (!next)
         return false;
-    record = file.Read();
-    ++index;
+    record = *next;
     return true;
 }

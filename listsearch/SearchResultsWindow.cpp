@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "listsearch/ListLine.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Control.h"
 
@@ -23,23 +22,23 @@ void SearchResultsWindow::AddHit(std::int32_t index) {
     SetCaption(SearchResultsCaption(queryText, HitCount));
 }
 
-void SearchResultsWindow::AddHits(std::span<const std::int32_t> indices) {
-    if (indices.empty()) {
+void SearchResultsWindow::AddHits(std::vector<ListItem> hits) {
+    if (hits.empty()) {
         return;
     }
     if (List().Count() > 0) {
-        for (std::int32_t index : indices) {
-            AddHit(index);
+        for (const ListItem& hit : hits) {
+            AddHit(static_cast<std::int32_t>(hit.value));
         }
         return;
     }
-    std::vector<ListItem> items = BuildReferenceList(main.Store().file, indices);
+    SortListItems(hits);
     std::vector<std::pair<std::string, std::uint32_t>> lines;
-    lines.reserve(items.size());
-    for (ListItem& item : items) {
-        lines.emplace_back(std::move(item.text), item.value);
+    lines.reserve(hits.size());
+    for (ListItem& hit : hits) {
+        lines.emplace_back(std::move(hit.text), hit.value);
     }
     List().SetItems(lines);
-    HitCount = static_cast<std::int16_t>(items.size());
+    HitCount = static_cast<std::int16_t>(lines.size());
     SetCaption(SearchResultsCaption(queryText, HitCount));
 }

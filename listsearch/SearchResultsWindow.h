@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
+#include <vector>
 
+#include "listsearch/ListLine.h"
 #include "listsearch/ListViewWindow.h"
 
 // A list window that receives the hits of one search run; its caption counts them.
@@ -12,9 +13,9 @@ public:
     SearchResultsWindow(MainWindow& main, std::string queryText);
 
     void AddHit(std::int32_t index);
-    // The hits of a whole run at once, in file order: the same list and caption as one AddHit
-    // each, without a sorted insertion per line.
-    void AddHits(std::span<const std::int32_t> indices);
+    // The hits of a whole run at once, in file order, each with its ListLine as the search made it:
+    // the same list and caption as one AddHit each, without a read and a sorted insertion per line.
+    void AddHits(std::vector<ListItem> hits);
 
     std::int16_t HitCount = 0;
 

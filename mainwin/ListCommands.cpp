@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "listsearch/FindDialog.h"
 #include "listsearch/FindSearch.h"
+#include "listsearch/ListLine.h"
 #include "listsearch/ListViewWindow.h"
 #include "listsearch/SearchResultsWindow.h"
 #include "mainwin/MainWindow.h"
@@ -103,7 +105,13 @@ void MainWindow::Find() {
     FindState& find = listWindows->find;
     if (FindDialog(this, find).Execute() == IDOK) {
         WaitCursor wait;
-        const FindOutcome outcome = FindReferences(store.file, find.QueryText, find.settings);
+        // The hits' lines are made while the walk has their records at hand.
+        std::vector<ListItem> hits;
+        const FindOutcome outcome =
+            FindReferences(store.file, find.QueryText, find.settings,
+                           [&hits](std::int32_t index, const ReferenceRecord& record) {
+                               hits.push_back({ListLine(record), static_cast<std::uint32_t>(index)});
+                           });
         for (std::int32_t beep = 0; beep < outcome.beeps; ++beep) {
             MessageBeep();
         }
@@ -112,7 +120,7 @@ void MainWindow::Find() {
             auto& window = *listWindows->searchResults.emplace_back(
                 std::make_unique<SearchResultsWindow>(*this, find.QueryText));
             window.Open();
-            window.AddHits(outcome.hits);
+            window.AddHits(std::move(hits));
         }
     }
     RefreshCounters();

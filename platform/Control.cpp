@@ -19,12 +19,32 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <array>
 
 #include "platform/QtSupport.h"
+#include "store/Windows1252.h"
 
 namespace platform {
 
 namespace {
+
+// ToQt for the many lines of a list filled at once: straight from the 1252 bytes to UTF-16 through a
+// table (every character of the code page is a single UTF-16 unit), with no UTF-8 text in between.
+QString ListItemText(std::string_view ansi) {
+    static const std::array<char16_t, 256> units = [] {
+        std::array<char16_t, 256> table{};
+        for (int byte = 0; byte < 256; ++byte) {
+            table[byte] = static_cast<char16_t>(CodePointFromWindows1252(static_cast<unsigned char>(byte)));
+        }
+        return table;
+    }();
+    QString text(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        out[i] = QChar(units[static_cast<unsigned char>(ansi[i])]);
+    }
+    return text;
+}
 
 // Windows keeps CR LF in multi-line edits; Qt keeps LF.
 QString ToWidgetText(std::string_view ansi) {
@@ -521,7 +541,7 @@ void ListControl::SetItems(const std::vector<std::pair<std::string, std::uint32_
         list->setUpdatesEnabled(false);
         list->clear();
         for (const auto& [text, value] : items) {
-            auto* item = new QListWidgetItem(ToQt(text));
+            auto* item = new QListWidgetItem(ListItemText(text));
             item->setData(Qt::UserRole, QVariant(value));
             list->addItem(item);
         }

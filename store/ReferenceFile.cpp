@@ -111,6 +111,24 @@ ReferenceRecord ReferenceFile::ReadRecord(std::int32_t index) {
     return Read();
 }
 
+void ReferenceFile::ReadRecords(std::int32_t first, std::span<ReferenceRecord> records) {
+    RequireOpen(FileOperation::Read);
+    if (records.empty())
+        return;
+    const std::int32_t count = Count();
+    const std::int64_t end = std::int64_t{first} + static_cast<std::int64_t>(records.size());
+    if (first < 0 || end > count)
+        throw FileError(FileOperation::Read, Path(), 0,
+                        "no records " + std::to_string(first) + " to " + std::to_string(end - 1) +
+                            " in a file of " + Records(count));
+    const auto bytes = std::as_writable_bytes(records);
+    const std::size_t got = file.ReadAt(RecordOffset(first), bytes);
+    if (got != bytes.size())
+        throw FileError(FileOperation::Read, Path(), 0,
+                        "the file ended inside record " +
+                            std::to_string(first + static_cast<std::int32_t>(got / ReferenceRecordSize)));
+}
+
 void ReferenceFile::ReplaceRecord(std::int32_t index, const ReferenceRecord& record) {
     Seek(index);
     Write(record);

@@ -42,6 +42,9 @@ public:
     void Truncate();
 
     ReferenceRecord ReadRecord(std::int32_t index);
+    // Reads records first, first + 1, ... into records, all of them in one read; every one of them
+    // must lie below Count. Leaves the position alone.
+    void ReadRecords(std::int32_t first, std::span<ReferenceRecord> records);
     void ReplaceRecord(std::int32_t index, const ReferenceRecord& record);
     // Returns the new record's index, the old Count.
     std::int32_t Append(const ReferenceRecord& record);

@@ -133,6 +133,28 @@ TEST_F(FindSearchTest, LeavesTheFilePositionAlone) {
     EXPECT_EQ(file.Read(), MakeRecord(Library[3]));
 }
 
+// A file longer than one read of the walk: hits on either side of each boundary, and in the short
+// last run, come in file order with their own records.
+TEST_F(FindSearchTest, HitsAcrossTheWalksReadsComeInOrderWithTheirRecords) {
+    const Hits expected = {0, 63, 64, 127, 128, 129};
+    std::vector<BibRecord> records(130);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i] = {{"Authors", "Author " + std::to_string(i)}, {"Title", "Plain"}};
+    for (const std::int32_t hit : expected)
+        records[static_cast<std::size_t>(hit)][1] = {"Title", "Heart " + std::to_string(hit)};
+    Open(records);
+    file.Seek(5);
+    Hits seen;
+    const FindOutcome outcome =
+        FindReferences(file, "HEART", {false, false}, [&](std::int32_t index, const ReferenceRecord& record) {
+            seen.push_back(index);
+            EXPECT_EQ(FieldText(record.Title), "Heart " + std::to_string(index));
+        });
+    EXPECT_EQ(outcome.hits, expected);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(file.Position(), 5);
+}
+
 TEST_F(FindSearchTest, DamagedFieldsCountOnlyUpToTheirLimits) {
     // No zero bytes at all: every field runs to its end, and Authors counts for 350 characters only,
     // so the 351st byte ("Z") never meets the title.

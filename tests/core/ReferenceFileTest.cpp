@@ -318,3 +318,27 @@ TEST_F(ReferenceFileTest, WriteRecordsPastTheEndIsAFileError) {
 }
 
 } // namespace
+
+TEST_F(ReferenceFileTest, ReadRecordsReadsARunAndLeavesThePosition) {
+    WriteBib(path, ThreeRecords);
+    ASSERT_TRUE(file.OpenExisting(path));
+    file.Seek(2);
+    std::vector<ReferenceRecord> run(2);
+    file.ReadRecords(1, run);
+    EXPECT_EQ(Fields(run[0]), ThreeRecords[1]);
+    EXPECT_EQ(Fields(run[1]), ThreeRecords[2]);
+    EXPECT_EQ(file.Position(), 2);
+    file.ReadRecords(3, std::span<ReferenceRecord>()); // nothing to read, even at the end
+
+    // A run that reaches past the last whole record reads nothing; a partial tail is no record.
+    WriteBytes(path, ReadBytes(path) + std::string(100, 'z'));
+    for (const std::int32_t first : {-1, 2, 3}) {
+        SCOPED_TRACE(first);
+        const FileError error = CatchFileError([&] { file.ReadRecords(first, run); });
+        ExpectFileError(error, FileOperation::Read, path);
+    }
+    EXPECT_STREQ(CatchFileError([&] { file.ReadRecords(2, run); }).what(),
+                 ("Read failed on " + path + ": no records 2 to 3 in a file of 3 records").c_str());
+    file.Close();
+    EXPECT_EQ(CatchFileError([&] { file.ReadRecords(0, run); }).ErrorCode(), EBADF);
+}
