@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -50,6 +51,12 @@ std::vector<ReferenceRecord> ReadAllRecords(ReferenceFile& file) {
 
 std::string RecordText(std::string_view utf8Argument) {
     return Utf8ToWindows1252(utf8Argument);
+}
+
+void CheckNotSameFile(const std::string& inputPath, const std::string& outputPath) {
+    std::error_code error;
+    if (std::filesystem::equivalent(inputPath, outputPath, error))
+        Fail(outputPath, "is the file being read; name another output file");
 }
 
 void WriteOutput(std::string_view text, const std::string& path) {

@@ -33,5 +33,8 @@ std::vector<ReferenceRecord> ReadAllRecords(ReferenceFile& file);
 // An argument as the records hold it: UTF-8 to Windows-1252, "?" for what 1252 cannot hold.
 std::string RecordText(std::string_view utf8Argument);
 
+// Refuses an output that names an input file, which writing would destroy.
+void CheckNotSameFile(const std::string& inputPath, const std::string& outputPath);
+
 // Writes to standard output, or to the named file when `path` is not empty (created or replaced).
 void WriteOutput(std::string_view text, const std::string& path = {});

@@ -25,6 +25,8 @@ struct CiteOptions {
     std::string styleFile;
 };
 void RunCite(const std::string& bibPath, std::int64_t number, const CiteOptions& options, bool rtf);
+// Every record in file order, one citation (or RTF document) a line.
+void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf);
 void RunInText(const std::string& bibPath, std::int64_t number, const CiteOptions& options, InTextMode mode);
 
 // The Style Editor's fields; what is not given stays as the style holds it.
@@ -42,3 +44,7 @@ struct StyleOptions {
 void RunStyles(const std::string& styleFile, bool json);
 void RunStyleAdd(const std::string& styleFile, const StyleOptions& options);
 void RunStyleSet(const std::string& styleFile, const std::string& name, const StyleOptions& options);
+
+void RunProjectExport(const std::string& projectPath, const std::string& outPath, bool numbered,
+                      const CiteOptions& options, bool utf8);
+void RunPrint(const std::string& bibPath, const std::string& pdfPath, bool abstracts);

@@ -106,9 +106,16 @@ int main(int argc, char** argv) {
 
     CiteOptions cite{std::nullopt, std::string(StyleFileName)};
     bool rtf = false;
-    CLI::App* citeCommand = app.add_subcommand("cite", "Record N formatted in a journal style");
+    bool citeAll = false;
+    CLI::App* citeCommand = app.add_subcommand("cite", "Record N, or every record, formatted in a journal style");
     citeCommand->add_option("FILE", bib, "Reference file (.bib)")->required();
-    citeCommand->add_option("N", number, "Record number, from 1")->required();
+    CLI::Option* citeNumber = citeCommand->add_option("N", number, "Record number, from 1");
+    CLI::Option* citeAllFlag = citeCommand->add_flag("--all", citeAll, "Every record, one citation a line, in file order");
+    citeNumber->excludes(citeAllFlag);
+    citeCommand->callback([&] {
+        if (!citeAll && citeNumber->count() == 0)
+            throw CLI::ValidationError("cite needs N or --all");
+    });
     citeCommand->add_option("--style", cite.style, "Style name (default: the first beginning with DEFAULT)");
     citeCommand->add_option("--styles", cite.styleFile, "The style file")->capture_default_str();
     citeCommand->add_flag("--rtf", rtf, "The RTF document, as it goes to the clipboard");
@@ -162,6 +169,23 @@ int main(int argc, char** argv) {
             throw CLI::ValidationError("export needs --ris or --bibtex");
     });
 
+    bool numbered = false, utf8 = false;
+    CiteOptions projectCite{std::nullopt, std::string(StyleFileName)};
+    CLI::App* projectExport = app.add_subcommand(
+        "project-export", "A project's references as Export Project writes them: one citation a line, CR LF");
+    projectExport->add_option("PROJECT", input, "Project file (.pro)")->required();
+    projectExport->add_option("OUT", out, "The list to write (created or replaced; the name as given)")->required();
+    projectExport->add_flag("--numbered", numbered, "Number the references: \"1. \", \"2. \", ...");
+    projectExport->add_option("--style", projectCite.style, "Style name (default: the first beginning with DEFAULT)");
+    projectExport->add_option("--styles", projectCite.styleFile, "The style file")->capture_default_str();
+    projectExport->add_flag("--utf8", utf8, "Write UTF-8 instead of the records' Windows-1252, as the window does");
+
+    bool abstracts = false;
+    CLI::App* print = app.add_subcommand("print", "Every reference, as the print commands lay it out, to a PDF file");
+    print->add_option("FILE", bib, "Reference file (.bib)")->required();
+    print->add_option("--pdf", out, "The PDF file to write (created or replaced)")->required();
+    print->add_flag("--abstracts", abstracts, "Include the abstracts");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -180,6 +204,8 @@ int main(int argc, char** argv) {
             RunShow(bib, number, json);
         else if (import->parsed())
             RunImport(format, input, target);
+        else if (citeCommand->parsed() && citeAll)
+            RunCiteAll(bib, cite, rtf);
         else if (citeCommand->parsed())
             RunCite(bib, number, cite, rtf);
         else if (intext->parsed())
@@ -194,6 +220,10 @@ int main(int argc, char** argv) {
             RunStyleSet(styleFile, styleName, setOptions);
         else if (exportCommand->parsed())
             RunExport(bib, ris ? ExportKind::Ris : ExportKind::Bibtex, out);
+        else if (projectExport->parsed())
+            RunProjectExport(input, out, numbered, projectCite, utf8);
+        else if (print->parsed())
+            RunPrint(bib, out, abstracts);
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return Report(std::string("standard output: ") + std::strerror(errno));
     } catch (const std::exception& error) {

@@ -11,6 +11,7 @@
 #include "dialogs/FileDialog.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Desktop.h"
+#include "projects/ProjectExport.h"
 #include "projects/ProjectExportFile.h"
 #include "projects/ProjectWindow.h"
 
@@ -150,12 +151,13 @@ void MainWindow::ExportProject() {
     const bool numbered =
         MessageBox(this, "Number References for Export?", "Export Project", MB_YESNO) == IDYES;
     WaitCursor wait;
-    const std::int32_t count = project.Count();
-    for (std::int32_t n = 0; n < count; ++n) {
-        store.CurrentRecord = project.Read(n);
-        if (FormatReference()) {
-            output.Append(numbered ? std::optional<int>(n + 1) : std::nullopt, formatted.PlainText);
-        }
-    }
+    WriteProjectEntries(project, output, numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
+                        [this](const ReferenceRecord& record) -> std::optional<std::string> {
+                            store.CurrentRecord = record;
+                            if (!FormatReference()) {
+                                return std::nullopt;
+                            }
+                            return formatted.PlainText;
+                        });
     output.Close();
 }

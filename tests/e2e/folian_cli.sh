@@ -85,6 +85,12 @@ run cite refs.bib 3 --style Author-year
 [ "$status" -eq 0 ] && [[ "$out" == "García-López, M. (2022). Café culture"* ]] || fail "Author-year: $status $out $err"
 run cite refs.bib 1 --rtf
 [[ "$out" == '{\rtf1\ansi \pard\plain M\'"'"'fcller J, \'"'"'d8ster \'"'"'c5'* ]] || fail "--rtf: $out"
+# --all: every record in file order, each line as the single form gives it; none for an empty file.
+singles=$(for n in 1 2 3; do "$cli" cite refs.bib "$n" --style Author-year --rtf; done)
+run cite refs.bib --all --style Author-year --rtf
+[ "$status" -eq 0 ] && [ "$out" = "$singles" ] && [ "$(wc -l <"$sandbox/out")" -eq 3 ] || fail "cite --all: $status $err"
+: >empty.bib
+expect_out "" cite empty.bib --all
 expect_out "(García-López,2022) " intext refs.bib 3 --paren
 expect_out "Müller et al. (2019)" intext refs.bib 1 --year --style Author-year
 expect_out "5${tab}Mine" style-add Mine --first 'Smith, J.M.' --middle 4 --last 6 --connector amp \
@@ -135,6 +141,8 @@ expect_failure 2 "The following argument was not expected: --bogus" list refs.bi
 expect_failure 2 "N" show refs.bib one
 expect_failure 2 "FORMAT" import endnote in.txt out.bib
 expect_failure 2 "--paren or --year" intext refs.bib 1
+expect_failure 2 "N or --all" cite refs.bib
+expect_failure 2 "excludes" cite refs.bib 1 --all
 expect_failure 2 "excludes" export refs.bib --ris --bibtex
 expect_failure 2 "a name form is 1-6" style-set Mine --first 7
 run --help

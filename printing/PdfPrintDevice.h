@@ -1,0 +1,61 @@
+#pragma once
+
+#include "printing/PageLayout.h"
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace printing {
+
+// The page of the window's "Print to PDF" printer at its default settings: a letter page with
+// margins of 10 points, 300 dots per inch, a 12-point monospaced font.
+struct PdfPage {
+    int widthPoints = 612;
+    int heightPoints = 792;
+    int marginPoints = 10;
+    int resolution = 300;
+    int fontPoints = 12;
+};
+
+// A printer that writes a PDF file of plain text pages in one standard font (Courier, so nothing is
+// embedded). Texts are Windows-1252, which the font takes as it stands (WinAnsiEncoding). The file
+// is created at STARTDOC; a page is begun by its first text and written out at NEWFRAME. A
+// document without a page gets one empty page, since a PDF file needs at least one.
+class PdfPrintDevice : public PrintDevice {
+public:
+    explicit PdfPrintDevice(std::string path, PdfPage page = {});
+
+    int StartDoc(std::string_view documentName) override;
+    int NewFrame() override;
+    int EndDoc() override;
+    // The height and ascent of the window printer's font (DejaVu Sans Mono: 1.164 and 0.928 of its
+    // size), so that pages break at the same lines as there.
+    int FontHeight() override;
+    int PrintableHeight() override;
+    void TextOut(int x, int y, std::string_view text) override;
+
+    // Why the last request failed ("path: reason"); empty while all went well.
+    const std::string& Error() const { return error; }
+
+private:
+    int FontAscent() const;
+    double ToPoints(int units) const;
+    void BeginObject(int number);
+    void WritePage();
+    bool Check();
+
+    std::string path;
+    PdfPage page;
+    std::ofstream out;
+    std::string error;
+    std::string title;
+    std::vector<std::uint64_t> offsets; // of objects 1, 2, ... in the file
+    std::vector<int> pageObjects;
+    std::string content; // the open page's text operators
+    bool pageOpen = false;
+};
+
+} // namespace printing
