@@ -275,6 +275,8 @@ bool IsServerWindow(WindowHandle handle) {
 
 class Connection;
 
+constexpr std::size_t MaxReadPerPass = 64 * 1024;
+
 // A remote client window as the program's windows see it.
 class ProxyWindow : public Window {
 public:
@@ -353,10 +355,14 @@ private:
         std::vector<std::string> lines;
         char buffer[4096];
         bool ended = false;
-        while (true) {
+        // A client that writes faster than we read would otherwise keep the window from its other
+        // messages; the rest waits for the next pass of the event loop.
+        std::size_t taken = 0;
+        while (taken < MaxReadPerPass) {
             ssize_t got = ::read(descriptor, buffer, sizeof buffer);
             if (got > 0) {
                 Collect(std::string_view(buffer, static_cast<std::size_t>(got)), lines);
+                taken += static_cast<std::size_t>(got);
                 continue;
             }
             if (got < 0 && errno == EINTR) {

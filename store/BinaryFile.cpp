@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
@@ -163,6 +164,8 @@ void BinaryFile::WriteAt(std::uint64_t offset, std::span<const std::byte> data) 
             const std::size_t part = std::min(*fault->bytesWritten, data.size());
             if (const int errorCode = WriteAll(descriptor, data.data(), part, offset))
                 Fail(FileOperation::Write, errorCode);
+            if (fault->kill)
+                std::raise(SIGKILL);
         }
         Fail(FileOperation::Write, fault->errorCode);
     }

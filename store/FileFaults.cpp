@@ -1,5 +1,6 @@
 #include "store/FileFaults.h"
 
+#include <csignal>
 #include <vector>
 
 namespace {
@@ -18,11 +19,15 @@ std::vector<ArmedFault>& Armed() {
 } // namespace
 
 void FileFaults::Fail(FileOperation operation, int nth, int errorCode) {
-    Armed().push_back({operation, nth, {errorCode, std::nullopt}});
+    Armed().push_back({operation, nth, {errorCode, std::nullopt, false}});
 }
 
 void FileFaults::ShortWrite(int nth, std::size_t bytesWritten, int errorCode) {
-    Armed().push_back({FileOperation::Write, nth, {errorCode, bytesWritten}});
+    Armed().push_back({FileOperation::Write, nth, {errorCode, bytesWritten, false}});
+}
+
+void FileFaults::Kill(FileOperation operation, int nth, std::optional<std::size_t> bytesWritten) {
+    Armed().push_back({operation, nth, {0, bytesWritten, true}});
 }
 
 void FileFaults::Clear() {
@@ -47,5 +52,7 @@ std::optional<FileFaults::Fault> FileFaults::Take(FileOperation operation) {
             ++it;
         }
     }
+    if (hit && hit->kill && !hit->bytesWritten)
+        std::raise(SIGKILL);
     return hit;
 }

@@ -15,6 +15,11 @@ public:
     static void Fail(FileOperation operation, int nth, int errorCode);
     // The nth write puts only its first bytesWritten bytes on disk, then fails with errorCode.
     static void ShortWrite(int nth, std::size_t bytesWritten, int errorCode = ENOSPC);
+    // The nth call of the operation ends the process with SIGKILL before it does anything or, for a
+    // write given bytesWritten, after putting that many of its bytes on disk: a program killed
+    // part way through a command.
+    static void Kill(FileOperation operation, int nth,
+                     std::optional<std::size_t> bytesWritten = std::nullopt);
     static void Clear();
     // Faults armed and not hit yet: a test that finds its fault still armed knows the command never
     // made the call it counted on.
@@ -23,6 +28,7 @@ public:
     struct Fault {
         int errorCode;
         std::optional<std::size_t> bytesWritten; // set for a short write
+        bool kill = false;                       // the process ends after the bytes written
     };
     // Called by BinaryFile once per operation: the fault that hits this call, if one does.
     static std::optional<Fault> Take(FileOperation operation);

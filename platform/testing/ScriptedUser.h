@@ -36,6 +36,8 @@ public:
 
     // Steps of the script not yet used.
     std::vector<std::string> Unused() const;
+    // Forgets them: the rest of a command that a fatal error ended would have used them.
+    void DropUnused() { script.clear(); }
 
     // What was shown.
     struct Shown {

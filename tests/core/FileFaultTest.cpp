@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +66,12 @@ TEST_F(FileFaultTest, EveryFaultIsAFileErrorThatSparesEarlierRecords) {
          FileOperation::Truncate, EIO, 2 * 4442},
         {"read", [] { FileFaults::Fail(FileOperation::Read, 1, EIO); },
          [](ReferenceFile& f) { f.ReadRecord(1); }, FileOperation::Read, EIO, 2 * 4442},
+        {"read of a run", [] { FileFaults::Fail(FileOperation::Read, 1, EIO); },
+         [](ReferenceFile& f) {
+             std::vector<ReferenceRecord> run(2);
+             f.ReadRecords(0, run);
+         },
+         FileOperation::Read, EIO, 2 * 4442},
         {"count", [] { FileFaults::Fail(FileOperation::Size, 1, EOVERFLOW); },
          [](ReferenceFile& f) { f.Count(); }, FileOperation::Size, EOVERFLOW, 2 * 4442},
         {"close", [] { FileFaults::Fail(FileOperation::Close, 1, EIO); }, [](ReferenceFile& f) { f.Close(); },

@@ -2,13 +2,16 @@
 // turn: the program must end with the fatal report naming the failed operation, and no record that
 // was on disk before the command may be gone.
 
-#include "RecordWindowTest.h"
+#include "StyleWindowTest.h"
 
+#include "listsearch/ListViewWindow.h"
+#include "platform/testing/TestApplication.h"
+#include "projects/ProjectWindow.h"
 #include "store/FileFaults.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
-#include <map>
 #include <sstream>
 
 using namespace platform;
@@ -24,13 +27,17 @@ struct Failure {
 };
 
 const Failure Failures[] = {
-    {"create", FileOperation::Create, "Create", [](int nth) { FileFaults::Fail(FileOperation::Create, nth, EACCES); }},
-    {"write", FileOperation::Write, "Write", [](int nth) { FileFaults::Fail(FileOperation::Write, nth, ENOSPC); }},
+    {"create", FileOperation::Create, "Create",
+     [](int nth) { FileFaults::Fail(FileOperation::Create, nth, EACCES); }},
+    {"write", FileOperation::Write, "Write",
+     [](int nth) { FileFaults::Fail(FileOperation::Write, nth, ENOSPC); }},
     {"short write", FileOperation::Write, "Write", [](int nth) { FileFaults::ShortWrite(nth, 100); }},
     {"truncate", FileOperation::Truncate, "Truncate",
      [](int nth) { FileFaults::Fail(FileOperation::Truncate, nth, EIO); }},
-    {"rename", FileOperation::Rename, "Rename", [](int nth) { FileFaults::Fail(FileOperation::Rename, nth, EROFS); }},
-    {"close", FileOperation::Close, "Close", [](int nth) { FileFaults::Fail(FileOperation::Close, nth, EIO); }},
+    {"rename", FileOperation::Rename, "Rename",
+     [](int nth) { FileFaults::Fail(FileOperation::Rename, nth, EROFS); }},
+    {"close", FileOperation::Close, "Close",
+     [](int nth) { FileFaults::Fail(FileOperation::Close, nth, EIO); }},
 };
 
 // Far more calls than any of these commands makes on a few records.
@@ -38,20 +45,61 @@ constexpr int MaxCalls = 40;
 
 } // namespace
 
-class FaultMatrixTest : public RecordWindowTest {
+// What must survive a failed command: every title in at least one of the files (Save As onto the
+// open file's own name keeps them in "save.tmp" meanwhile), or the bytes the first file started with.
+struct Keep {
+    std::vector<std::string> files;
+    std::vector<std::string> titles = {};
+    std::string startsWith = {};
+    std::function<void()> check = {};
+};
+using Kept = std::vector<Keep>;
+
+class FaultMatrixTest : public StyleWindowTest {
 protected:
     struct Command {
         const char* name;
-        // Starts the program and brings it to the moment before the command; returns the files
-        // whose records must survive, with the titles each must still hold.
-        std::function<std::map<std::string, std::vector<std::string>>()> prepare;
+        // Starts the program and brings it to the moment before the command; returns what must
+        // survive it.
+        std::function<Kept()> prepare;
         std::function<void()> run;
     };
 
     void TearDown() override {
         FileFaults::Clear();
         platform::testing::ExpectFatalErrors(false);
-        RecordWindowTest::TearDown();
+        StyleWindowTest::TearDown();
+    }
+
+    // Each cell starts from an empty directory: no scratch or export file of the cell before.
+    void EmptyDirectory() {
+        for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
+            std::filesystem::remove_all(entry.path());
+        }
+    }
+
+    void ExpectKept(const Kept& kept) {
+        for (const Keep& keep : kept) {
+            std::vector<std::string> now;
+            for (const std::string& file : keep.files) {
+                if (!std::filesystem::exists(file)) {
+                    continue;
+                }
+                const std::vector<std::string> titles = TitlesIn(file);
+                now.insert(now.end(), titles.begin(), titles.end());
+            }
+            for (const std::string& title : keep.titles) {
+                EXPECT_TRUE(Holds(now, title)) << title << " lost from " << keep.files.front();
+            }
+            if (keep.check) {
+                keep.check();
+            }
+            if (!keep.startsWith.empty()) {
+                const std::string bytes = ReadBytes(keep.files.front());
+                EXPECT_EQ(bytes.substr(0, keep.startsWith.size()), keep.startsWith)
+                    << "written text lost from " << keep.files.front();
+            }
+        }
     }
 
     static bool Holds(const std::vector<std::string>& titles, const std::string& title) {
@@ -64,12 +112,18 @@ protected:
         int failed = 0;
         for (int nth = 1; nth <= MaxCalls; ++nth) {
             SCOPED_TRACE(std::string(command.name) + ", " + failure.name + " " + std::to_string(nth));
-            const auto kept = command.prepare();
+            EmptyDirectory();
+            const Kept kept = command.prepare();
             platform::testing::ExpectFatalErrors(true);
             failure.arm(nth);
             command.run();
             const bool hit = FileFaults::Pending() == 0;
             FileFaults::Clear();
+            if (hit) {
+                user.DropUnused();
+            } else {
+                ExpectScriptUsed();
+            }
             const std::vector<std::string> reports = platform::testing::TakeFatalErrors();
             platform::testing::ExpectFatalErrors(false);
             if (!hit) {
@@ -83,16 +137,30 @@ protected:
                 EXPECT_EQ(reports.front().rfind(std::string(failure.reported) + " failed on ", 0), 0u)
                     << reports.front();
             }
-            for (const auto& [path, titles] : kept) {
-                const std::vector<std::string> now = TitlesIn(path);
-                for (const std::string& title : titles) {
-                    EXPECT_TRUE(Holds(now, title)) << title << " lost from " << path;
-                }
-            }
+            ExpectKept(kept);
             TearDown();
         }
-        EXPECT_LT(failed, MaxCalls) << "the command never stopped calling";
+        EXPECT_LT(failed, MaxCalls) << command.name << ": the command never stopped calling";
         return failed == 0 ? "-" : "fatal x" + std::to_string(failed);
+    }
+
+    // The matrix for the record: "fatal xN" is N calls failed in turn, each reported and none losing
+    // a record; "-" is an operation the command does not make.
+    template <std::size_t N> void PrintMatrix(const Command (&commands)[N]) {
+        std::ostringstream matrix;
+        matrix << "command";
+        for (const Failure& failure : Failures) {
+            matrix << " | " << failure.name;
+        }
+        matrix << "\n";
+        for (const Command& command : commands) {
+            matrix << command.name;
+            for (const Failure& failure : Failures) {
+                matrix << " | " << RunCell(command, failure);
+            }
+            matrix << "\n";
+        }
+        std::printf("%s", matrix.str().c_str());
     }
 
     std::vector<std::string> Titles(int first, int last) {
@@ -122,7 +190,7 @@ TEST_F(FaultMatrixTest, NoRecordIsLostWhenAnyFileOperationFails) {
              MainWindow& window = StartWith("refs.bib", 3);
              Click(908);
              window.SetItemText(112, "New");
-             return std::map<std::string, std::vector<std::string>>{{Refs(), Titles(1, 3)}};
+             return Kept{{{Refs()}, Titles(1, 3)}};
          },
          [&] { Click(909); }},
         {"Save Item (edit)",
@@ -131,14 +199,21 @@ TEST_F(FaultMatrixTest, NoRecordIsLostWhenAnyFileOperationFails) {
              Click(912);
              window.SetItemText(112, "Edited");
              // Record 2 is the one being replaced: either text may be on disk.
-             return std::map<std::string, std::vector<std::string>>{{Refs(), {"Title 1", "Title 3"}}};
+             return Kept{{{Refs()}, {"Title 1", "Title 3"}}};
          },
          [&] { Click(909); }},
         {"Save As",
          [&] {
              StartWith("refs.bib", 3);
              user.ChooseFile(directory.File("copy.bib"));
-             return std::map<std::string, std::vector<std::string>>{{Refs(), Titles(1, 3)}};
+             return Kept{{{Refs()}, Titles(1, 3)}};
+         },
+         [&] { Choose(102); }},
+        {"Save As (its own name)",
+         [&] {
+             StartWith("refs.bib", 3);
+             user.ChooseFile(Refs());
+             return Kept{{{Refs(), directory.File("save.tmp")}, Titles(1, 3)}};
          },
          [&] { Choose(102); }},
         {"Append",
@@ -146,21 +221,20 @@ TEST_F(FaultMatrixTest, NoRecordIsLostWhenAnyFileOperationFails) {
              StartWith("refs.bib", 3);
              WriteBib(directory.File("more.bib"), Numbered(2, 4));
              user.ChooseFile(directory.File("more.bib"));
-             return std::map<std::string, std::vector<std::string>>{{Refs(), Titles(1, 3)},
-                                                                    {directory.File("more.bib"), Titles(4, 5)}};
+             return Kept{{{Refs()}, Titles(1, 3)}, {{directory.File("more.bib")}, Titles(4, 5)}};
          },
          [&] { Choose(110); }},
         {"Delete Record",
          [&] {
              StartWith("refs.bib", 4);
              user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
-             return std::map<std::string, std::vector<std::string>>{{Refs(), Titles(2, 4)}};
+             return Kept{{{Refs()}, Titles(2, 4)}};
          },
          [&] { Choose(207); }},
         {"Copy Record",
          [&] {
              StartWith("refs.bib", 3);
-             return std::map<std::string, std::vector<std::string>>{{Refs(), Titles(1, 3)}};
+             return Kept{{{Refs()}, Titles(1, 3)}};
          },
          [&] { Choose(205); }},
         {"Paste Record (replace)",
@@ -169,7 +243,7 @@ TEST_F(FaultMatrixTest, NoRecordIsLostWhenAnyFileOperationFails) {
              Choose(205);
              Click(912);
              user.AnswerMessageBox("Sure you want to paste?", "Excuse me...", IDYES);
-             return std::map<std::string, std::vector<std::string>>{{Refs(), {"Title 1", "Title 3"}}};
+             return Kept{{{Refs()}, {"Title 1", "Title 3"}}};
          },
          [&] { PasteRecord(); }},
         {"Paste Record (new item)",
@@ -178,25 +252,219 @@ TEST_F(FaultMatrixTest, NoRecordIsLostWhenAnyFileOperationFails) {
              Choose(205);
              Click(908);
              user.AnswerMessageBox("Sure you want to paste?", "Excuse me...", IDYES);
-             return std::map<std::string, std::vector<std::string>>{{Refs(), Titles(1, 3)}};
+             return Kept{{{Refs()}, Titles(1, 3)}};
          },
          [&] { PasteRecord(); }},
     };
 
-    std::ostringstream matrix;
-    matrix << "command";
-    for (const Failure& failure : Failures) {
-        matrix << " | " << failure.name;
+    PrintMatrix(commands);
+}
+
+TEST_F(FaultMatrixTest, NoRecordOrWrittenTextIsLostWhenImportExportStyleOrProjectFileOperationsFail) {
+    const std::string nlm = std::string(FOLIAN_TEST_DATA) + "/import/nlm-three-records.lit";
+    const std::string exported = directory.File("list.ref");
+    const std::string project = directory.File("paper.pro");
+    auto startWithStyles = [&](int records) {
+        WriteStyles({Style("Apa"), Style("DEFAULT", "A. T"), Style("Nature")});
+        StartWith("refs.bib", records);
+    };
+    auto keptStyles = [&](std::vector<std::string> names) {
+        return Keep{{}, {}, {}, [this, names] {
+                        std::vector<std::string> now;
+                        for (const StyleRecord& style : ReadStyles()) {
+                            now.emplace_back(style.StyleName,
+                                             strnlen(style.StyleName, sizeof style.StyleName));
+                        }
+                        for (const std::string& name : names) {
+                            EXPECT_TRUE(Holds(now, name)) << "style " << name << " lost";
+                        }
+                    }};
+    };
+    // The editor stays open when its save fails; the user then cancels it.
+    auto saveStyle = [&](const std::string& name) {
+        user.HandleDialog("STYLEEDIT", [name](Dialog& editor) {
+            TypeOver(editor, 102, name);
+            editor.PressButton(IDOK);
+            if (!editor.HasEnded()) {
+                editor.PressButton(IDCANCEL);
+            }
+        });
+    };
+    auto openProject = [&](int references) {
+        startWithStyles(3);
+        WriteBib(project, Numbered(references));
+        user.ChooseFile(project);
+        Choose(702);
+        return Kept{{{Refs()}, Titles(1, 3)}, {{project}, Titles(1, references)}};
+    };
+    auto inProject = [&](int command) {
+        ProjectWindow* window = Main().OpenProjectWindow();
+        ASSERT_NE(window, nullptr);
+        window->GetMenu()->Choose(command);
+    };
+    auto selectInProject = [&](int line) { Main().OpenProjectWindow()->List().UserSelect(line); };
+
+    const Command commands[] = {
+        {"Import NLM (open file)",
+         [&] {
+             StartWith("refs.bib", 3);
+             user.ChooseFile(nlm);
+             return Kept{{{Refs()}, Titles(1, 3)}};
+         },
+         [&] { Choose(301); }},
+        {"Import NLM (new file)",
+         [&] {
+             Start();
+             user.ChooseFile(nlm).ChooseFile(directory.File("imported.bib"));
+             return Kept{};
+         },
+         [&] { Choose(301); }},
+        {"Export to File (first)",
+         [&] {
+             startWithStyles(3);
+             ChooseInBox("DEFAULT");
+             user.ChooseFile(exported);
+             return Kept{{{Refs()}, Titles(1, 3)}};
+         },
+         [&] { Choose(805); }},
+        {"Export to File (next)",
+         [&] {
+             startWithStyles(3);
+             ChooseInBox("DEFAULT");
+             user.ChooseFile(exported);
+             Choose(805);
+             Click(912);
+             Choose(805);
+             Click(912);
+             return Kept{{{Refs()}, Titles(1, 3)}, {{exported}, {}, ReadBytes(exported)}};
+         },
+         [&] { Choose(805); }},
+        {"Close Export File",
+         [&] {
+             startWithStyles(3);
+             ChooseInBox("DEFAULT");
+             user.ChooseFile(exported);
+             Choose(805);
+             user.AnswerMessageBox("Close Export File ?", "", IDYES);
+             return Kept{{{Refs()}, Titles(1, 3)}, {{exported}, {}, ReadBytes(exported)}};
+         },
+         [&] { Choose(806); }},
+        {"Style Editor (edit)",
+         [&] {
+             startWithStyles(1);
+             ChooseInBox("Nature");
+             saveStyle("Zoology");
+             return Kept{keptStyles({"Apa", "DEFAULT"})};
+         },
+         [&] { Choose(402); }},
+        {"Style Editor (new)",
+         [&] {
+             startWithStyles(1);
+             saveStyle("Zoology");
+             return Kept{keptStyles({"Apa", "DEFAULT", "Nature"})};
+         },
+         [&] { ChooseInBox("NEW STYLE"); }},
+        {"New Project",
+         [&] {
+             startWithStyles(3);
+             user.ChooseFile(project);
+             return Kept{{{Refs()}, Titles(1, 3)}};
+         },
+         [&] { Choose(701); }},
+        {"Save Project",
+         [&] {
+             Kept kept = openProject(3);
+             WriteBib(directory.File("draft.pro"), Numbered(1, 9));
+             user.ChooseFile(directory.File("draft.pro"));
+             return kept;
+         },
+         [&] { Choose(703); }},
+        {"Format into Project",
+         [&] {
+             Kept kept = openProject(3);
+             ChooseInBox("DEFAULT");
+             return kept;
+         },
+         [&] { Choose(801); }},
+        {"Copy Reference",
+         [&] {
+             Kept kept = openProject(3);
+             selectInProject(1);
+             return kept;
+         },
+         [&] { inProject(101); }},
+        {"Cut Reference",
+         [&] {
+             Kept kept = openProject(4);
+             selectInProject(0);
+             kept.back().titles = Titles(2, 4);
+             return kept;
+         },
+         [&] { inProject(102); }},
+        {"Paste Reference",
+         [&] {
+             Kept kept = openProject(3);
+             selectInProject(2);
+             inProject(101);
+             selectInProject(0);
+             return kept;
+         },
+         [&] { inProject(103); }},
+        {"Paste at End",
+         [&] {
+             Kept kept = openProject(3);
+             selectInProject(0);
+             inProject(101);
+             return kept;
+         },
+         [&] { inProject(105); }},
+        {"Export Project",
+         [&] {
+             Kept kept = openProject(3);
+             ChooseInBox("DEFAULT");
+             user.ChooseFile(directory.File("paper.txt"));
+             user.AnswerMessageBox("Number References for Export?", "Export Project", IDYES);
+             return kept;
+         },
+         [&] { Choose(705); }},
+    };
+    PrintMatrix(commands);
+}
+
+// The tagged export of the list window writes its file in one go through the C library, outside the
+// fault seam: a full disk and a directory that is not there stand in for the failures.
+TEST_F(FaultMatrixTest, ATaggedExportThatCannotBeWrittenIsOneFatalReportAndTheReferencesStay) {
+    std::filesystem::create_symlink("/dev/full", directory.File("full.ref"));
+    struct Case {
+        std::string path;
+        std::string report;
+    };
+    const Case cases[] = {
+        {directory.File("full.ref"),
+         " failed on " + directory.File("full.ref") + ": No space left on device"},
+        {directory.File("missing/tagged.ref"),
+         "Create failed on " + directory.File("missing/tagged.ref") + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        WriteStyles({Style("DEFAULT", "A. T")});
+        StartWith("refs.bib", 3);
+        Choose(401);
+        ListBox& list = Main().FolianView().List();
+        list.UserClick(0, ListBox::ClickModifier::None);
+        list.UserClick(2, ListBox::ClickModifier::Control);
+        user.AnswerMessageBox(
+            "This will export all 2 selected items.\r\nPress YES to proceed and NO to cancel", "Export...",
+            IDYES);
+        user.ChooseFile(c.path);
+        platform::testing::ExpectFatalErrors(true);
+        Main().FolianView().GetMenu()->Choose(102);
+        const std::vector<std::string> reports = platform::testing::TakeFatalErrors();
+        platform::testing::ExpectFatalErrors(false);
+        ExpectScriptUsed();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find(c.report), std::string::npos) << reports[0];
+        EXPECT_EQ(TitlesIn(Refs()), Titles(1, 3));
+        TearDown();
     }
-    matrix << "\n";
-    for (const Command& command : commands) {
-        matrix << command.name;
-        for (const Failure& failure : Failures) {
-            matrix << " | " << RunCell(command, failure);
-        }
-        matrix << "\n";
-    }
-    // The matrix for the record: "fatal xN" is N calls failed in turn, each reported and none losing
-    // a record; "-" is an operation the command does not make.
-    std::printf("%s", matrix.str().c_str());
 }
