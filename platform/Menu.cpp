@@ -53,14 +53,15 @@ struct Menu::Impl {
             }
             case MenuEntry::Kind::Item: {
                 auto* action = new QAction(ToQt(entry.text), menu);
-                action->setCheckable(true);
+                // Only items that carry a check mark show one.
+                action->setCheckable(entry.checked);
                 action->setChecked(entry.checked);
                 action->setEnabled(!entry.grayed);
                 int command = entry.id;
                 QObject::connect(action, &QAction::triggered, action, [this, command, action] {
                     RunGuarded([&] {
                         // The check mark belongs to the program, not to the click.
-                        if (MenuEntry* model = Find(entries, command)) {
+                        if (MenuEntry* model = Find(entries, command); model && action->isCheckable()) {
                             action->setChecked(model->checked);
                         }
                         owner.SendMessage(WM_COMMAND, static_cast<WParam>(command), 0);
@@ -110,6 +111,7 @@ void Menu::CheckItem(int command, bool checked) {
     if (MenuEntry* entry = impl->Find(impl->entries, command)) {
         entry->checked = checked;
         if (auto found = impl->actions.find(command); found != impl->actions.end()) {
+            found->second->setCheckable(checked || found->second->isCheckable());
             found->second->setChecked(checked);
         }
     }
