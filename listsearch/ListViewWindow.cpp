@@ -122,6 +122,7 @@ void ListViewWindow::SetupWindow() {
 
 void ListViewWindow::SetUpList() {
     SetTopmost(true);
+    List().SetHorizontalExtent(HorizontalExtent);
     std::vector<ListItem> items = BuildReferenceList(main.Store().file);
     std::vector<std::pair<std::string, std::uint32_t>> lines;
     lines.reserve(items.size());

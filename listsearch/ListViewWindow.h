@@ -19,6 +19,8 @@ public:
     static constexpr int ListId = 202;
     static constexpr std::size_t MaxTagged = 1000;
     static constexpr std::size_t ExportBufferSize = 16384;
+    // Lines of up to 255 characters can be scrolled into view.
+    static constexpr int HorizontalExtent = 1000;
 
     explicit ListViewWindow(MainWindow& main);
 

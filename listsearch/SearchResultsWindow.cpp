@@ -10,6 +10,7 @@ SearchResultsWindow::SearchResultsWindow(MainWindow& main, std::string queryText
     : ListViewWindow(main, false), queryText(std::move(queryText)) {}
 
 void SearchResultsWindow::SetUpList() {
+    List().SetHorizontalExtent(HorizontalExtent);
     List().ResetContent();
     HitCount = 0;
 }

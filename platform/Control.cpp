@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -158,6 +159,21 @@ void CheckInGroup(Button& clicked) {
         }
     }
 }
+
+// Lines all as wide as the list's horizontal extent (at least), so that the view, which sizes
+// every line like the first for speed, neither cuts long lines nor hides them from the scroll bar.
+class ExtentDelegate : public QStyledItemDelegate {
+public:
+    ExtentDelegate(int extent, QObject* parent) : QStyledItemDelegate(parent), extent(extent) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::max(size.width(), extent));
+        return size;
+    }
+
+private:
+    int extent;
+};
 
 QListWidget* ListWidgetOf(const Control& control) { return static_cast<QListWidget*>(WidgetOf(control)); }
 QComboBox* ComboWidgetOf(const Control& control) { return static_cast<QComboBox*>(WidgetOf(control)); }
@@ -721,6 +737,21 @@ void ListBox::SetTopIndex(int index) {
     if (index >= 0 && index < list->count()) {
         list->scrollToItem(list->item(index), QAbstractItemView::PositionAtTop);
     }
+}
+
+void ListBox::SetHorizontalExtent(int pixels) {
+    auto* list = ListWidgetOf(*this);
+    QAbstractItemDelegate* old = list->itemDelegate();
+    list->setItemDelegate(new ExtentDelegate(pixels, list));
+    if (old && old->parent() == list) {
+        old->deleteLater();
+    }
+    list->setTextElideMode(Qt::ElideNone);
+    list->doItemsLayout();
+}
+
+int ListBox::HorizontalScrollRange() const {
+    return ListWidgetOf(*this)->horizontalScrollBar()->maximum();
 }
 
 void ListBox::UserClick(int index, ClickModifier modifier) {

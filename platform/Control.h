@@ -108,6 +108,10 @@ public:
     std::vector<int> SelectedItems() const;
     int TopIndex() const;
     void SetTopIndex(int index);
+    // How far the list scrolls sideways, in pixels: lines up to that width can be scrolled into
+    // view instead of being cut at the list's edge.
+    void SetHorizontalExtent(int pixels);
+    int HorizontalScrollRange() const; // 0 when nothing is to the side
     enum class ClickModifier { None, Shift, Control };
     // What the user does: a click on an item with Shift or Ctrl held.
     void UserClick(int index, ClickModifier modifier);

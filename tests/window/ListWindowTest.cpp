@@ -61,6 +61,7 @@ TEST_F(ListWindowTest, FolianViewListsEveryReferenceSortedWithItsIndex) {
     EXPECT_EQ(View().Caption(), Main().Caption());
     EXPECT_TRUE(View().IsTopmost());
     EXPECT_TRUE(View().GetMenu()->IsChecked(106));
+    EXPECT_GT(List().HorizontalScrollRange(), 0) << "long lines can be scrolled into view";
 
     // Open again: neither refilled nor anything else.
     List().SetSelected(0, true);
