@@ -1,25 +1,10 @@
 #include "printing/ReferenceBlock.h"
 
+#include "store/SourceLine.h"
+
 namespace printing {
 
-std::string PrintedSourceLine(const ReferenceRecord& record) {
-    std::string line(FieldText(record.Source));
-    line += " ";
-    line += FieldText(record.Year);
-    line += ";";
-    line += FieldText(record.Volume);
-    if (!FieldText(record.Issue).empty()) {
-        line += "(";
-        line += FieldText(record.Issue);
-        line += ")";
-    }
-    line += ":";
-    line += FieldText(record.Pages);
-    if (line.size() > 255) {
-        line.resize(255);
-    }
-    return line;
-}
+std::string PrintedSourceLine(const ReferenceRecord& record) { return JournalSourceLine(record); }
 
 std::vector<std::string> ReferenceBlockTexts(const ReferenceRecord& record, bool abstracts) {
     std::vector<std::string> texts{std::string(FieldText(record.Authors)), std::string(FieldText(record.Title)),

@@ -11,22 +11,24 @@ std::string Cut(std::string text, size_t limit) {
 
 } // namespace
 
-std::string SourceLine(const ReferenceRecord& record) {
+std::string JournalSourceLine(const ReferenceRecord& record) {
     std::string line(FieldText(record.Source));
-    if (!IsBook(record)) {
-        line += " ";
-        line += FieldText(record.Year);
-        line += ";";
-        line += FieldText(record.Volume);
-        if (!FieldText(record.Issue).empty()) {
-            line += "(";
-            line += FieldText(record.Issue);
-            line += ")";
-        }
-        line += ":";
-        line += FieldText(record.Pages);
+    line += " ";
+    line += FieldText(record.Year);
+    line += ";";
+    line += FieldText(record.Volume);
+    if (!FieldText(record.Issue).empty()) {
+        line += "(";
+        line += FieldText(record.Issue);
+        line += ")";
     }
+    line += ":";
+    line += FieldText(record.Pages);
     return Cut(std::move(line), 255);
+}
+
+std::string SourceLine(const ReferenceRecord& record) {
+    return IsBook(record) ? Cut(std::string(FieldText(record.Source)), 255) : JournalSourceLine(record);
 }
 
 std::string DialogSourceLine(const SourceTexts& texts, bool book) {

@@ -9,6 +9,8 @@
 // "J Clin Res 1990;12(3):345-350" (no parentheses without an issue), for a book its Source alone.
 // At most 255 characters.
 std::string SourceLine(const ReferenceRecord& record);
+// The journal form alone, whatever the record is: Source, Year, Volume, (Issue), Pages.
+std::string JournalSourceLine(const ReferenceRecord& record);
 
 // The texts of the Citation Source dialog, as typed.
 struct SourceTexts {
