@@ -69,19 +69,6 @@ void BrsRules::SplitSource(std::string_view text, ReferenceRecord& reference) {
     StoreField(reference.Pages, pages.substr(0, pages.empty() ? 0 : pages.size() - 1));
 }
 
-void BrsRules::EndTitle(ImportPipeline& pipeline) {
-    StoreField(pipeline.Reference().Title, titleText);
-    titleCollecting = false;
-}
-
-void BrsRules::WriteWaiting(ImportPipeline& pipeline) {
-    if (!pipeline.Waiting())
-        return;
-    if (titleCollecting)
-        EndTitle(pipeline);
-    pipeline.Write();
-}
-
 void BrsRules::Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) {
     ReferenceRecord& reference = pipeline.Reference();
     const std::string_view tag = TagOf(text);
@@ -128,7 +115,7 @@ void BrsRules::Line(ImportPipeline& pipeline, std::string_view raw, std::string_
     if (tag == "AB") {
         abstractCollecting = true;
         abstractFull = false;
-        EndTitle(pipeline);
+        StoreTitle(pipeline);
         std::string abstract(value);
         abstract += ' ';
         StoreField(reference.Abstract, abstract);
@@ -146,12 +133,12 @@ void BrsRules::Line(ImportPipeline& pipeline, std::string_view raw, std::string_
         }
     } else {
         if (titleCollecting && tag != "TI")
-            EndTitle(pipeline);
+            StoreTitle(pipeline);
         if (abstractCollecting && tag != "AB")
             abstractCollecting = false;
     }
     if (tag == "UI" && titleCollecting)
-        EndTitle(pipeline);
+        StoreTitle(pipeline);
 }
 
 void BrsRules::End(ImportPipeline& pipeline) {

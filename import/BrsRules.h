@@ -1,12 +1,13 @@
 #pragma once
 
 #include "import/ImportPipeline.h"
+#include "import/TaggedCollections.h"
 
 #include <string>
 
 // BRS Colleague records (command 303): all authors on one "AU" line, "TI" completes the reference,
 // "SO", "MJ"/"MN" headings, "AB", "UI"; a raw line starting with two blanks continues the one before.
-class BrsRules : public ImportRules {
+class BrsRules : public ImportRules, private TaggedCollections {
 public:
     std::size_t RawLineLimit() const override { return 150; }
     void Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) override;
@@ -17,15 +18,4 @@ public:
     // The source split of an "SO" line text.
     static void SplitSource(std::string_view text, ReferenceRecord& reference);
 
-private:
-    void WriteWaiting(ImportPipeline& pipeline);
-    void EndTitle(ImportPipeline& pipeline);
-
-    bool firstAuthor = true;
-    std::string authorList;
-    bool titleCollecting = false;
-    std::string titleText;
-    bool abstractCollecting = false;
-    bool abstractFull = false;
-    std::string continued;
 };

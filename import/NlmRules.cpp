@@ -59,19 +59,6 @@ void NlmRules::AddHeading(std::string_view raw, ReferenceRecord& reference) {
     StoreField(reference.Keywords, keywords);
 }
 
-void NlmRules::StoreTitle(ImportPipeline& pipeline) {
-    StoreField(pipeline.Reference().Title, titleText);
-    titleCollecting = false;
-}
-
-void NlmRules::WriteWaiting(ImportPipeline& pipeline) {
-    if (!pipeline.Waiting())
-        return;
-    if (titleCollecting)
-        StoreTitle(pipeline);
-    pipeline.Write();
-}
-
 void NlmRules::Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) {
     if (mode == Mode::Undecided && IsTagLine(text))
         mode = text.starts_with("PMID- ") ? Mode::PubMed : Mode::Nlm;

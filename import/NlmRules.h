@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ImportPipeline.h"
+#include "import/TaggedCollections.h"
 #include "import/PubMedReader.h"
 
 #include <string>
@@ -8,7 +9,7 @@
 // NLM tagged records (command 301): "AU  - " author lines gather the list, "TI" completes the
 // reference and writes the one before it, "MH", "SO", "AB", "UI", indented continuation lines.
 // A file whose first tag line is "PMID- " is a MEDLINE download of today and goes to PubMedReader.
-class NlmRules : public ImportRules {
+class NlmRules : public ImportRules, private TaggedCollections {
 public:
     std::size_t RawLineLimit() const override { return mode == Mode::PubMed ? 2500 : 150; }
     void Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) override;
@@ -24,17 +25,7 @@ private:
     enum class Mode { Undecided, Nlm, PubMed };
 
     void NlmLine(ImportPipeline& pipeline, std::string_view raw, std::string_view text);
-    // A title still being gathered belongs to the reference about to be written.
-    void WriteWaiting(ImportPipeline& pipeline);
-    void StoreTitle(ImportPipeline& pipeline);
 
     Mode mode = Mode::Undecided;
     PubMedReader pubMed;
-    bool firstAuthor = true;
-    std::string authorList;
-    bool titleCollecting = false;
-    std::string titleText;
-    bool abstractCollecting = false;
-    bool abstractFull = false;
-    std::string continued;
 };

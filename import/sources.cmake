@@ -11,5 +11,6 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PubMedReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StoreImportHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Substrings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TaggedCollections.cpp
 )
 list(APPEND CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/InterchangeText.cpp)
