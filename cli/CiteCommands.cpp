@@ -25,35 +25,43 @@ std::string CitationLine(const ReferenceRecord& record, std::int32_t currentStyl
     return (rtf ? RtfDocument(results.RtfText) : Windows1252ToUtf8(results.PlainText)) + "\n";
 }
 
+// The style file of the options, open, and the style chosen from it.
+struct ChosenStyle {
+    StyleFile styles;
+    StyleRecord buffer;
+    std::int32_t current = NoStyleChosen;
+};
+
+void OpenChosenStyle(ChosenStyle& chosen, const CiteOptions& options) {
+    OpenStyleFile(chosen.styles, options.styleFile);
+    chosen.current = ChooseStyle(chosen.styles, options.style, chosen.buffer);
+}
+
 } // namespace
 
 void RunCite(const std::string& bibPath, std::int64_t number, const CiteOptions& options, bool rtf) {
     ReferenceFile file;
     OpenReferenceFile(file, bibPath);
     const ReferenceRecord record = ReadNumberedRecord(file, number);
-    StyleFile styles;
-    OpenStyleFile(styles, options.styleFile);
-    StyleRecord styleBuffer;
-    const std::int32_t currentStyle = ChooseStyle(styles, options.style, styleBuffer);
+    ChosenStyle chosen;
+    OpenChosenStyle(chosen, options);
 
     FormatterResults results;
-    WriteOutput(CitationLine(record, currentStyle, styles, styleBuffer, results, rtf));
+    WriteOutput(CitationLine(record, chosen.current, chosen.styles, chosen.buffer, results, rtf));
 }
 
 void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf) {
     ReferenceFile file;
     OpenReferenceFile(file, bibPath);
-    StyleFile styles;
-    OpenStyleFile(styles, options.styleFile);
-    StyleRecord styleBuffer;
-    const std::int32_t currentStyle = ChooseStyle(styles, options.style, styleBuffer);
+    ChosenStyle chosen;
+    OpenChosenStyle(chosen, options);
 
     FormatterResults results;
     RecordWalk walk(file);
     ReferenceRecord record;
     std::string out;
     while (walk.Next(record)) {
-        out += CitationLine(record, currentStyle, styles, styleBuffer, results, rtf);
+        out += CitationLine(record, chosen.current, chosen.styles, chosen.buffer, results, rtf);
         if (out.size() >= 1 << 16) {
             WriteOutput(out);
             out.clear();
@@ -66,12 +74,10 @@ void RunInText(const std::string& bibPath, std::int64_t number, const CiteOption
     ReferenceFile file;
     OpenReferenceFile(file, bibPath);
     const ReferenceRecord record = ReadNumberedRecord(file, number);
-    StyleFile styles;
-    OpenStyleFile(styles, options.styleFile);
-    StyleRecord styleBuffer;
-    const std::int32_t currentStyle = ChooseStyle(styles, options.style, styleBuffer);
+    ChosenStyle chosen;
+    OpenChosenStyle(chosen, options);
 
-    const InTextResult result = MakeInTextCitation(record, true, currentStyle, mode, styles, styleBuffer);
+    const InTextResult result = MakeInTextCitation(record, true, chosen.current, mode, chosen.styles, chosen.buffer);
     switch (result.status) {
     case InTextStatus::Made:
         WriteOutput(Windows1252ToUtf8(result.citation) + "\n");
