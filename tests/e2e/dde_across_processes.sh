@@ -33,11 +33,16 @@ records() { [ -f "$1" ] && echo $(( $(stat -c %s "$1") / 4442 )) || echo 0; }
 
 # Closes the About box that a starting instance shows first.
 close_about() {
-    local about
-    about=$(timeout 20 xdotool search --sync --onlyvisible --name "^About Folianex$" | head -n 1)
+    local about=
+    # Windows come and go while xdotool looks at them (it then fails with BadWindow): ask again.
+    for _ in $(seq 200); do
+        about=$(xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | head -n 1)
+        [ -n "$about" ] && break
+        sleep 0.1
+    done
     [ -n "$about" ] || { echo "no About box"; return 1; }
-    xdotool windowfocus --sync "$about" key --clearmodifiers Return
-    for _ in $(seq 50); do xdotool search --onlyvisible --name "^About Folianex$" >/dev/null || return 0; sleep 0.1; done
+    xdotool windowfocus --sync "$about" key --clearmodifiers Return 2>/dev/null
+    for _ in $(seq 50); do xdotool search --onlyvisible --name "^About Folianex$" >/dev/null 2>&1 || return 0; sleep 0.1; done
     echo "the About box stayed open"; return 1
 }
 

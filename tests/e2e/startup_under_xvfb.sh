@@ -25,15 +25,24 @@ command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "xvfb-
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     unset QT_QPA_PLATFORM
+    # Windows come and go while xdotool looks at them (it then fails with BadWindow): ask again.
+    find_window() {
+        local found
+        for _ in $(seq 200); do
+            found=$(xdotool search "$@" 2>/dev/null | head -n 1)
+            [ -n "$found" ] && { echo "$found"; return 0; }
+            sleep 0.1
+        done
+    }
     "$0" & pid=$!
-    about=$(timeout 20 xdotool search --sync --name "^About Folianex$" | head -n 1)
+    about=$(find_window --name "^About Folianex$")
     [ -n "$about" ] || { echo "no About box"; exit 1; }
-    if xdotool search --name "^FOLIANEX$" | grep -q .; then
-        mapped=$(xdotool search --onlyvisible --name "^FOLIANEX$")
+    if xdotool search --name "^FOLIANEX$" 2>/dev/null | grep -q .; then
+        mapped=$(xdotool search --onlyvisible --name "^FOLIANEX$" 2>/dev/null)
         [ -z "$mapped" ] || { echo "the main window showed before the About box closed"; exit 1; }
     fi
     xdotool windowfocus --sync "$about" key --clearmodifiers Return
-    main=$(timeout 20 xdotool search --sync --onlyvisible --name "^FOLIANEX$" | head -n 1)
+    main=$(find_window --onlyvisible --name "^FOLIANEX$")
     [ -n "$main" ] || { echo "no main window after the About box"; exit 1; }
     kill $pid
     echo "About box, then the main window"
