@@ -3,25 +3,7 @@
 # Project writes it, the printed pages read back with pdftotext, and the failures, each one line on
 # standard error, a non-zero status and no output file left behind.
 # Usage: folian_cli_output.sh FOLIAN_CLI FOLIAN_SEED TEST_DATA_DIR
-set -u
-cli=$(realpath "$1")
-seed=$(realpath "$2")
-data=$(realpath "$3")
-sandbox=$(mktemp -d)
-trap 'rm -rf "$sandbox"' EXIT
-mkdir -p "$sandbox"/{home,config,data,runtime,work}
-chmod 700 "$sandbox/runtime"
-export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data XDG_RUNTIME_DIR=$sandbox/runtime
-cd "$sandbox/work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-run() {
-    "$cli" "$@" >"$sandbox/out" 2>"$sandbox/err"
-    status=$?
-    out=$(cat "$sandbox/out")
-    err=$(cat "$sandbox/err")
-}
+. "$(dirname "$0")/cli_support.sh" "$@"
 expect_quiet_success() { # ARGS...
     run "$@"
     [ "$status" -eq 0 ] && [ -z "$out" ] && [ -z "$err" ] || fail "$*: status $status, out '$out', err '$err'"
