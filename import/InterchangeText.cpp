@@ -71,7 +71,7 @@ InterchangeParse ParseInterchangeText(std::string_view text, ReferenceRecord& re
     return InterchangeParse::Complete;
 }
 
-void StoreReceivedReference(ReferenceStore& store) {
+bool StoreReceivedReference(ReferenceStore& store) {
     if (!store.FileOpen) {
         const std::string path(DdeScratchFileName);
         struct stat info {};
@@ -86,7 +86,11 @@ void StoreReceivedReference(ReferenceStore& store) {
         }
         store.FileOpen = true;
     }
+    if (store.file.Count() >= MaxRecords) {
+        return false;
+    }
     store.file.Seek(store.file.Count());
     store.file.Write(store.CurrentRecord);
     store.NewItemPending = false;
+    return true;
 }

@@ -75,7 +75,10 @@ LResult DdeServer::Poke(const Message& message) {
     if (ParseInterchangeText(received, store.CurrentRecord) == InterchangeParse::UnrecognizedHeader) {
         MessageBox(&window, "Unrecognized header", "", MB_OK);
     }
-    StoreReceivedReference(store);
+    if (!StoreReceivedReference(store)) {
+        window.ShowPendingItem(); // so that the user can still save it into another file
+        window.ReportFileFull();
+    }
     window.QuietFormat = true;
     window.SendMessage(WM_COMMAND, 801, 0); // FormatReference
     window.QuietFormat = false;

@@ -60,6 +60,11 @@ public:
     const ProjectFile& Project() const { return project; }
     ProjectWindow* OpenProjectWindow() const;
 
+    // Shows CurrentRecord as the unsaved new item, as a reference that could not be stored stays.
+    void ShowPendingItem();
+    // "The file is full..." for every command that would add a record past MaxRecords.
+    void ReportFileFull();
+
     // The status line shows the text until the next tick of the (now 3000 ms) timer.
     void ShowStatusText(std::string_view text);
     bool CanClose() override;
@@ -117,7 +122,6 @@ private:
     void BeginningOfFile();
     void EndOfFile();
     bool AskToSaveItem();
-    void ReportFileFull();
 
     // FileCommands.cpp
     void BuildFileCommands();

@@ -73,6 +73,17 @@ void MainWindow::ShowCurrentRecord() {
     RefreshCounters();
 }
 
+void MainWindow::ShowPendingItem() {
+    const ReferenceRecord& record = store.CurrentRecord;
+    SetItemText(111, FieldText(record.Authors));
+    SetItemText(112, FieldText(record.Title));
+    SetItemText(113, SourceLine(record));
+    SetItemText(114, FieldText(record.Abstract));
+    SetItemText(660, "NEW");
+    SetItemText(661, store.FileOpen ? std::to_string(store.file.Count()) : std::string("NONE"));
+    store.NewItemPending = true;
+}
+
 void MainWindow::RefreshCounters() {
     if (store.FileOpen) {
         SetItemText(660, std::to_string(store.CurrentIndex + 1));

@@ -13,7 +13,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -248,6 +250,11 @@ PeerUidReader& CustomPeerUidReader() {
     return reader;
 }
 
+std::chrono::milliseconds& IdleTimeout() {
+    static std::chrono::milliseconds timeout = dde::DefaultIdleTimeout;
+    return timeout;
+}
+
 std::optional<unsigned> PeerUid(int descriptor) {
     if (CustomPeerUidReader()) {
         return CustomPeerUidReader()(descriptor);
@@ -300,6 +307,9 @@ public:
         QObject::connect(&reader, &QSocketNotifier::activated,
                          [this] { RunGuarded([this] { OnReadable(); }); });
         QObject::connect(&writer, &QSocketNotifier::activated, [this] { Flush(); });
+        idle.setSingleShot(true);
+        QObject::connect(&idle, &QTimer::timeout, [this] { OnIdle(); });
+        idle.start(IdleTimeout());
     }
     ~Connection() { Close(false); }
 
@@ -324,6 +334,7 @@ public:
             return;
         }
         closing = true;
+        idle.stop();
         reader.setEnabled(false);
         writer.setEnabled(false);
         // A client that vanishes ends its conversations as a destroyed window would.
@@ -351,7 +362,20 @@ public:
     }
 
 private:
+    // A client that keeps a conversation open may be quiet for as long as it likes; one that holds a
+    // connection slot without talking to anyone is let go.
+    void OnIdle() {
+        const bool conversing = std::any_of(proxies.begin(), proxies.end(),
+                                            [](const auto& entry) { return !entry.second->partners.empty(); });
+        if (conversing) {
+            idle.start(IdleTimeout());
+        } else {
+            Close();
+        }
+    }
+
     void OnReadable() {
+        idle.start(IdleTimeout());
         std::vector<std::string> lines;
         char buffer[4096];
         bool ended = false;
@@ -531,6 +555,7 @@ private:
     std::function<void()> closedCallback;
     QSocketNotifier reader;
     QSocketNotifier writer;
+    QTimer idle;
     std::string partial;
     bool discarding = false;
     bool closing = false;
@@ -588,6 +613,10 @@ std::string SocketPath() {
 
 void SetPeerUidReader(PeerUidReader reader) {
     CustomPeerUidReader() = std::move(reader);
+}
+
+void SetIdleTimeout(std::chrono::milliseconds timeout) {
+    IdleTimeout() = timeout;
 }
 
 struct Listener::Impl {

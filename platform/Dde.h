@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,9 @@ inline constexpr std::size_t MaxClientWindows = 8;
 inline constexpr std::size_t MaxAtoms = 64;
 inline constexpr std::size_t MaxConnections = 16;
 inline constexpr std::size_t MaxPendingOutput = 64 * 1024;
+// A connection that holds no conversation and sends nothing for this long is closed, so that
+// clients that connect and never speak cannot keep every slot taken.
+inline constexpr std::chrono::milliseconds DefaultIdleTimeout{30000};
 
 // The server side: accepts connections of this user only and turns their lines into messages.
 class Listener {
@@ -82,6 +86,8 @@ private:
 // The uid of a connected peer; SO_PEERCRED unless a test puts its own reader in (null restores it).
 using PeerUidReader = std::function<std::optional<unsigned>(int socketDescriptor)>;
 void SetPeerUidReader(PeerUidReader reader);
+// For connections accepted from now on (tests shorten it).
+void SetIdleTimeout(std::chrono::milliseconds timeout);
 
 // Percent-encoding of names and data on the wire; "-" stands for no atom or no data.
 std::string EncodeWireText(std::string_view bytes);

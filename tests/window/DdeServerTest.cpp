@@ -1,6 +1,9 @@
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RecordWindowTest.h"
@@ -224,6 +227,39 @@ TEST_F(DdeServerTest, WithNoFileOpenTheFirstPokeOpensTempfileAndLaterOnesAppend)
     EXPECT_EQ(Main().Caption(), "FOLIANEX");
 }
 
+TEST_F(DdeServerTest, AFullFileRefusesThePokedReferenceAndKeepsItOnScreen) {
+    // A sparse file of empty records ending in one written record is full at MaxRecords.
+    const std::string full = directory.File("refs.bib");
+    WriteBib(full, {{{"Authors", "The last one"}}});
+    std::vector<char> last(ReferenceRecordSize);
+    {
+        std::FILE* file = std::fopen(full.c_str(), "rb");
+        ASSERT_EQ(std::fread(last.data(), 1, last.size(), file), last.size());
+        std::fclose(file);
+    }
+    std::filesystem::resize_file(full, std::uintmax_t(MaxRecords - 1) * ReferenceRecordSize);
+    {
+        std::FILE* file = std::fopen(full.c_str(), "ab");
+        ASSERT_EQ(std::fwrite(last.data(), 1, last.size(), file), last.size());
+        std::fclose(file);
+    }
+    Start({full});
+    int formats = 0;
+    Main().OnCommand(801, [&] { ++formats; });
+    Converse();
+    user.AnswerMessageBox("The file is full: it cannot hold more than 32767 records.", "Sorry...", IDOK);
+    Poke("$a.One too many/");
+    ExpectScriptUsed();
+    platform::testing::ProcessMessages();
+    EXPECT_EQ(client.acks.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(full), std::uintmax_t(MaxRecords) * ReferenceRecordSize);
+    EXPECT_TRUE(Main().Store().NewItemPending);
+    EXPECT_EQ(Main().ItemText(111), "One too many");
+    EXPECT_EQ(formats, 1); // the client still gets its citation
+    Click(914);
+    EXPECT_EQ(Shown(), "32767/32767 The last one");
+}
+
 // ---- Across the per-user socket ----
 
 class DdeSocketTest : public DdeServerTest {
@@ -231,6 +267,7 @@ protected:
     dde::Client remote;
     void TearDown() override {
         dde::SetPeerUidReader(nullptr);
+        dde::SetIdleTimeout(dde::DefaultIdleTimeout);
         DdeServerTest::TearDown();
     }
 };
@@ -272,6 +309,32 @@ TEST_F(DdeSocketTest, AnotherUsersConnectionIsClosedBeforeAnyMessageReachesAHand
     EXPECT_FALSE(remote.Connected());
     EXPECT_EQ(initiates, 0);
     EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), 0u);
+}
+
+TEST_F(DdeSocketTest, AQuietConnectionIsLetGoUnlessItHoldsAConversation) {
+    dde::SetIdleTimeout(std::chrono::milliseconds(200));
+    StartWith("refs.bib", 1);
+    dde::Client silent, conversing, unanswered;
+    ASSERT_TRUE(silent.Connect());
+    ASSERT_TRUE(conversing.Connect());
+    ASSERT_TRUE(unanswered.Connect());
+    const auto answers = conversing.Initiate("Folian", "Folianex", 2000);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(unanswered.Initiate("Folian", "Elsewhere", 2000).empty());
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    while (std::chrono::steady_clock::now() < until && Main().Dde().Listener()->ConnectionCount() > 1) {
+        platform::testing::ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), 1u);
+    for (dde::Client* client : {&silent, &unanswered}) {
+        EXPECT_FALSE(client->WaitForLine([](const std::string&) { return true; }, 50));
+        EXPECT_FALSE(client->Connected());
+    }
+    ASSERT_TRUE(conversing.Connected());
+    clipboard::Put({{std::string(clipboard::TextFormat), "$a.Patient P/"}});
+    EXPECT_EQ(conversing.Poke(answers[0].server, "Reference", "-", 2000), DdeAcknowledged);
 }
 
 TEST_F(DdeSocketTest, MalformedLinesAreDroppedAndTheConnectionServesOn) {
