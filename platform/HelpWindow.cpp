@@ -1,29 +1,83 @@
 #include "platform/HelpWindow.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
 
 namespace platform {
 
 namespace {
-QPointer<QTextBrowser> browser;
-}
+
+const QUrl IndexPage(QStringLiteral("qrc:/folian/help/index.html"));
+
+// The guide's pages with the buttons a reader of linked pages expects: back, forward, contents.
+class GuideWindow : public QWidget {
+public:
+    GuideWindow() {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(QStringLiteral("Folianex Help"));
+        resize(680, 600);
+
+        auto* back = Button(QStringLiteral("< Back"), QKeySequence::Back);
+        auto* forward = Button(QStringLiteral("Forward >"), QKeySequence::Forward);
+        auto* contents = Button(QStringLiteral("Contents"), QKeySequence(Qt::ALT | Qt::Key_Home));
+        browser = new QTextBrowser(this);
+        browser->setOpenExternalLinks(false);
+        back->setEnabled(false);
+        forward->setEnabled(false);
+        connect(back, &QToolButton::clicked, browser, &QTextBrowser::backward);
+        connect(forward, &QToolButton::clicked, browser, &QTextBrowser::forward);
+        connect(contents, &QToolButton::clicked, this, [this] { browser->setSource(IndexPage); });
+        connect(browser, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
+        connect(browser, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
+        connect(browser, &QTextBrowser::sourceChanged, this, [this] {
+            const QString title = browser->documentTitle();
+            setWindowTitle(title.isEmpty() ? QStringLiteral("Folianex Help")
+                                           : QStringLiteral("Folianex Help - ") + title);
+        });
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(back);
+        buttons->addWidget(forward);
+        buttons->addWidget(contents);
+        buttons->addStretch();
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->addLayout(buttons);
+        layout->addWidget(browser);
+    }
+
+    void ShowIndex() { browser->setSource(IndexPage); }
+
+private:
+    QToolButton* Button(const QString& text, const QKeySequence& shortcut) {
+        auto* button = new QToolButton(this);
+        button->setText(text);
+        button->setShortcut(shortcut);
+        return button;
+    }
+
+    QTextBrowser* browser = nullptr;
+};
+
+QPointer<GuideWindow> guide;
+
+} // namespace
 
 void HelpWindow::ShowIndex(Window*) {
-    if (!browser) {
-        browser = new QTextBrowser;
-        browser->setAttribute(Qt::WA_DeleteOnClose);
-        browser->setWindowTitle(QStringLiteral("Folianex Help"));
-        browser->setOpenExternalLinks(false);
-        browser->resize(640, 560);
+    if (!guide) {
+        guide = new GuideWindow;
     }
-    browser->setSource(QUrl(QStringLiteral("qrc:/folian/help/index.html")));
-    browser->show();
-    browser->raise();
-    browser->activateWindow();
+    guide->ShowIndex();
+    guide->show();
+    guide->raise();
+    guide->activateWindow();
 }
 
-bool HelpWindow::IsShown() { return browser && browser->isVisible(); }
+bool HelpWindow::IsShown() { return guide && guide->isVisible(); }
 
 } // namespace platform
