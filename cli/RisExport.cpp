@@ -35,7 +35,9 @@ std::string RisRecord(const ReferenceRecord& record) {
     else if (type == ExchangeType::Chapter)
         Tag(out, "T2", source);
     if (type != ExchangeType::Article) {
-        Names(out, "ED", FieldText(record.Editor));
+        // A2, the secondary authors, are a book's or chapter's editors to every RIS reader; the
+        // older ED tag is not read by all of them.
+        Names(out, "A2", FieldText(record.Editor));
         Tag(out, "PB", ExchangeText(FieldText(record.Publisher)));
         Tag(out, "CY", ExchangeText(FieldText(record.City)));
     }

@@ -19,13 +19,16 @@ namespace {
 constexpr std::string_view Program = "folian-cli";
 
 const std::map<std::string, ImportFormat> ImportFormats{
-    {"nlm", ImportFormat::Nlm},         {"brs", ImportFormat::Brs},         {"psyclit", ImportFormat::PsycLit},
-    {"generic", ImportFormat::Generic}, {"formatted", ImportFormat::Formatted},
+    {"nlm", ImportFormat::Nlm},
+    {"brs", ImportFormat::Brs},
+    {"psyclit", ImportFormat::PsycLit},
+    {"generic", ImportFormat::Generic},
+    {"formatted", ImportFormat::Formatted},
 };
 
 // The Style Editor's radio-button labels, in the order of their stored values 1-6.
-constexpr std::array<std::string_view, 6> NameFormLabels{"Smith JM",  "Smith J.M.", "Smith, JM",
-                                                         "Smith, J.M.", "JM Smith",  "J.M. Smith"};
+constexpr std::array<std::string_view, 6> NameFormLabels{"Smith JM",    "Smith J.M.", "Smith, JM",
+                                                         "Smith, J.M.", "JM Smith",   "J.M. Smith"};
 
 // A name form given as its number or as the label the Style Editor shows.
 std::string ParseNameForm(std::string& text) {
@@ -39,35 +42,59 @@ std::string ParseNameForm(std::string& text) {
            text + "\"";
 }
 
+// A word from a fixed list, in any case; the help and the error name the words rather than the
+// values they stand for.
+template <typename T> CLI::Option* OneOf(CLI::Option* option, const std::map<std::string, T>& words) {
+    std::string shown;
+    for (const auto& entry : words) {
+        shown += (shown.empty() ? "" : "|") + entry.first;
+    }
+    option->type_name(shown);
+    return option->transform(CLI::Validator(
+        [words, shown](std::string& input) -> std::string {
+            std::string folded = input;
+            for (char& c : folded) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            const auto found = words.find(folded);
+            if (found == words.end()) {
+                return "\"" + input + "\" is not one of " + shown;
+            }
+            input = std::to_string(static_cast<long long>(found->second));
+            return std::string();
+        },
+        std::string()));
+}
+
 void AddStyleOptions(CLI::App& command, StyleOptions& options, std::string& styleFile) {
     command.add_option("--styles", styleFile, "The style file")->capture_default_str();
     const CLI::Validator nameForm(ParseNameForm, "FORM");
     command.add_option("--first", options.firstForm, "Name form of the first author: 1-6 or its label")
         ->transform(nameForm);
-    command.add_option("--middle", options.middleForm, "Name form of the middle authors")->transform(nameForm);
+    command.add_option("--middle", options.middleForm, "Name form of the middle authors")
+        ->transform(nameForm);
     command.add_option("--last", options.lastForm, "Name form of the last author")->transform(nameForm);
-    command
-        .add_option("--connector", options.connector, "Before the last author: none, and (\" and \"), amp (\" & \")")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, Connector>{
-                {"none", Connector::None}, {"and", Connector::And}, {"amp", Connector::Ampersand}},
-            CLI::ignore_case));
+    OneOf(command.add_option("--connector", options.connector,
+                             "Before the last author: none, and (\" and \"), amp (\" & \")"),
+          std::map<std::string, Connector>{
+              {"none", Connector::None}, {"and", Connector::And}, {"amp", Connector::Ampersand}});
     const CLI::Range count(-32768, 32767);
     command.add_option("--etal-after", options.etAlAfter, "ET AL after author N")->check(count);
-    command.add_option("--etal-if-more-than", options.etAlIfMoreThan, "... if more than N authors")->check(count);
+    command.add_option("--etal-if-more-than", options.etAlIfMoreThan, "... if more than N authors")
+        ->check(count);
     command.add_option("--etal-text", options.etAlText, "The et-al wording (10 characters)");
-    command.add_option("--journal", options.journalForm, "Journal name: abbreviated or full")
-        ->transform(CLI::CheckedTransformer(std::map<std::string, int>{{"abbreviated", 1}, {"full", 2}},
-                                            CLI::ignore_case));
+    OneOf(command.add_option("--journal", options.journalForm, "Journal name: abbreviated or full"),
+          std::map<std::string, int>{{"abbreviated", 1}, {"full", 2}});
     command.add_flag("--periods,!--no-periods", options.periods, "Periods in the journal name");
-    command.add_option("--year", options.yearForm, "Year: plain (1990) or parens ((1990))")
-        ->transform(CLI::CheckedTransformer(std::map<std::string, int>{{"plain", 1}, {"parens", 2}},
-                                            CLI::ignore_case));
-    command.add_option("--pages", options.pagesForm, "Pages: first (first page only) or full (full range)")
-        ->transform(CLI::CheckedTransformer(std::map<std::string, int>{{"first", 1}, {"full", 2}},
-                                            CLI::ignore_case));
-    command.add_option("--descriptor", options.descriptor, "Style descriptor for journal articles (60 characters)");
-    command.add_option("--book-descriptor", options.bookDescriptor, "Style descriptor for books (60 characters)");
+    OneOf(command.add_option("--year", options.yearForm, "Year: plain (1990) or parens ((1990))"),
+          std::map<std::string, int>{{"plain", 1}, {"parens", 2}});
+    OneOf(command.add_option("--pages", options.pagesForm,
+                             "Pages: first (first page only) or full (full range)"),
+          std::map<std::string, int>{{"first", 1}, {"full", 2}});
+    command.add_option("--descriptor", options.descriptor,
+                       "Style descriptor for journal articles (60 characters)");
+    command.add_option("--book-descriptor", options.bookDescriptor,
+                       "Style descriptor for books (60 characters)");
     command.add_option("--intext", options.inTextStyle, "In-text pattern, such as \"Ae,Y\" (8 characters)");
 }
 
@@ -88,7 +115,8 @@ int main(int argc, char** argv) {
     std::int64_t number = 0;
     bool json = false;
 
-    CLI::App* list = app.add_subcommand("list", "One line per record, in file order: its number, a tab, its list line");
+    CLI::App* list =
+        app.add_subcommand("list", "One line per record, in file order: its number, a tab, its list line");
     list->add_option("FILE", bib, "Reference file (.bib)")->required();
 
     CLI::App* show = app.add_subcommand("show", "Every field of record N (from 1)");
@@ -98,19 +126,22 @@ int main(int argc, char** argv) {
 
     ImportFormat format = ImportFormat::Nlm;
     CLI::App* import = app.add_subcommand("import", "Import a literature-search file, appending to TARGET");
-    import->add_option("FORMAT", format, "nlm (also today's PubMed files), brs, psyclit, generic or formatted")
-        ->required()
-        ->transform(CLI::CheckedTransformer(ImportFormats, CLI::ignore_case));
+    OneOf(import->add_option("FORMAT", format,
+                             "nlm (also today's PubMed files), brs, psyclit, generic or formatted"),
+          ImportFormats)
+        ->required();
     import->add_option("INPUT", input, "The file to import")->required();
     import->add_option("TARGET", target, "Reference file to append to; created if missing")->required();
 
     CiteOptions cite{std::nullopt, std::string(StyleFileName)};
     bool rtf = false;
     bool citeAll = false;
-    CLI::App* citeCommand = app.add_subcommand("cite", "Record N, or every record, formatted in a journal style");
+    CLI::App* citeCommand =
+        app.add_subcommand("cite", "Record N, or every record, formatted in a journal style");
     citeCommand->add_option("FILE", bib, "Reference file (.bib)")->required();
     CLI::Option* citeNumber = citeCommand->add_option("N", number, "Record number, from 1");
-    CLI::Option* citeAllFlag = citeCommand->add_flag("--all", citeAll, "Every record, one citation a line, in file order");
+    CLI::Option* citeAllFlag =
+        citeCommand->add_flag("--all", citeAll, "Every record, one citation a line, in file order");
     citeNumber->excludes(citeAllFlag);
     citeCommand->callback([&] {
         if (!citeAll && citeNumber->count() == 0)
@@ -135,7 +166,8 @@ int main(int argc, char** argv) {
     });
 
     FindSettings find;
-    CLI::App* findCommand = app.add_subcommand("find", "Records matching a query (& and, | or, ! not, parentheses)");
+    CLI::App* findCommand =
+        app.add_subcommand("find", "Records matching a query (& and, | or, ! not, parentheses)");
     findCommand->add_option("FILE", bib, "Reference file (.bib)")->required();
     findCommand->add_option("QUERY", query, "The query")->required();
     findCommand->add_flag("--case", find.CaseSensitive, "Letter case matters");
@@ -147,7 +179,8 @@ int main(int argc, char** argv) {
     styles->add_flag("--json", json, "Every field of every style as JSON");
 
     StyleOptions addOptions;
-    CLI::App* styleAdd = app.add_subcommand("style-add", "Add a style at the end of the style file (created if missing)");
+    CLI::App* styleAdd =
+        app.add_subcommand("style-add", "Add a style at the end of the style file (created if missing)");
     styleAdd->add_option("NAME", addOptions.name, "Style name (40 characters)")->required();
     AddStyleOptions(*styleAdd, addOptions, styleFile);
 
@@ -174,14 +207,18 @@ int main(int argc, char** argv) {
     CLI::App* projectExport = app.add_subcommand(
         "project-export", "A project's references as Export Project writes them: one citation a line, CR LF");
     projectExport->add_option("PROJECT", input, "Project file (.pro)")->required();
-    projectExport->add_option("OUT", out, "The list to write (created or replaced; the name as given)")->required();
+    projectExport->add_option("OUT", out, "The list to write (created or replaced; the name as given)")
+        ->required();
     projectExport->add_flag("--numbered", numbered, "Number the references: \"1. \", \"2. \", ...");
-    projectExport->add_option("--style", projectCite.style, "Style name (default: the first beginning with DEFAULT)");
+    projectExport->add_option("--style", projectCite.style,
+                              "Style name (default: the first beginning with DEFAULT)");
     projectExport->add_option("--styles", projectCite.styleFile, "The style file")->capture_default_str();
-    projectExport->add_flag("--utf8", utf8, "Write UTF-8 instead of the records' Windows-1252, as the window does");
+    projectExport->add_flag("--utf8", utf8,
+                            "Write UTF-8 instead of the records' Windows-1252, as the window does");
 
     bool abstracts = false;
-    CLI::App* print = app.add_subcommand("print", "Every reference, as the print commands lay it out, to a PDF file");
+    CLI::App* print =
+        app.add_subcommand("print", "Every reference, as the print commands lay it out, to a PDF file");
     print->add_option("FILE", bib, "Reference file (.bib)")->required();
     print->add_option("--pdf", out, "The PDF file to write (created or replaced)")->required();
     print->add_flag("--abstracts", abstracts, "Include the abstracts");

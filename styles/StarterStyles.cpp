@@ -31,7 +31,7 @@ constexpr std::string_view BookChapter = "A. T. @E'In: 'E, ed. @\\J|. @CC: @@UU,
 constexpr Starter Starters[] = {
     {"DEFAULT", 1, 1, 1, Connector::None, 2, 2, 2, " et. al.", "A.T J Y;V:P", BookChapter, "Ae,Y"},
     {"Numbered journal", 1, 1, 1, Connector::None, 1, 1, 2, "et. al.", "A. T. J Y;V(I):P.", BookChapter, ""},
-    {"Author-year", 4, 4, 4, Connector::Ampersand, 2, 2, 2, " et al.", "A Y. T. \\J|V(I), P.",
+    {"Author-year", 4, 4, 4, Connector::Ampersand, 2, 2, 2, " et al.", "A Y. T. \\J| V(I), P.",
      "A Y. T. @E'In 'E, ed. @\\J|. @CC: @@UU.@", "Ae, Y"},
     {"Book", 2, 2, 2, Connector::And, 2, 1, 2, " et. al.", "A. T. J Y;V(I):P.",
      "A. \\T|. @E'In: 'E, ed. @J. @CC: @@UU, @Y.", "Ae,Y"},
