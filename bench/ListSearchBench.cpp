@@ -88,6 +88,27 @@ void BM_Find(benchmark::State& state, const char* typed, FindSettings settings) 
     SetBytes(state);
 }
 
+// Find without the reads: the searchable text and the terms of one walk's block of references, which
+// stays in the cache, again and again.
+void BM_SearchOneBlock(benchmark::State& state, const char* typed, FindSettings settings) {
+    std::vector<ReferenceRecord> block(64);
+    Bench().file.ReadRecords(0, block);
+    const std::string query = FindQueryText(typed, settings.CaseSensitive);
+    SearchExpression expression;
+    expression.Build(query);
+    for (auto _ : state) {
+        std::size_t hits = 0;
+        for (const ReferenceRecord& record : block) {
+            const std::size_t length = WriteSearchableText(record, settings, expression.SearchText);
+            hits += expression.Matches(std::string_view(expression.SearchText.data(), length), query) ==
+                    SearchResult::Match;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * block.size() * ReferenceRecordSize));
+}
+
 void BM_BuildReferenceList(benchmark::State& state) {
     ReferenceFile& file = Bench().file;
     for (auto _ : state) {
@@ -127,6 +148,15 @@ BENCHMARK_CAPTURE(BM_Find, no_abstracts_three_terms, "smith & (heart failure | l
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Find, abstracts_rare_terms, "zebra & (unicorn | okapi)", FindSettings{false, true})
     ->Unit(benchmark::kMillisecond);
+// As bench/run.sh times folian-cli find: three terms joined by "|", abstracts searched.
+BENCHMARK_CAPTURE(BM_Find, abstracts_three_alternatives, "kidney | smith | rat", FindSettings{false, true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchOneBlock, abstracts_three_alternatives, "kidney | smith | rat",
+                  FindSettings{false, true})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SearchOneBlock, abstracts_three_alternatives_case, "kidney | Smith | rat",
+                  FindSettings{true, true})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildReferenceList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortListItems)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -47,15 +47,16 @@ void RunShow(const std::string& bibPath, std::int64_t number, bool json) {
 void RunFind(const std::string& bibPath, const std::string& query, const FindSettings& settings) {
     ReferenceFile file;
     OpenReferenceFile(file, bibPath);
-    const FindOutcome outcome = FindReferences(file, FindQueryText(RecordText(query), settings.CaseSensitive), settings);
+    // The hits' lines are made while the walk has their records at hand.
+    std::string out;
+    const FindOutcome outcome = FindReferences(
+        file, FindQueryText(RecordText(query), settings.CaseSensitive), settings,
+        [&out](std::int32_t index, const ReferenceRecord& record) { out += NumberedLine(index, record); });
     // The window beeps once per reference and lists nothing; a script is better told why.
     if (outcome.beeps > 0)
         throw CliError("the query's parentheses do not pair up, so nothing can match");
     if (outcome.tooComplex)
         throw CliError("the query has more terms than a search can hold, so nothing matched");
-    std::string out;
-    for (const std::int32_t index : outcome.hits)
-        out += NumberedLine(index, file.ReadRecord(index));
     WriteOutput(out);
 }
 

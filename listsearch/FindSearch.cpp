@@ -3,7 +3,12 @@
 #include "listsearch/RecordWalk.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -14,19 +19,65 @@ constexpr std::size_t SourceLimit = 255;
 constexpr std::size_t KeywordsLimit = 199;
 constexpr std::size_t AbstractLimit = 3072;
 
-// Written without a branch or a table so that the compiler can do many bytes at once.
-void CopyUpperCase(char* to, const char* from, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(from[i]);
-        const auto lower = static_cast<unsigned char>(static_cast<unsigned char>(c - 'a') < 26);
-        to[i] = static_cast<char>(c - (lower << 5));
-    }
+char UpperCase(char c) {
+    return static_cast<unsigned char>(c - 'a') < 26 ? static_cast<char>(c - 32) : c;
 }
+
+#if defined(__SSE2__)
+__m128i UpperCase(__m128i bytes) {
+    // Moves "a" to "z" to the bottom of the signed range, where one signed compare picks them out.
+    const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(-128 - 'a')));
+    const __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+    return _mm_sub_epi8(bytes, _mm_and_si128(lower, _mm_set1_epi8(32)));
+}
+#endif
+
+// Copies a field's text up to its first zero, at most n bytes, upper-cased when upper is set, and
+// returns its length; reads and writes n bytes at most. Finding the zero while copying, sixteen bytes
+// at a time, reads the record once where a search for the zero and then a copy read it twice.
+std::size_t CopyFieldText(char* to, const char* field, std::size_t n, bool upper) {
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + 16 <= n; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), upper ? UpperCase(bytes) : bytes);
+        const auto zeros =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+        if (zeros != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(zeros));
+    }
+#endif
+    for (; at < n && field[at] != 0; ++at)
+        to[at] = upper ? UpperCase(field[at]) : field[at];
+    return at;
+}
+
+// What Evaluate gives depends on the query and the values of the terms alone, so a search run
+// evaluates each combination of values once, however many references share it.
+class VerdictMemo {
+public:
+    VerdictMemo() { verdicts.fill(Unknown); }
+
+    SearchResult Verdict(const SearchExpression& expression, std::string_view queryText) {
+        std::size_t values = 0;
+        for (std::size_t i = 0; i <= static_cast<std::size_t>(expression.LastTerm()); ++i)
+            values |= static_cast<std::size_t>(expression.Term(i).Value != 0) << i;
+        std::uint8_t& verdict = verdicts[values];
+        if (verdict == Unknown)
+            verdict = static_cast<std::uint8_t>(expression.Evaluate(queryText));
+        return static_cast<SearchResult>(verdict);
+    }
+
+private:
+    static constexpr std::uint8_t Unknown = 0xff;
+    std::array<std::uint8_t, std::size_t{1} << SearchExpression::MaxTerms> verdicts;
+};
 
 } // namespace
 
 void UpperCaseAscii(std::span<char> text) {
-    CopyUpperCase(text.data(), text.data(), text.size());
+    for (char& c : text)
+        c = UpperCase(c);
 }
 
 std::string UpperCaseAscii(std::string_view text) {
@@ -48,21 +99,16 @@ std::size_t WriteSearchableText(const ReferenceRecord& record, const FindSetting
         return 0;
     const std::size_t capacity = out.size() - 1;
     std::size_t length = 0;
-    const auto append = [&](std::string_view field, std::size_t limit) {
-        const std::size_t n = std::min({field.size(), limit, capacity - length});
-        char* to = out.data() + length;
-        if (settings.CaseSensitive)
-            std::memcpy(to, field.data(), n);
-        else
-            CopyUpperCase(to, field.data(), n);
-        length += n;
+    const auto append = [&](const char* field, std::size_t fieldSize, std::size_t limit) {
+        const std::size_t n = std::min({fieldSize, limit, capacity - length});
+        length += CopyFieldText(out.data() + length, field, n, !settings.CaseSensitive);
     };
-    append(FieldText(record.Authors), AuthorsLimit);
-    append(FieldText(record.Title), TitleLimit);
-    append(FieldText(record.Source), SourceLimit);
-    append(FieldText(record.Keywords), KeywordsLimit);
+    append(record.Authors, sizeof record.Authors, AuthorsLimit);
+    append(record.Title, sizeof record.Title, TitleLimit);
+    append(record.Source, sizeof record.Source, SourceLimit);
+    append(record.Keywords, sizeof record.Keywords, KeywordsLimit);
     if (settings.SearchAbstract)
-        append(FieldText(record.Abstract), AbstractLimit);
+        append(record.Abstract, sizeof record.Abstract, AbstractLimit);
     out[length] = '\0';
     return length;
 }
@@ -72,11 +118,12 @@ FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, cons
     FindOutcome outcome;
     SearchExpression expression;
     expression.Build(queryText);
+    VerdictMemo memo;
     RecordWalk walk(file);
     while (const ReferenceRecord* record = walk.Next()) {
         const std::size_t length = WriteSearchableText(*record, settings, expression.SearchText);
-        const std::string_view text(expression.SearchText.data(), length);
-        switch (expression.Matches(text, queryText)) {
+        expression.MarkTerms(std::string_view(expression.SearchText.data(), length));
+        switch (memo.Verdict(expression, queryText)) {
         case SearchResult::Match:
             outcome.hits.push_back(walk.Index() - 1);
             if (onHit)

@@ -36,6 +36,13 @@ public:
         std::string_view View() const { return {Text.data(), Length}; }
     };
 
+    // Two positions in a term (both 0 for a term shorter than two bytes) whose bytes a text must have
+    // in place before the whole term is compared there.
+    struct Probe {
+        std::uint8_t First = 0;
+        std::uint8_t Second = 0;
+    };
+
     // The first pass. Only the first MaxQuery characters of the query count.
     void Build(std::string_view query);
 
@@ -63,7 +70,15 @@ public:
     std::string_view SearchTextView() const;
 
 private:
+    // A term starting with "!" holds when the rest of it does not occur.
+    static bool IsNegated(const TermEntry& entry) { return entry.Length != 0 && entry.Text[0] == '!'; }
+    static std::string_view SearchedText(const TermEntry& entry) {
+        return entry.View().substr(IsNegated(entry) ? 1 : 0);
+    }
+
     std::array<TermEntry, MaxTerms> terms{};
+    // The probe of each term's searched text.
+    std::array<Probe, MaxTerms> probes{};
     std::int16_t lastTerm = 0;
     bool tooManyTerms = false;
 };

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,11 @@ TEST_F(FindSearchTest, FindsAcrossCaseOnlyWhenCaseInsensitive) {
         {"lancet", false, {3}},   // Source
         {"mh:liver", false, {2}}, // Keywords
         {"nobody", false, {}},
+        // References that give the terms the same values share one verdict; different ones do not.
+        {"(smith | kidney) & !jones", false, {0, 1}},
+        {"jones | kidney & !smith", false, {3}},
+        {"!smith & !jones", false, {4}},
+        {"smith & liver | bones", false, {2, 4}},
     };
     for (const Case& c : cases) {
         const FindOutcome outcome = Find(c.query, c.caseSensitive);
@@ -185,4 +192,43 @@ TEST(FindSearchableTextTest, CutsToTheBufferAndUpperCasesEachField) {
                       "EF");
     EXPECT_EQ(WriteSearchableText(record, {true, false}, big), 5u);
     EXPECT_STREQ(big, "abcd\xe9");
+}
+
+// The text is copied sixteen bytes at a time while its zero is looked for, so fields of lengths around
+// those steps, with every byte value, with and without their zero, are checked against the plain
+// rule: each field up to its zero and its limit, joined, upper-cased, cut to the buffer.
+TEST(FindSearchableTextTest, MatchesThePlainRuleForEveryLengthAndByte) {
+    const std::size_t lengths[] = {0, 1, 15, 16, 17, 33, 64, 199, 350, 1000};
+    const std::size_t buffers[] = {SearchExpression::SearchTextSize, 1, 2, 17, 100, 600};
+    for (const bool caseSensitive : {false, true}) {
+        for (std::size_t lengthIndex = 0; lengthIndex < std::size(lengths); ++lengthIndex) {
+            ReferenceRecord record;
+            std::vector<char*> fields;
+            for (const ReferenceField& field : ReferenceFields)
+                fields.push_back(reinterpret_cast<char*>(&record) + field.offset);
+            // Bytes 1 to 255 in turn, each field starting elsewhere; fields no longer than the length
+            // are filled to their end with no zero at all.
+            for (std::size_t f = 0; f < ReferenceFields.size(); ++f) {
+                const std::size_t size = ReferenceFields[f].size;
+                const std::size_t length = std::min(lengths[(lengthIndex + f) % std::size(lengths)], size);
+                for (std::size_t i = 0; i < length; ++i)
+                    fields[f][i] = static_cast<char>(1 + (i * 7 + f * 31) % 255);
+            }
+            std::string joined = std::string(FieldText(record.Authors).substr(0, 350)) +
+                                 std::string(FieldText(record.Title).substr(0, 511)) +
+                                 std::string(FieldText(record.Source).substr(0, 255)) +
+                                 std::string(FieldText(record.Keywords).substr(0, 199)) +
+                                 std::string(FieldText(record.Abstract).substr(0, 3072));
+            if (!caseSensitive)
+                joined = UpperCaseAscii(std::string_view(joined));
+            for (const std::size_t buffer : buffers) {
+                std::vector<char> out(buffer, '\x7f');
+                const std::size_t written = WriteSearchableText(record, {caseSensitive, true}, out);
+                const std::string expected = joined.substr(0, buffer - 1);
+                ASSERT_EQ(std::string(out.data(), written), expected)
+                    << "lengths from " << lengths[lengthIndex] << ", buffer " << buffer;
+                EXPECT_EQ(out[written], '\0');
+            }
+        }
+    }
 }

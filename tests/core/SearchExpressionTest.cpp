@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -187,4 +188,49 @@ TEST(SearchExpressionTest, MatchesItsOwnSearchTextUpToTheZero) {
     const std::string rest = std::string(1, '\0') + "rat";
     std::copy(rest.begin(), rest.end(), expression.SearchText.begin() + text.size());
     EXPECT_EQ(expression.MatchesSearchText("heart & !rat"), SearchResult::Match);
+}
+
+// The search picks out likely places sixteen and sixty-four bytes at a time and compares whole terms
+// only there, so it is checked against a plain find over many made-up texts of up to 200 bytes, a
+// few of its steps, with the term or a near miss of it put anywhere in them. Each text is also
+// searched cut short just before the last byte of the term in it: bytes past the end of a text must
+// never count.
+TEST(SearchExpressionTest, FindsTermsWhereverTheyLieInTheText) {
+    std::mt19937 random(6);
+    const auto made = [&](std::size_t length, std::string_view alphabet) {
+        std::string text(length, ' ');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        return text;
+    };
+    // Few letters, so that partial matches abound; bytes above 127 and zeros are bytes like any other.
+    const std::string alphabets[] = {"abcdefgh ", std::string("ab\xe9\0", 4)};
+    int found = 0;
+    int missed = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const std::string& alphabet = alphabets[round % 2];
+        // Up to 59 bytes, so that the term fits whole behind a "!" too.
+        const std::size_t termLength = 1 + random() % (round % 5 == 0 ? SearchExpression::MaxTerm - 1 : 5);
+        const std::string term = made(termLength, alphabet);
+        // Blanks at the ends would be trimmed off the term.
+        if (term.front() == ' ' || term.back() == ' ')
+            continue;
+        const std::string before = made(random() % 200, alphabet);
+        const std::string text = before + term + made(random() % 20, alphabet);
+        std::string nearMiss = text;
+        nearMiss[before.size() + random() % term.size()] ^= 1;
+        const std::string_view cut = std::string_view(text).substr(0, before.size() + term.size() - 1);
+        for (const std::string_view searched : {std::string_view(text), std::string_view(nearMiss), cut}) {
+            const bool occurs = searched.find(term) != std::string_view::npos;
+            (occurs ? found : missed) += 1;
+            SearchExpression expression;
+            expression.Build(term);
+            ASSERT_EQ(expression.Matches(searched, term), occurs ? Yes : No)
+                << "term '" << term << "' text '" << searched << "'";
+            expression.Build("!" + term);
+            ASSERT_EQ(expression.Matches(searched, "!" + term), occurs ? No : Yes);
+        }
+    }
+    EXPECT_GT(found, 500);
+    EXPECT_GT(missed, 500);
 }
