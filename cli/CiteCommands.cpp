@@ -12,17 +12,17 @@ namespace {
     throw CliError(std::string(message.text));
 }
 
-// The citation of one record as the Format command makes it, with its line end.
-std::string CitationLine(const ReferenceRecord& record, std::int32_t currentStyle, const StyleFile& styles,
-                         StyleRecord& styleBuffer, FormatterResults& results, bool rtf) {
-    const FormatOutcome outcome =
-        FormatReference(record, false, currentStyle, FormatterFlags{}, styles, styleBuffer, results);
+// Appends the citation of one record as the Format command makes it, with its line end.
+void AppendCitationLine(std::string& out, const ReferenceRecord& record, ReferenceFormatter& formatter,
+                        FormatterResults& results, bool rtf) {
+    const FormatOutcome outcome = formatter.Format(record, false, FormatterFlags{}, results);
     if (outcome.status == FormatStatus::NoStyle)
         Refuse(ChooseStyleMessage);
     if (outcome.status == FormatStatus::ItemMustBeSaved)
         Refuse(ItemMustBeSavedMessage);
     // The RTF document is ASCII: the formatter escapes every character above 127.
-    return (rtf ? RtfDocument(results.RtfText) : Windows1252ToUtf8(results.PlainText)) + "\n";
+    out += rtf ? RtfDocument(results.RtfText) : Windows1252ToUtf8(results.PlainText);
+    out += '\n';
 }
 
 // The style file of the options, open, and the style chosen from it.
@@ -46,8 +46,11 @@ void RunCite(const std::string& bibPath, std::int64_t number, const CiteOptions&
     ChosenStyle chosen;
     OpenChosenStyle(chosen, options);
 
+    ReferenceFormatter formatter(chosen.styles, chosen.current, chosen.buffer);
     FormatterResults results;
-    WriteOutput(CitationLine(record, chosen.current, chosen.styles, chosen.buffer, results, rtf));
+    std::string out;
+    AppendCitationLine(out, record, formatter, results, rtf);
+    WriteOutput(out);
 }
 
 void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf) {
@@ -56,12 +59,13 @@ void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf
     ChosenStyle chosen;
     OpenChosenStyle(chosen, options);
 
+    // The style is read once for the whole file.
+    ReferenceFormatter formatter(chosen.styles, chosen.current, chosen.buffer);
     FormatterResults results;
     RecordWalk walk(file);
-    ReferenceRecord record;
     std::string out;
-    while (walk.Next(record)) {
-        out += CitationLine(record, chosen.current, chosen.styles, chosen.buffer, results, rtf);
+    while (const ReferenceRecord* record = walk.Next()) {
+        AppendCitationLine(out, *record, formatter, results, rtf);
         if (out.size() >= 1 << 16) {
             WriteOutput(out);
             out.clear();

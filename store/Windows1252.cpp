@@ -1,5 +1,6 @@
 #include "store/Windows1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -24,6 +25,15 @@ void AppendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+bool IsAscii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+std::size_t AsciiLength(std::string_view text) {
+    const auto end = std::find_if_not(text.begin(), text.end(), IsAscii);
+    return static_cast<std::size_t>(end - text.begin());
 }
 
 bool IsContinuation(unsigned char byte) {
@@ -94,8 +104,16 @@ std::optional<unsigned char> Windows1252FromCodePoint(char32_t codePoint) {
 std::string Windows1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (const char byte : bytes)
-        AppendUtf8(out, CodePointFromWindows1252(static_cast<unsigned char>(byte)));
+    while (!bytes.empty()) {
+        // ASCII reads the same in both: a run of it is copied whole.
+        const std::size_t ascii = AsciiLength(bytes);
+        out.append(bytes.substr(0, ascii));
+        bytes.remove_prefix(ascii);
+        if (!bytes.empty()) {
+            AppendUtf8(out, CodePointFromWindows1252(static_cast<unsigned char>(bytes.front())));
+            bytes.remove_prefix(1);
+        }
+    }
     return out;
 }
 

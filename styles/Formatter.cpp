@@ -3,7 +3,9 @@
 #include "store/YearSearch.h"
 #include "styles/AuthorNames.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -12,14 +14,39 @@ constexpr std::size_t MaxJournalSource = 60;
 
 constexpr char HexDigits[] = "0123456789abcdef";
 
-// One character as an RTF unit: itself, or its escape.
-std::string RtfUnit(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '{' || c == '}')
-        return std::string{'\\', c};
-    if (byte > 127)
-        return std::string{'\\', '\'', HexDigits[byte >> 4], HexDigits[byte & 0xF]};
-    return std::string(1, c);
+// One character as an RTF unit: itself, or its escape. Held in place, since a citation is made of
+// hundreds of them.
+class RtfUnit {
+public:
+    explicit RtfUnit(char c) : bytes{c} {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '{' || c == '}') {
+            bytes[0] = '\\';
+            bytes[1] = c;
+            size = 2;
+        } else if (byte > 127) {
+            bytes[0] = '\\';
+            bytes[1] = '\'';
+            bytes[2] = HexDigits[byte >> 4];
+            bytes[3] = HexDigits[byte & 0xF];
+            size = 4;
+        }
+    }
+    std::string_view Text() const { return {bytes, size}; }
+
+private:
+    char bytes[4];
+    std::size_t size = 1;
+};
+
+bool StandsForItself(char c) {
+    return static_cast<unsigned char>(c) <= 127 && c != '\\' && c != '{' && c != '}';
+}
+
+// How many characters at the start of text are their own RTF units.
+std::size_t UnescapedLength(std::string_view text) {
+    const auto end = std::find_if_not(text.begin(), text.end(), StandsForItself);
+    return static_cast<std::size_t>(end - text.begin());
 }
 
 bool EndsWith(const std::string& text, char c) {
@@ -34,69 +61,94 @@ bool EndsWith(const std::string& text, char c) {
 // that follows it, so that "\T|." after a title ending in "." shows one period as the plain text does.
 class CitationBuilder {
 public:
+    CitationBuilder() { plain.reserve(MaxCitationLength); }
+
     void Field(std::string_view text) {
         Plain(text);
-        for (char c : text)
-            Visible(c, RtfUnit(c));
+        while (!text.empty() && !rtfFull) {
+            const std::size_t run = std::min(UnescapedLength(text), MaxCitationLength - rtfSize);
+            if (run > 0) {
+                VisibleRun(text.substr(0, run));
+                text.remove_prefix(run);
+            } else {
+                Visible(RtfUnit(text.front()).Text());
+                text.remove_prefix(1);
+            }
+        }
     }
     void Character(char c) { Field(std::string_view(&c, 1)); }
     void Code(std::string_view rtfCode) { Rtf(rtfCode); }
     void LineBreak() {
         Plain("\r\n");
-        Visible('\n', "\\par ");
+        Visible("\\par ");
     }
     void Period() {
-        if (!EndsWith(citation.PlainText, '.'))
+        if (!EndsWith(plain, '.'))
             Plain(".");
-        if (visible.empty() || visible.back().character != '.')
-            Visible('.', ".");
+        if (!LastVisibleIs('.'))
+            Visible(".");
     }
     void DropOpenParenthesis() {
-        if (EndsWith(citation.PlainText, '('))
-            citation.PlainText.pop_back();
-        if (!visible.empty() && visible.back().character == '(') {
-            citation.RtfText.erase(visible.back().position, 1);
-            visible.pop_back();
+        if (EndsWith(plain, '('))
+            plain.pop_back();
+        if (LastVisibleIs('(')) {
+            const std::size_t at = visible[--visibleCount];
+            std::copy(rtf + at + 1, rtf + rtfSize, rtf + at);
+            --rtfSize;
         }
     }
-    Citation Take() { return std::move(citation); }
+    Citation Take() { return {std::move(plain), std::string(rtf, rtfSize)}; }
 
 private:
-    struct VisibleUnit {
-        std::size_t position; // in RtfText
-        char character;       // as the plain text shows it
-    };
+    // An escape, and the "\par " of a line break, begin with a backslash: the first character of a
+    // visible unit is the character it shows whenever that is a period or a parenthesis.
+    bool LastVisibleIs(char c) const { return visibleCount > 0 && rtf[visible[visibleCount - 1]] == c; }
 
     void Plain(std::string_view text) {
         if (plainFull)
             return;
-        const std::size_t room = MaxCitationLength - citation.PlainText.size();
+        const std::size_t room = MaxCitationLength - plain.size();
         if (text.size() > room) {
             text = text.substr(0, room);
             plainFull = true;
         }
-        citation.PlainText += text;
+        plain += text;
     }
-    void Visible(char character, std::string_view unit) {
-        const std::size_t position = citation.RtfText.size();
+    void Visible(std::string_view unit) {
+        const std::size_t position = rtfSize;
         if (Rtf(unit))
-            visible.push_back({position, character});
+            visible[visibleCount++] = static_cast<std::uint16_t>(position);
+    }
+    // Characters that stand for themselves and fit.
+    void VisibleRun(std::string_view run) {
+        std::copy(run.begin(), run.end(), rtf + rtfSize);
+        for (std::size_t i = 0; i < run.size(); ++i)
+            visible[visibleCount + i] = static_cast<std::uint16_t>(rtfSize + i);
+        rtfSize += run.size();
+        visibleCount += run.size();
     }
     bool Rtf(std::string_view unit) {
         if (rtfFull)
             return false;
-        if (unit.size() > MaxCitationLength - citation.RtfText.size()) {
+        if (unit.size() > MaxCitationLength - rtfSize) {
             rtfFull = true;
             return false;
         }
-        citation.RtfText += unit;
+        std::copy(unit.begin(), unit.end(), rtf + rtfSize);
+        rtfSize += unit.size();
         return true;
     }
 
-    Citation citation;
-    std::vector<VisibleUnit> visible;
+    std::string plain;
     bool plainFull = false;
+    // The RTF text and the positions in it of its visible units live in place: a citation is built
+    // of hundreds of units. Every visible unit holds at least one character of the text, so neither
+    // array overflows.
+    char rtf[MaxCitationLength];
+    std::size_t rtfSize = 0;
     bool rtfFull = false;
+    std::uint16_t visible[MaxCitationLength];
+    std::size_t visibleCount = 0;
 };
 
 bool IsEmptyOrBlank(std::string_view text) {
@@ -123,7 +175,7 @@ std::string RtfEscaped(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
     for (char c : text)
-        escaped += RtfUnit(c);
+        escaped += RtfUnit(c).Text();
     return escaped;
 }
 
@@ -189,10 +241,13 @@ Citation FormatWithDescriptor(const ReferenceRecord& record, const StyleRecord& 
             out.Field(JournalElement(record, style));
             break;
         case 'Y':
-            if (style.YearForm.Get() == 1)
+            if (style.YearForm.Get() == 1) {
                 out.Field(FieldText(record.Year));
-            else
-                out.Field("(" + std::string(FieldText(record.Year)) + ")");
+            } else {
+                out.Character('(');
+                out.Field(FieldText(record.Year));
+                out.Character(')');
+            }
             break;
         case 'V':
             out.Field(FieldText(record.Volume));
@@ -251,20 +306,21 @@ Citation FormatCitation(const ReferenceRecord& record, const StyleRecord& style)
         record, style, IsBook(record) ? FieldText(style.BookDescriptor) : FieldText(style.Descriptor));
 }
 
-FormatOutcome FormatReference(const ReferenceRecord& record, bool newItemPending, std::int32_t currentStyle,
-                              const FormatterFlags& flags, const StyleFile& styleFile,
-                              StyleRecord& styleBuffer, FormatterResults& results) {
+namespace {
+
+std::optional<FormatStatus> Refusal(bool newItemPending, std::int32_t currentStyle,
+                                    const FormatterFlags& flags) {
+    if (newItemPending && !flags.ProjectExporting)
+        return FormatStatus::ItemMustBeSaved;
+    if (!IsStyleRecordNumber(currentStyle))
+        return FormatStatus::NoStyle;
+    return std::nullopt;
+}
+
+FormatOutcome FormatInto(FormatterResults& results, const ReferenceRecord& record, const StyleRecord& style,
+                         const FormatterFlags& flags) {
     FormatOutcome outcome;
-    if (newItemPending && !flags.ProjectExporting) {
-        outcome.status = FormatStatus::ItemMustBeSaved;
-        return outcome;
-    }
-    if (!IsStyleRecordNumber(currentStyle)) {
-        outcome.status = FormatStatus::NoStyle;
-        return outcome;
-    }
-    styleBuffer = styleFile.Read(currentStyle);
-    Citation citation = FormatCitation(record, styleBuffer);
+    Citation citation = FormatCitation(record, style);
     results.PlainText = std::move(citation.PlainText);
     results.RtfText = std::move(citation.RtfText);
     outcome.appendToProject = flags.ProjectOpen && !flags.ProjectExporting;
@@ -274,4 +330,24 @@ FormatOutcome FormatReference(const ReferenceRecord& record, bool newItemPending
     outcome.putOnClipboard = true;
     outcome.showStatusText = !flags.QuietFormat;
     return outcome;
+}
+
+} // namespace
+
+FormatOutcome ReferenceFormatter::Format(const ReferenceRecord& record, bool newItemPending,
+                                         const FormatterFlags& flags, FormatterResults& results) {
+    if (const std::optional<FormatStatus> refused = Refusal(newItemPending, currentStyle, flags))
+        return FormatOutcome{.status = *refused};
+    if (!styleRead) {
+        styleBuffer = styleFile.Read(currentStyle);
+        styleRead = true;
+    }
+    return FormatInto(results, record, styleBuffer, flags);
+}
+
+FormatOutcome FormatReference(const ReferenceRecord& record, bool newItemPending, std::int32_t currentStyle,
+                              const FormatterFlags& flags, const StyleFile& styleFile,
+                              StyleRecord& styleBuffer, FormatterResults& results) {
+    return ReferenceFormatter(styleFile, currentStyle, styleBuffer)
+        .Format(record, newItemPending, flags, results);
 }

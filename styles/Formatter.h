@@ -78,3 +78,22 @@ struct FormatOutcome {
 FormatOutcome FormatReference(const ReferenceRecord& record, bool newItemPending, std::int32_t currentStyle,
                               const FormatterFlags& flags, const StyleFile& styleFile,
                               StyleRecord& styleBuffer, FormatterResults& results);
+
+// Command 801 over a run of records in one style, for Format over a whole file or a project: each
+// Format is FormatReference, except that the style is read into the style buffer only by the first
+// run that gets past the refusals, and reused after. Neither the file nor the buffer may change
+// during the run.
+class ReferenceFormatter {
+public:
+    ReferenceFormatter(const StyleFile& styleFile, std::int32_t currentStyle, StyleRecord& styleBuffer)
+        : styleFile(styleFile), currentStyle(currentStyle), styleBuffer(styleBuffer) {}
+
+    FormatOutcome Format(const ReferenceRecord& record, bool newItemPending, const FormatterFlags& flags,
+                         FormatterResults& results);
+
+private:
+    const StyleFile& styleFile;
+    std::int32_t currentStyle;
+    StyleRecord& styleBuffer;
+    bool styleRead = false;
+};

@@ -122,6 +122,10 @@ TEST(AuthorNames, AuthorListUsesTheFormsAndConnectorOfTheStyle) {
         {"WHO, Smith J", 3, 1, -3, "WHO and Smith, J"},
         {"Smith J,", 1, 1, 1, "Smith J, "},
         {"Smith J, Jones K", 0, 0, 0, "Smith J, Jones K"},
+        // A "*" where an initial would be is an absent initial, and only the last blank splits a name.
+        {"Smith J*M, van Dyke A", 2, 2, 2, "Smith J.M., van Dyke A."},
+        {"*Smith Jo*hn", 1, 1, 1, "Smith John"},
+        {"Smith , Jones K", 1, 1, 1, "Smith, Jones K"},
     };
     for (const Case& c : cases) {
         const StyleRecord style = MakeStyle({.first = c.first, .middle = c.middle, .last = c.last});

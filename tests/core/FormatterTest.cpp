@@ -181,6 +181,15 @@ TEST(Formatter, DescriptorElementsAndRules) {
          "Cell growth.",
          "\\i Cell growth.\\plain "},
         {"parenthesis before a code", {{"Issue", ""}}, Worked("V(\\I):P"), "265:3642", "265\\i :3642"},
+        {"parenthesis after an escaped character",
+         {{"Title", "Caf\xE9"}, {"Issue", ""}},
+         Worked("T(I)"),
+         "Caf\xE9",
+         "Caf\\'e9"},
+        {"each empty issue drops one more parenthesis", {{"Issue", ""}}, Worked("V((II"), "265", ""},
+        {"a dropped parenthesis uncovers the period before it", {{"Issue", ""}}, Worked("T.(I."), "Cell growth.",
+         ""},
+        {"a line break is no period", {}, Worked("T>."), "Cell growth\r\n.", "Cell growth\\par ."},
     };
     for (const DescriptorCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,6 +257,12 @@ TEST(Formatter, CitationsStopAt1000Characters) {
         rtf += "\\'e9";
     EXPECT_EQ(accented.RtfText, rtf);
     EXPECT_TRUE(IsValidRtf(RtfDocument(accented.RtfText)));
+
+    // A run of plain characters is cut where the RTF text is full, and the escape after it is left out.
+    const std::string title = std::string(509, 'x') + "{}";
+    const Citation mixed = FormatCitation(With(WorkedRecord, {{"Title", title}}), MakeStyle(Worked("TT.")));
+    EXPECT_EQ(mixed.PlainText, title + std::string(489, 'x'));
+    EXPECT_EQ(mixed.RtfText, std::string(509, 'x') + "\\{\\}" + std::string(487, 'x'));
 
     const Citation braces =
         FormatCitation(With(WorkedRecord, {{"Title", std::string(511, '{')}}), MakeStyle(Worked("T")));
@@ -351,6 +366,37 @@ TEST_F(FormatReferenceTest, ReadsTheStyleAfreshIntoTheBuffer) {
 
     Run(false, 1);
     EXPECT_EQ(FieldText(styleBuffer.StyleName), "TEST");
+}
+
+// A run over many records reads the style once: at the first call that gets past the refusals.
+TEST_F(FormatReferenceTest, FormatterOfARunReadsTheStyleOnce) {
+    ReferenceFormatter formatter(file, 0, styleBuffer);
+    EXPECT_EQ(formatter.Format(record, true, {}, results).status, FormatStatus::ItemMustBeSaved);
+    EXPECT_EQ(FieldText(styleBuffer.StyleName), "");
+    EXPECT_EQ(results.PlainText, "old plain");
+
+    const FormatOutcome outcome = formatter.Format(record, false, {.ProjectOpen = true}, results);
+    EXPECT_TRUE(outcome.Formatted() && outcome.appendToProject && outcome.putOnClipboard);
+    EXPECT_EQ(FieldText(styleBuffer.StyleName), "OTHER");
+    EXPECT_EQ(results.PlainText, "Cell growth");
+    EXPECT_EQ(results.LastPlainText, "Cell growth");
+
+    file.Write(0, MakeStyle({.name = "OTHER", .descriptor = "V"}));
+    formatter.Format(With(WorkedRecord, {{"Title", "Liver"}}), false, {}, results);
+    EXPECT_EQ(results.PlainText, "Liver");
+
+    ReferenceFormatter noStyle(file, NoStyleChosen, styleBuffer);
+    EXPECT_EQ(noStyle.Format(record, false, {}, results).status, FormatStatus::NoStyle);
+}
+
+TEST_F(FormatReferenceTest, FormatterOfARunReadsAgainAfterAFailedRead) {
+    ReferenceFormatter formatter(file, 1, styleBuffer);
+    FileFaults::Fail(FileOperation::Read, 1, EIO);
+    EXPECT_THROW(formatter.Format(record, false, {}, results), FileError);
+    EXPECT_EQ(results.PlainText, "old plain");
+    EXPECT_TRUE(formatter.Format(record, false, {}, results).Formatted());
+    EXPECT_EQ(results.PlainText,
+              "Smith JM, Jones AB and Brown C. Cell growth. J Biol Chem  (1990);265(7):3642.");
 }
 
 TEST_F(FormatReferenceTest, FailedStyleReadIsAFileErrorAndChangesNothing) {
