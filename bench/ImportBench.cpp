@@ -1,8 +1,11 @@
-// Times the NLM import of a generated MEDLINE file of 30,000 records into a new reference file.
-// The file is generated here, deterministically, so no download is needed:
-//     import_bench [records] [runs]
+// Times the NLM import of a MEDLINE file of 30,000 records into a new reference file, and the parts
+// of it: the import without writing the file, and the reading of lines alone. The file is generated
+// here, deterministically, so no download is needed, or named (bench/run.sh makes
+// build/bench/inputs/medline-30000.txt):
+//     import_bench [records | FILE] [runs]
 
 #include "import/ImportFormat.h"
+#include "import/LineReader.h"
 #include "import/StoreImportHost.h"
 #include "store/ReferenceStore.h"
 
@@ -12,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,49 +85,78 @@ public:
     void ShowFirstRecord() override {}
 };
 
+// The median of runs timings of run; before runs untimed ahead of each.
+template <typename Run, typename Before> double Median(int runs, Run run, Before before) {
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        before();
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+template <typename Run> double Median(int runs, Run run) {
+    return Median(runs, run, [] {});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int records = argc > 1 ? std::atoi(argv[1]) : 30000;
+    const std::string given = argc > 1 ? argv[1] : "30000";
+    const bool named = !given.empty() && given.find_first_not_of("0123456789") != std::string::npos;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const auto directory = std::filesystem::temp_directory_path() / "folianex-import-bench";
     std::filesystem::create_directories(directory);
-    const std::string input = (directory / "pubmed.txt").string();
+    const std::string input = named ? given : (directory / "pubmed.txt").string();
     const std::string target = (directory / "bench.bib").string();
-    {
-        const std::string text = Generate(records);
+    if (!named) {
+        const std::string text = Generate(std::atoi(given.c_str()));
         std::ofstream(input, std::ios::binary) << text;
-        std::printf("input: %d records, %zu bytes\n", records, text.size());
     }
-    std::vector<double> seconds;
-    for (int run = 0; run < runs; ++run) {
-        ReferenceStore store;
-        BenchHost host(store, target);
-        const auto start = std::chrono::steady_clock::now();
-        const ImportResult result = ImportFile(input, ImportFormat::Nlm, host);
-        const auto end = std::chrono::steady_clock::now();
-        store.file.Close();
-        seconds.push_back(std::chrono::duration<double>(end - start).count());
-        if (result.written != records) {
-            std::fprintf(stderr, "wrote %d of %d records\n", result.written, records);
-            return 1;
-        }
-    }
-    std::sort(seconds.begin(), seconds.end());
-    std::printf("NLM import of %d PubMed records: median %.3f s, best %.3f s over %d runs\n", records,
-                seconds[seconds.size() / 2], seconds.front(), runs);
-    std::vector<double> parsing;
-    std::ifstream stream(input, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    for (int run = 0; run < runs; ++run) {
+    std::printf("input: %s, %ju bytes\n", input.c_str(),
+                static_cast<std::uintmax_t>(std::filesystem::file_size(input)));
+
+    std::int32_t records = 0;
+    // As bench/measure.py times it: the target of the run before is removed untimed.
+    const double whole = Median(
+        runs,
+        [&] {
+            ReferenceStore store;
+            BenchHost host(store, target);
+            const ImportResult result = ImportFile(input, ImportFormat::Nlm, host);
+            store.file.Close();
+            records = result.written;
+        },
+        [&] { std::filesystem::remove(target); });
+    std::printf("NLM import of %d records into a new file: median %.3f s over %d runs\n", records, whole,
+                runs);
+
+    const double parsing = Median(runs, [&] {
         NullHost host;
-        const auto start = std::chrono::steady_clock::now();
-        ImportText(bytes, ImportFormat::Nlm, host);
-        parsing.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(parsing.begin(), parsing.end());
-    std::printf("of which reading the text in memory, without the files: median %.3f s\n",
-                parsing[parsing.size() / 2]);
+        const auto source = ImportFileSource::Open(input);
+        ImportFrom(*source, ImportFormat::Nlm, host);
+    });
+    std::printf("  the same without writing the file: median %.3f s\n", parsing);
+
+    std::size_t lines = 0;
+    const double reading = Median(runs, [&] {
+        const auto source = ImportFileSource::Open(input);
+        LineReader reader(*source);
+        std::string_view raw;
+        lines = 0;
+        while (reader.Next(2500, raw))
+            ++lines;
+    });
+    std::printf("  of which reading its %zu lines: median %.3f s\n", lines, reading);
+
+    const double deciding = Median(runs, [&] {
+        const auto source = ImportFileSource::Open(input);
+        LineReader reader(*source);
+    });
+    std::printf("  of which deciding on the conversion: median %.3f s\n", deciding);
     std::filesystem::remove_all(directory);
     return 0;
 }

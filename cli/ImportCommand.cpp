@@ -1,5 +1,6 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "import/ImportSource.h"
 #include "import/StoreImportHost.h"
 
 #include <cstdio>
@@ -27,8 +28,9 @@ protected:
 } // namespace
 
 void RunImport(ImportFormat format, const std::string& inputPath, const std::string& targetPath) {
-    const std::optional<std::string> bytes = ReadImportFile(inputPath);
-    if (!bytes)
+    // The input is opened before the target, and read in blocks during the run.
+    const std::unique_ptr<ImportFileSource> input = ImportFileSource::Open(inputPath);
+    if (!input)
         Fail(inputPath, FileNotFoundText);
 
     ReferenceStore store;
@@ -40,7 +42,7 @@ void RunImport(ImportFormat format, const std::string& inputPath, const std::str
     store.FileOpen = true;
 
     CliImportHost host(store);
-    const ImportResult result = ImportText(*bytes, format, host);
+    const ImportResult result = ImportFrom(*input, format, host);
     if (result.outcome != ImportOutcome::Completed)
         Fail(targetPath, host.message.empty() ? "the import did not complete" : host.message);
     WriteOutput(ImportStatusText(result) + "\n");

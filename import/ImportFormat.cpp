@@ -39,19 +39,24 @@ std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format) {
     return nullptr;
 }
 
-ImportResult ImportText(std::string_view bytes, ImportFormat format, ImportHost& host) {
+ImportResult ImportFrom(ImportSource& input, ImportFormat format, ImportHost& host) {
     const std::unique_ptr<ImportRules> rules = MakeImportRules(format);
     ImportPipeline pipeline(host);
-    return pipeline.Run(bytes, *rules);
+    return pipeline.Run(input, *rules);
+}
+
+ImportResult ImportText(std::string_view bytes, ImportFormat format, ImportHost& host) {
+    ImportBytes input(bytes);
+    return ImportFrom(input, format, host);
 }
 
 ImportResult ImportFile(const std::string& inputPath, ImportFormat format, ImportHost& host) {
-    const std::optional<std::string> bytes = ReadImportFile(inputPath);
-    if (!bytes) {
+    const std::unique_ptr<ImportFileSource> input = ImportFileSource::Open(inputPath);
+    if (!input) {
         host.ShowMessage(FileNotFoundText, FileNotFoundCaption);
         ImportResult result;
         result.outcome = ImportOutcome::InputNotFound;
         return result;
     }
-    return ImportText(*bytes, format, host);
+    return ImportFrom(*input, format, host);
 }

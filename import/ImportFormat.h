@@ -18,5 +18,8 @@ std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format);
 // through the host and shows the first record at the end.
 ImportResult ImportFile(const std::string& inputPath, ImportFormat format, ImportHost& host);
 
+// The same run over an input that is open already.
+ImportResult ImportFrom(ImportSource& input, ImportFormat format, ImportHost& host);
+
 // The same run over bytes already in memory.
 ImportResult ImportText(std::string_view bytes, ImportFormat format, ImportHost& host);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+class ImportSource;
+
 // What an import needs from the program around it: the open reference file, the user (for a target
 // file when none is open, and for messages), and the main window at the end. StoreImportHost does the
 // reference-file part over the ReferenceStore; the menu commands supply the rest.
@@ -30,4 +32,8 @@ public:
     virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
     // At the end of a run in which the open file holds records: show record 0.
     virtual void ShowFirstRecord() = 0;
+    // The run reads its input from source until it ends, when it passes nullptr. A host calls the
+    // source's BeforeWriting before it first writes to a file: the input itself may be the open file
+    // or be named as the new target.
+    virtual void ReadingFrom(ImportSource* source) { (void)source; }
 };

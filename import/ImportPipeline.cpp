@@ -1,13 +1,7 @@
 #include "import/ImportPipeline.h"
 
 #include "import/LineReader.h"
-#include "store/FileError.h"
 #include "store/ReferenceFile.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,11 +22,20 @@ void ImportRules::End(ImportPipeline& pipeline) {
     pipeline.WriteWaiting();
 }
 
-ImportResult ImportPipeline::Run(std::string_view bytes, ImportRules& rules) {
+ImportResult ImportPipeline::Run(ImportSource& input, ImportRules& rules) {
     result = {};
     referenceWaiting = false;
+    // The first reading of the input, which decides on its conversion, comes before anything else.
+    LineReader reader(input);
+    // While the run reads, the host tells the input before it writes to a file (the input itself may
+    // be the open file or be named as the new target).
+    struct Reading {
+        ImportHost& host;
+        Reading(ImportHost& host, ImportSource& input) : host(host) { host.ReadingFrom(&input); }
+        ~Reading() { host.ReadingFrom(nullptr); }
+    } reading(host, input);
     try {
-        ReadLines(bytes, rules);
+        ReadLines(reader, rules);
     } catch (...) {
         // The references finished before the failure stay in the file; the first error is the one
         // reported.
@@ -48,11 +51,9 @@ ImportResult ImportPipeline::Run(std::string_view bytes, ImportRules& rules) {
     return result;
 }
 
-void ImportPipeline::ReadLines(std::string_view bytes, ImportRules& rules) {
+void ImportPipeline::ReadLines(LineReader& reader, ImportRules& rules) {
     if (!rules.Begin(*this))
         return;
-    const std::string text = PrepareImportText(bytes);
-    LineReader reader(text);
     std::string_view raw;
     while (!Ended() && reader.Next(rules.RawLineLimit(), raw))
         rules.Line(*this, raw, LineText(raw));
@@ -105,33 +106,4 @@ void ImportPipeline::ShowWaitCursor() {
         waitCursorShown = true;
         host.ShowWaitCursor();
     }
-}
-
-std::optional<std::string> ReadImportFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            throw FileError(FileOperation::Read, path, error);
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ImportHost.h"
+#include "import/ImportSource.h"
 #include "store/ReferenceRecord.h"
 
 #include <cstddef>
@@ -36,6 +37,7 @@ struct ImportResult {
 std::string ImportStatusText(const ImportResult& result);
 
 class ImportPipeline;
+class LineReader;
 
 // One import format: how long its raw lines are and what each line does to the reference being built.
 class ImportRules {
@@ -57,7 +59,9 @@ class ImportPipeline {
 public:
     explicit ImportPipeline(ImportHost& host) : host(host) {}
 
-    ImportResult Run(std::string_view text, ImportRules& rules);
+    // Reads the input through: failures to read it throw FileError, as file failures do, and the
+    // references finished before stay in the file.
+    ImportResult Run(ImportSource& input, ImportRules& rules);
 
     ReferenceRecord& Reference() { return reference; }
     ImportHost& Host() { return host; }
@@ -78,7 +82,7 @@ public:
     bool Ended() const { return result.outcome != ImportOutcome::Completed; }
 
 private:
-    void ReadLines(std::string_view bytes, ImportRules& rules);
+    void ReadLines(LineReader& reader, ImportRules& rules);
     bool Append();
 
     ImportHost& host;
@@ -87,7 +91,3 @@ private:
     bool waitCursorShown = false;
     ImportResult result;
 };
-
-// The bytes of an import file, or nothing when it cannot be opened as a regular file. A read that fails
-// once the file is open throws FileError.
-std::optional<std::string> ReadImportFile(const std::string& path);

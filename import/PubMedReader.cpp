@@ -3,6 +3,8 @@
 #include "import/ImportPipeline.h"
 #include "import/Substrings.h"
 
+#include <cstdint>
+
 namespace {
 
 // Long enough for every field; keeps a run of garbage continuation lines from growing without end.
@@ -11,6 +13,14 @@ constexpr std::size_t ValueLimit = 4000;
 std::string_view TrimRight(std::string_view text) {
     const std::size_t last = text.find_last_not_of(' ');
     return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+// The four characters of a tag column as one number.
+constexpr std::uint32_t TagKey(std::string_view four) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(four[0])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(four[1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(four[2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(four[3]));
 }
 
 std::string_view TrimLeft(std::string_view text) {
@@ -28,6 +38,7 @@ void PubMedReader::StartRecord() {
 }
 
 void PubMedReader::CommitValue() {
+    // A field takes the value's text by swapping buffers; the value is emptied for the next tag.
     switch (tag) {
     case Tag::Au:
         // Authors holds 350 characters; the rest of a long list would only be cut off.
@@ -38,10 +49,10 @@ void PubMedReader::CommitValue() {
         }
         break;
     case Tag::Ti:
-        title = value;
+        title.swap(value);
         break;
     case Tag::Ab:
-        abstract = value;
+        abstract.swap(value);
         break;
     case Tag::Mh: {
         if (keywords.empty())
@@ -55,22 +66,22 @@ void PubMedReader::CommitValue() {
         break;
     }
     case Tag::Ta:
-        ta = value;
+        ta.swap(value);
         break;
     case Tag::Jt:
-        jt = value;
+        jt.swap(value);
         break;
     case Tag::Dp:
-        dp = value;
+        dp.swap(value);
         break;
     case Tag::Vi:
-        vi = value;
+        vi.swap(value);
         break;
     case Tag::Ip:
-        ip = value;
+        ip.swap(value);
         break;
     case Tag::Pg:
-        pg = value;
+        pg.swap(value);
         break;
     case Tag::None:
     case Tag::Ignored:
@@ -85,8 +96,8 @@ void PubMedReader::FinishRecord(ImportPipeline& pipeline) {
     if (!inRecord)
         return;
     inRecord = false;
+    // Every field is stored, and StoreField clears the rest of each: the whole record is set.
     ReferenceRecord& reference = pipeline.Reference();
-    reference = ReferenceRecord{};
     StoreField(reference.Authors, authors);
     StoreField(reference.Title, title);
     StoreSource(reference, ta.empty() ? jt : ta);
@@ -94,6 +105,9 @@ void PubMedReader::FinishRecord(ImportPipeline& pipeline) {
     StoreField(reference.Volume, vi);
     StoreField(reference.Issue, ip);
     StoreField(reference.Pages, pg);
+    StoreField(reference.Editor, "");
+    StoreField(reference.Publisher, "");
+    StoreField(reference.City, "");
     StoreField(reference.Abstract, abstract);
     StoreField(reference.Keywords, keywords);
     pipeline.Write();
@@ -102,10 +116,11 @@ void PubMedReader::FinishRecord(ImportPipeline& pipeline) {
 void PubMedReader::Line(ImportPipeline& pipeline, std::string_view raw) {
     if (raw.starts_with("      ")) {
         if (tag != Tag::None && tag != Tag::Ignored) {
-            const std::string_view more = TrimRight(TrimLeft(raw));
-            if (!more.empty()) {
-                AppendCut(value, " ", ValueLimit);
-                AppendCut(value, more, ValueLimit);
+            const std::string_view more = TrimRight(TrimLeft(raw.substr(6)));
+            // One blank and the line, the whole cut to ValueLimit (the value never holds more).
+            if (!more.empty() && value.size() < ValueLimit) {
+                value += ' ';
+                value.append(more.substr(0, ValueLimit - value.size()));
             }
         }
         return;
@@ -113,8 +128,9 @@ void PubMedReader::Line(ImportPipeline& pipeline, std::string_view raw) {
     CommitValue();
     if (raw.size() < 5 || raw[4] != '-')
         return; // blank lines between records, and anything else that is not a tag line
-    const std::string_view name = TrimRight(raw.substr(0, 4));
-    if (name == "PMID") {
+    // The tag is the first four characters less trailing blanks: "AU  " is AU.
+    const std::uint32_t name = TagKey(raw.substr(0, 4));
+    if (name == TagKey("PMID")) {
         FinishRecord(pipeline);
         if (pipeline.Ended())
             return;
@@ -125,10 +141,12 @@ void PubMedReader::Line(ImportPipeline& pipeline, std::string_view raw) {
     if (!inRecord)
         return;
     static constexpr struct {
-        std::string_view name;
+        std::uint32_t name;
         Tag tag;
-    } Tags[] = {{"AU", Tag::Au}, {"TI", Tag::Ti}, {"AB", Tag::Ab}, {"MH", Tag::Mh}, {"TA", Tag::Ta},
-                {"JT", Tag::Jt}, {"DP", Tag::Dp}, {"VI", Tag::Vi}, {"IP", Tag::Ip}, {"PG", Tag::Pg}};
+    } Tags[] = {{TagKey("AU  "), Tag::Au}, {TagKey("TI  "), Tag::Ti}, {TagKey("AB  "), Tag::Ab},
+                {TagKey("MH  "), Tag::Mh}, {TagKey("TA  "), Tag::Ta}, {TagKey("JT  "), Tag::Jt},
+                {TagKey("DP  "), Tag::Dp}, {TagKey("VI  "), Tag::Vi}, {TagKey("IP  "), Tag::Ip},
+                {TagKey("PG  "), Tag::Pg}};
     tag = Tag::Ignored;
     for (const auto& known : Tags) {
         if (known.name == name) {

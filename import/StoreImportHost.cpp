@@ -1,13 +1,18 @@
 #include "import/StoreImportHost.h"
 
+#include "import/ImportSource.h"
 #include "store/FileNames.h"
+
+#include <cstring>
+#include <span>
+#include <utility>
 
 std::int32_t StoreImportHost::RecordCount() const {
     if (!store.FileOpen)
         return 0;
     // Once positioned, the import is the only writer and appends at the position.
     if (atEnd)
-        return store.file.Position() + static_cast<std::int32_t>(batch.size());
+        return firstRecord + handedOver + static_cast<std::int32_t>(batched);
     return store.file.Count();
 }
 
@@ -16,8 +21,12 @@ bool StoreImportHost::OpenTarget() {
     if (!chosen)
         return false;
     const std::string path = WithBibExtension(*chosen);
+    if (input)
+        input->BeforeWriting(path);
     store.file.Create(path);
     atEnd = true;
+    firstRecord = 0;
+    handedOver = 0;
     store.FileOpen = true;
     store.CurrentIndex = 0;
     TargetCreated(path);
@@ -26,26 +35,47 @@ bool StoreImportHost::OpenTarget() {
 
 void StoreImportHost::WriteReference(const ReferenceRecord& reference) {
     if (!atEnd) {
+        if (input)
+            input->BeforeWriting(store.file.Path());
         store.file.Seek(store.file.Count());
         atEnd = true;
+        firstRecord = store.file.Position();
+        handedOver = 0;
     }
-    if (batch.capacity() == 0)
-        batch.reserve(BatchRecords);
-    batch.push_back(reference);
-    if (batch.size() >= BatchRecords)
-        Flush();
+    // The batches are allocated once; the library's memcpy copies the 4442 bytes faster than the
+    // string move of a plain assignment.
+    if (batch.empty())
+        batch.resize(BatchRecords);
+    std::memcpy(&batch[batched], &reference, sizeof reference);
+    if (++batched < BatchRecords)
+        return;
+    FinishWriting();
+    writing.swap(batch);
+    std::swap(writingCount, batched);
+    handedOver += static_cast<std::int32_t>(writingCount);
+    writer.Start([this] { store.file.WriteRecords(std::span(writing).first(writingCount)); });
+}
+
+void StoreImportHost::FinishWriting() {
+    try {
+        writer.Wait();
+    } catch (...) {
+        writingCount = 0;
+        batched = 0;
+        throw;
+    }
+    writingCount = 0;
 }
 
 void StoreImportHost::Flush() {
-    if (batch.empty())
+    FinishWriting();
+    if (batched == 0)
         return;
     // A batch is offered to the file once: a failed write ends the run with its error, and the flush
     // on the way out must not try it again.
-    std::vector<ReferenceRecord> records;
-    records.swap(batch);
-    store.file.WriteRecords(records);
-    records.clear();
-    batch.swap(records);
+    const std::size_t count = std::exchange(batched, 0);
+    handedOver += static_cast<std::int32_t>(count);
+    store.file.WriteRecords(std::span(batch).first(count));
 }
 
 void StoreImportHost::ShowFirstRecord() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/BackgroundJob.h"
 #include "import/ImportHost.h"
 #include "store/ReferenceStore.h"
 
@@ -13,7 +14,11 @@
 //
 // References are appended in batches: a system call per 4442-byte record was most of the time of a
 // large import. A batch is written when it is full and whenever the run flushes (before a message,
-// before the first record is shown, at the end of the run and when it ends by an exception).
+// before the first record is shown, at the end of the run and when it ends by an exception). A full
+// batch is written on a thread of its own while the run reads on; the next full batch, and every
+// flush, waits for it first, so at most one batch is on its way to the file, and a failed write is
+// the error of the next reference written or of the flush: the run ends there, and the references
+// finished after the failed batch are not written.
 class StoreImportHost : public ImportHost {
 public:
     static constexpr std::size_t BatchRecords = 64;
@@ -26,8 +31,9 @@ public:
     void WriteReference(const ReferenceRecord& reference) override;
     void Flush() override;
     void ShowFirstRecord() override;
+    void ReadingFrom(ImportSource* source) override { input = source; }
     // References written and not yet in the file.
-    std::size_t Unflushed() const { return batch.size(); }
+    std::size_t Unflushed() const { return batched + writingCount; }
 
 protected:
     // The save form of the file dialog with "*.*": the path chosen, or nothing on Cancel.
@@ -40,6 +46,20 @@ protected:
     ReferenceStore& store;
 
 private:
+    // Waits for the batch on its way to the file; when its write failed, drops the batch being
+    // filled and throws the failure.
+    void FinishWriting();
+
+    ImportSource* input = nullptr;
     bool atEnd = false;
+    // Once positioned at the end: the records before the import, and those handed to the file since.
+    std::int32_t firstRecord = 0;
+    std::int32_t handedOver = 0;
+    // Two batches of BatchRecords records, allocated at the first reference: the first batched of one
+    // are being filled, the first writingCount of the other are on their way to the file.
     std::vector<ReferenceRecord> batch;
+    std::size_t batched = 0;
+    std::vector<ReferenceRecord> writing;
+    std::size_t writingCount = 0;
+    BackgroundJob writer; // last, so that it ends before the batches go
 };

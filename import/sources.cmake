@@ -1,10 +1,12 @@
 # Files of import/: CORE_SOURCES are pure, APP_SOURCES use the platform layer.
 list(APPEND CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BackgroundJob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BrsRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormattedRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GenericRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportFormat.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportPipeline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImportSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NlmRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PsycLitRules.cpp

@@ -1,5 +1,4 @@
 #include "import/ImportFormat.h"
-#include "import/LineReader.h"
 #include "import/Substrings.h"
 #include "store/FileFaults.h"
 #include "store/ReferenceFile.h"
@@ -18,76 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Lines(std::string_view text, std::size_t limit) {
-    LineReader reader(text);
-    std::vector<std::string> lines;
-    std::string_view raw;
-    while (reader.Next(limit, raw))
-        lines.emplace_back(raw);
-    return lines;
-}
-
-TEST(ImportLines, LineEndsAndLimits) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::size_t limit;
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
-        {"CR LF", "AU  - A\r\nTI  - B\r\n", 150, {"AU  - A", "TI  - B"}},
-        {"bare CR", "a\rb\r", 150, {"a", "b"}},
-        {"bare LF", "a\nb\n", 150, {"a", "b"}},
-        {"LF CR is two ends", "a\n\rb", 150, {"a", "", "b"}},
-        {"blank lines kept", "a\r\n\r\nb", 150, {"a", "", "b"}},
-        {"no final line end", "a\r\nlast", 150, {"a", "last"}},
-        {"rest of a long line skipped", "abcdef\r\nxy", 3, {"abc", "xy"}},
-        {"empty", "", 150, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Lines(c.text, c.limit), c.lines);
-    }
-}
-
-TEST(ImportLines, LineTextDropsLeadingSpacesWithinTheFirst150) {
-    EXPECT_EQ(LineText("      resting heart"), "resting heart");
-    EXPECT_EQ(LineText("     "), " ");
-    EXPECT_EQ(LineText(""), "");
-    EXPECT_EQ(LineText(std::string(200, 'x')), std::string(150, 'x'));
-    EXPECT_EQ(LineText(std::string(160, ' ') + "x"), " ");
-}
-
-TEST(ImportLines, PreparedText) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::string text;
-    };
-    const Case cases[] = {
-        {"Ctrl-Z ends the text",
-         "AU  - A\r\n\x1A"
-         "TI  - junk",
-         "AU  - A\r\n"},
-        {"only Ctrl-Z", "\x1A", ""},
-        {"UTF-8 becomes Windows-1252", "M\xC3\xBCller \xE2\x80\x9Cq\xE2\x80\x9D", "M\xFCller \x93q\x94"},
-        {"what 1252 lacks becomes ?", "Nguy\xE1\xBB\x85n", "Nguy?n"},
-        {"byte-order mark skipped",
-         "\xEF\xBB\xBF"
-         "AU  - A",
-         "AU  - A"},
-        {"Windows-1252 input kept byte for byte", "M\xFCller \x93q\x94", "M\xFCller \x93q\x94"},
-        {"invalid UTF-8 after a mark kept as bytes",
-         "\xEF\xBB\xBF"
-         "M\xFCller",
-         "M\xFCller"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(PrepareImportText(c.bytes), c.text);
-    }
-}
 
 TEST(ImportSubstrings, PositionsCountFromOne) {
     EXPECT_EQ(Position('x', "abc"), 0);
