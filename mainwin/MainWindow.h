@@ -115,6 +115,8 @@ private:
     // RecordNavigation.cpp
     void BuildRecordDisplayCommands();
     void ShowCurrentRecord();
+    // The four texts of CurrentRecord in their controls.
+    void ShowRecordTexts();
     void TakeItemTexts();
     bool RequireOpenFile();
     void PreviousRecord();

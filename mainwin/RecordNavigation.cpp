@@ -63,22 +63,22 @@ void MainWindow::ShowRecord() {
     ShowCurrentRecord();
 }
 
-void MainWindow::ShowCurrentRecord() {
+void MainWindow::ShowRecordTexts() {
     const ReferenceRecord& record = store.CurrentRecord;
     SetItemText(111, FieldText(record.Authors));
     SetItemText(112, FieldText(record.Title));
     SetItemText(113, SourceLine(record));
     SetItemText(114, FieldText(record.Abstract));
+}
+
+void MainWindow::ShowCurrentRecord() {
+    ShowRecordTexts();
     store.NewItemPending = false;
     RefreshCounters();
 }
 
 void MainWindow::ShowPendingItem() {
-    const ReferenceRecord& record = store.CurrentRecord;
-    SetItemText(111, FieldText(record.Authors));
-    SetItemText(112, FieldText(record.Title));
-    SetItemText(113, SourceLine(record));
-    SetItemText(114, FieldText(record.Abstract));
+    ShowRecordTexts();
     SetItemText(660, "NEW");
     SetItemText(661, store.FileOpen ? std::to_string(store.file.Count()) : std::string("NONE"));
     store.NewItemPending = true;

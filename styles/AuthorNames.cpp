@@ -94,13 +94,7 @@ void AppendInitial(std::string& initials, std::string_view initial, bool dotted)
 }
 
 void AppendInitial(std::string& initials, char initial, bool dotted) {
-    if (initial == AbsentInitial)
-        return;
-    initials += initial;
-    if (dotted)
-        initials += '.';
-    if (initials.size() > MaxInitials)
-        initials.resize(MaxInitials);
+    AppendInitial(initials, std::string_view(&initial, 1), dotted); // "*" is AbsentName too
 }
 
 // Appends one author in a valid name form, given its initials text.
