@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,31 @@ std::string ImportStatusText(const ImportResult& result);
 
 class ImportPipeline;
 class LineReader;
+class TextPiece;
+
+// Where a reader of records puts what it reads: the pipeline, which writes each reference as it is
+// finished, or a piece of the text read on a thread of its own, which keeps them for the pipeline.
+class ReferenceSink {
+public:
+    virtual ~ReferenceSink() = default;
+    // The reference being built.
+    virtual ReferenceRecord& Reference() = 0;
+    // The reference is complete.
+    virtual void Finished() = 0;
+    // A record begins (the wait cursor is due).
+    virtual void RecordStarted() = 0;
+    // Nothing more is to be read.
+    virtual bool Ended() const = 0;
+};
+
+// Reads one piece of a text whose records can be read apart from one another.
+class PieceReader {
+public:
+    virtual ~PieceReader() = default;
+    virtual void Line(ReferenceSink& sink, std::string_view raw) = 0;
+    // The end of the piece finishes the record it holds.
+    virtual void End(ReferenceSink& sink) = 0;
+};
 
 // One import format: how long its raw lines are and what each line does to the reference being built.
 class ImportRules {
@@ -50,20 +76,44 @@ public:
     virtual void Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) = 0;
     // End of input: the default writes the waiting reference.
     virtual void End(ImportPipeline& pipeline);
+
+    // Rules that have come to a part of the text in which each record begins at a line of its own
+    // kind (StartsRecord) and owes nothing to the lines before it return true. The pipeline then cuts
+    // the rest of the text into pieces before such lines and reads them side by side with the
+    // PieceReaders given here, and calls neither Line nor End again.
+    virtual bool ReadsPieces() const { return false; }
+    virtual bool StartsRecord(std::string_view raw) const {
+        (void)raw;
+        return false;
+    }
+    // The reader of the first piece, which goes on with the record the rules were reading.
+    virtual std::unique_ptr<PieceReader> FirstPiece() { return nullptr; }
+    // The reader of each later piece, which begins at a record.
+    virtual std::unique_ptr<PieceReader> NextPiece() const { return nullptr; }
+};
+
+// How the pipeline reads: the line reader's block size, and the size of the pieces read side by side
+// (0 reads every line in turn). Tests make them small.
+struct ImportReading {
+    std::size_t blockSize = std::size_t{1} << 20;
+    std::size_t pieceSize = std::size_t{1} << 20;
+    std::size_t pieceBlockSize = std::size_t{256} << 10;
 };
 
 // The shared run of every import: reads the lines, hands them to the rules, and writes the references
 // the rules complete. Each run starts from an empty reference, so nothing of the record shown when the
 // import began (an abstract, or the Editor that makes a book) reaches an imported reference.
-class ImportPipeline {
+class ImportPipeline final : public ReferenceSink {
 public:
-    explicit ImportPipeline(ImportHost& host) : host(host) {}
+    explicit ImportPipeline(ImportHost& host, ImportReading reading = {}) : host(host), reading(reading) {}
 
     // Reads the input through: failures to read it throw FileError, as file failures do, and the
     // references finished before stay in the file.
     ImportResult Run(ImportSource& input, ImportRules& rules);
 
-    ReferenceRecord& Reference() { return reference; }
+    ReferenceRecord& Reference() override { return reference; }
+    void Finished() override { Write(); }
+    void RecordStarted() override { ShowWaitCursor(); }
     ImportHost& Host() { return host; }
 
     bool Waiting() const { return referenceWaiting; }
@@ -79,13 +129,18 @@ public:
     void ShowWaitCursor();
     void SkipLine() { ++result.skippedLines; }
     void End(ImportOutcome outcome) { result.outcome = outcome; }
-    bool Ended() const { return result.outcome != ImportOutcome::Completed; }
+    bool Ended() const override { return result.outcome != ImportOutcome::Completed; }
 
 private:
-    void ReadLines(LineReader& reader, ImportRules& rules);
-    bool Append();
+    void ReadLines(LineReader& reader, ImportSource& input, ImportRules& rules);
+    void ReadPieces(ImportSource& input, std::uint64_t from, bool convert, ImportRules& rules);
+    // Writes the references of a piece in turn, as far as the run goes.
+    void WritePiece(const TextPiece& piece);
+    bool Write(const ReferenceRecord& finished);
+    bool Append(const ReferenceRecord& finished);
 
     ImportHost& host;
+    ImportReading reading;
     ReferenceRecord reference{};
     bool referenceWaiting = false;
     bool waitCursorShown = false;

@@ -276,6 +276,12 @@ LineReader::LineReader(ImportSource& source, std::size_t blockSize, std::size_t 
     Decide();
 }
 
+LineReader::LineReader(ImportSource& source, std::uint64_t from, bool convert, std::size_t blockSize)
+    : source(source), blockSize(std::max<std::size_t>(blockSize, 1)), stretchSize(1),
+      buffer(new char[std::max<std::size_t>(2 * this->blockSize, LongestSequence)]),
+      spare(new char[std::max<std::size_t>(2 * this->blockSize, LongestSequence)]), offset(from),
+      lineStart(from), readAhead(false), convert(convert) {}
+
 void LineReader::Decide() {
     char head[ByteOrderMark.size()];
     std::size_t size = source.Read(0, head, sizeof head);
@@ -357,26 +363,41 @@ void LineReader::Fill() {
     std::swap(buffer, spare);
     at = blockSize - kept;
     filled = blockSize + got;
+    readEnd = filled;
     offset += got;
     // A Ctrl-Z among the bytes is found by the line scan, which ends the text there.
     if (got < blockSize) {
         exhausted = true;
         return;
     }
+    if (!readAhead)
+        return;
     // The next block is read into the other buffer while the lines of this one are taken.
     readingAhead = true;
     char* const into = spare.get() + blockSize;
     reader.Start([this, into, from = offset] { ahead = source.Read(from, into, blockSize); });
 }
 
+void LineReader::SkipLineFeed() {
+    if (!skipLineFeed)
+        return;
+    skipLineFeed = false;
+    if (at == filled && !exhausted)
+        Fill();
+    if (at < filled && buffer[at] == '\n')
+        ++at;
+}
+
+std::optional<std::uint64_t> LineReader::RestStart() {
+    SkipLineFeed();
+    if (exhausted)
+        return std::nullopt;
+    return Unread();
+}
+
 bool LineReader::Next(std::size_t limit, std::string_view& raw) {
-    if (skipLineFeed) {
-        skipLineFeed = false;
-        if (at == filled && !exhausted)
-            Fill();
-        if (at < filled && buffer[at] == '\n')
-            ++at;
-    }
+    SkipLineFeed();
+    lineStart = Unread();
     // Of a line longer than a block only its start is kept: enough bytes for limit characters even
     // when every one of them is a four-byte sequence.
     const std::size_t keep = LongestSequence * (limit + 1);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ public:
     // small blocks and stretches to put line ends and UTF-8 sequences across their boundaries.
     explicit LineReader(ImportSource& source, std::size_t blockSize = DefaultBlockSize,
                         std::size_t stretchSize = DefaultStretchSize);
+    // Reads on from offset with the conversion already decided, one block at a time on the caller's
+    // thread: a piece of the text read on a thread of its own.
+    LineReader(ImportSource& source, std::uint64_t from, bool convert, std::size_t blockSize);
 
     // The next raw line, at most limit characters of it; the rest of a longer line is skipped.
     // False at the end of the text. The line stays valid until the next call.
@@ -40,9 +44,17 @@ public:
     // The text is UTF-8 and is converted to Windows-1252.
     bool Converting() const { return convert; }
 
+    // Where in the source the line that Next gave last begins.
+    std::uint64_t LineStart() const { return lineStart; }
+    // Where in the source the lines not yet taken begin, once the line end of the last one is passed;
+    // nothing when the rest of the text has been read already (it is shorter than two blocks).
+    std::optional<std::uint64_t> RestStart();
+
 private:
     void Decide();
     void Fill();
+    void SkipLineFeed();
+    std::uint64_t Unread() const { return offset - (readEnd - at); }
     std::string_view Finish(const char* begin, std::size_t length, bool high, std::size_t limit);
 
     ImportSource& source;
@@ -54,7 +66,10 @@ private:
     std::unique_ptr<char[]> spare;
     std::size_t at = 0; // the unread text is buffer[at, filled)
     std::size_t filled = 0;
+    std::size_t readEnd = 0;  // filled as read, before a Ctrl-Z cut it short
     std::uint64_t offset = 0; // where the next block is read from
+    std::uint64_t lineStart = 0;
+    bool readAhead = true;
     bool exhausted = false;   // the source or a Ctrl-Z has ended the text; nothing more is read
     bool convert = false;
     bool skipLineFeed = false; // the last line ended in a CR that was the last byte read

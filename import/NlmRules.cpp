@@ -3,6 +3,8 @@
 #include "import/Substrings.h"
 #include "store/YearSearch.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::size_t WorkingTextLimit = 255;
@@ -132,6 +134,14 @@ void NlmRules::NlmLine(ImportPipeline& pipeline, std::string_view raw, std::stri
             StoreTitle(pipeline);
         abstractCollecting = false;
     }
+}
+
+std::unique_ptr<PieceReader> NlmRules::FirstPiece() {
+    return std::make_unique<PubMedReader>(std::exchange(pubMed, {}));
+}
+
+std::unique_ptr<PieceReader> NlmRules::NextPiece() const {
+    return std::make_unique<PubMedReader>();
 }
 
 void NlmRules::End(ImportPipeline& pipeline) {

@@ -15,6 +15,12 @@ public:
     void Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) override;
     void End(ImportPipeline& pipeline) override;
 
+    // A MEDLINE download is read in pieces, each cut before a "PMID- " line.
+    bool ReadsPieces() const override { return mode == Mode::PubMed; }
+    bool StartsRecord(std::string_view raw) const override { return PubMedReader::StartsRecord(raw); }
+    std::unique_ptr<PieceReader> FirstPiece() override;
+    std::unique_ptr<PieceReader> NextPiece() const override;
+
     // The source split of an "SO" value, into the reference's Source, Journal, Year, Volume, Issue
     // and Pages.
     static void SplitSource(std::string_view value, ReferenceRecord& reference);

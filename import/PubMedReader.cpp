@@ -1,6 +1,5 @@
 #include "import/PubMedReader.h"
 
-#include "import/ImportPipeline.h"
 #include "import/Substrings.h"
 
 #include <cstdint>
@@ -91,13 +90,13 @@ void PubMedReader::CommitValue() {
     value.clear();
 }
 
-void PubMedReader::FinishRecord(ImportPipeline& pipeline) {
+void PubMedReader::FinishRecord(ReferenceSink& sink) {
     CommitValue();
     if (!inRecord)
         return;
     inRecord = false;
     // Every field is stored, and StoreField clears the rest of each: the whole record is set.
-    ReferenceRecord& reference = pipeline.Reference();
+    ReferenceRecord& reference = sink.Reference();
     StoreField(reference.Authors, authors);
     StoreField(reference.Title, title);
     StoreSource(reference, ta.empty() ? jt : ta);
@@ -110,10 +109,10 @@ void PubMedReader::FinishRecord(ImportPipeline& pipeline) {
     StoreField(reference.City, "");
     StoreField(reference.Abstract, abstract);
     StoreField(reference.Keywords, keywords);
-    pipeline.Write();
+    sink.Finished();
 }
 
-void PubMedReader::Line(ImportPipeline& pipeline, std::string_view raw) {
+void PubMedReader::Line(ReferenceSink& sink, std::string_view raw) {
     if (raw.starts_with("      ")) {
         if (tag != Tag::None && tag != Tag::Ignored) {
             const std::string_view more = TrimRight(TrimLeft(raw.substr(6)));
@@ -131,10 +130,10 @@ void PubMedReader::Line(ImportPipeline& pipeline, std::string_view raw) {
     // The tag is the first four characters less trailing blanks: "AU  " is AU.
     const std::uint32_t name = TagKey(raw.substr(0, 4));
     if (name == TagKey("PMID")) {
-        FinishRecord(pipeline);
-        if (pipeline.Ended())
+        FinishRecord(sink);
+        if (sink.Ended())
             return;
-        pipeline.ShowWaitCursor();
+        sink.RecordStarted();
         StartRecord();
         return;
     }
@@ -158,6 +157,6 @@ void PubMedReader::Line(ImportPipeline& pipeline, std::string_view raw) {
         value.assign(TrimRight(TextFrom(raw, 7)));
 }
 
-void PubMedReader::End(ImportPipeline& pipeline) {
-    FinishRecord(pipeline);
+void PubMedReader::End(ReferenceSink& sink) {
+    FinishRecord(sink);
 }

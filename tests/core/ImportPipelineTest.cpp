@@ -1,4 +1,5 @@
 #include "import/ImportFormat.h"
+#include "import/ImportPipeline.h"
 #include "import/Substrings.h"
 #include "store/FileFaults.h"
 #include "store/ReferenceFile.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -320,6 +322,149 @@ TEST(ImportBatches, AFailedBatchWriteIsTheErrorAndEarlierBatchesStay) {
         const std::vector<ReferenceRecord> records = ReadRecords(run.target);
         EXPECT_EQ(Titles(records), ExpectedTitles(1, static_cast<int>(records.size())));
     }
+}
+
+
+// Everything a run hands its host, in order, with the references in memory.
+class RecordingHost : public ImportHost {
+public:
+    explicit RecordingHost(std::int32_t recordsThere) : recordsThere(recordsThere) {}
+    bool FileOpen() const override { return true; }
+    std::int32_t RecordCount() const override { return recordsThere + static_cast<std::int32_t>(written.size()); }
+    bool OpenTarget() override { return true; }
+    void WriteReference(const ReferenceRecord& reference) override { written.push_back(reference); }
+    void ShowWaitCursor() override { events.push_back("cursor after " + std::to_string(written.size())); }
+    void ShowMessage(std::string_view text, std::string_view caption) override {
+        events.push_back(std::string(text) + " | " + std::string(caption));
+    }
+    void ShowFirstRecord() override { events.push_back("first record"); }
+
+    std::int32_t recordsThere;
+    std::vector<ReferenceRecord> written;
+    std::vector<std::string> events;
+};
+
+struct RecordedRun {
+    ImportResult result;
+    std::vector<ReferenceRecord> written;
+    std::vector<std::string> events;
+};
+
+RecordedRun RecordNlmRun(const std::string& text, ImportReading reading, std::int32_t recordsThere = 0) {
+    RecordingHost host(recordsThere);
+    ImportBytes input(text);
+    const std::unique_ptr<ImportRules> rules = MakeImportRules(ImportFormat::Nlm);
+    RecordedRun run;
+    run.result = ImportPipeline(host, reading).Run(input, *rules);
+    run.written = std::move(host.written);
+    run.events = std::move(host.events);
+    return run;
+}
+
+// A MEDLINE download with the oddities the piece boundaries must not change: every kind of line end,
+// "PMID" lines that start no record, continuation lines, long lines, Ctrl-Z, and UTF-8 or Latin-1.
+std::string OddPubMedText(std::mt19937& random, bool utf8, bool ctrlZ) {
+    static const char* lines[] = {"PMID- 1", "PMID-2", "  PMID- 3", "      PMID- 4", "PMIDX 5", "AU  - Müller A",
+                                  "AU  - Smith B", "TI  - A title", "      goes on", "AB  - Text",
+                                  "      more text", "MH  - Heart/drug therapy", "TA  - Lancet", "JT  - J",
+                                  "DP  - 1999 Mar", "VI  - 12", "IP  - 3", "PG  - 1-9", "", "  ", "OWN - NLM"};
+    static const char* ends[] = {"\n", "\r\n", "\r", "\n\r"};
+    std::string text = "PMID- 0\n";
+    while (text.size() < 6000) {
+        const int kind = static_cast<int>(random() % 24);
+        if (kind < 21)
+            text += lines[kind];
+        else if (kind == 21)
+            text += "AB  - " + std::string(random() % 3000, 'w');
+        else if (kind == 22)
+            text += utf8 ? "TI  - Øster ħ €" : "TI  - \xD8ster \xE9";
+        else
+            text += "PMID- 9";
+        text += ends[random() % 4];
+    }
+    if (ctrlZ)
+        text.insert(text.size() * (random() % 100) / 100, 1, '\x1A');
+    return text;
+}
+
+TEST(ImportPieces, ReadingInPiecesGivesWhatReadingLineByLineGives) {
+    // Blocks and pieces far smaller than the records, so that every kind of line and line end meets a
+    // piece boundary somewhere.
+    const ImportReading inPieces[] = {{16, 1, 1}, {32, 7, 3}, {64, 97, 16}, {8, 1000, 5}, {128, 64, 256}};
+    std::mt19937 random(77);
+    for (int round = 0; round < 16; ++round) {
+        const std::string text = OddPubMedText(random, round % 2 == 0, round % 3 == 0);
+        // Near the record limit the run stops at the same reference with the same message.
+        const std::int32_t there = round % 4 == 1 ? MaxRecords - 7 : 0;
+        const RecordedRun expected = RecordNlmRun(text, {.pieceSize = 0}, there);
+        ASSERT_GT(expected.written.size(), 0u);
+        for (const ImportReading& reading : inPieces) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", pieces of " + std::to_string(reading.pieceSize));
+            const RecordedRun got = RecordNlmRun(text, reading, there);
+            EXPECT_EQ(got.result.outcome, expected.result.outcome);
+            EXPECT_EQ(got.result.written, expected.result.written);
+            EXPECT_EQ(got.events, expected.events);
+            EXPECT_TRUE(got.written == expected.written);
+        }
+    }
+}
+
+TEST(ImportPieces, AnErrorEndingARunInPiecesLeavesTheFinishedReferencesInTheFile) {
+    ImportRun run;
+    FailingHost host(run.store, 150);
+    const std::string text = PubMedRecords(1, 400);
+    ImportBytes input(text);
+    const std::unique_ptr<ImportRules> rules = MakeImportRules(ImportFormat::Nlm);
+    EXPECT_THROW(ImportPipeline(host, {.blockSize = 256, .pieceSize = 1000, .pieceBlockSize = 64}).Run(input, *rules),
+                 std::runtime_error);
+    EXPECT_EQ(host.Unflushed(), 0u);
+    EXPECT_EQ(Titles(ReadRecords(run.target)), ExpectedTitles(1, 149));
+}
+
+// A source whose reads fail from an offset on, once armed, as a failing disk would.
+class FailingSource : public ImportSource {
+public:
+    FailingSource(std::string_view bytes, std::uint64_t failFrom) : bytes(bytes), failFrom(failFrom) {}
+    std::size_t Read(std::uint64_t offset, char* buffer, std::size_t size) override {
+        if (armed && offset + size > failFrom)
+            throw std::runtime_error("read failed");
+        return bytes.Read(offset, buffer, size);
+    }
+    std::optional<std::uint64_t> Size() const override { return bytes.Size(); }
+
+    std::atomic<bool> armed = false;
+
+private:
+    ImportBytes bytes;
+    std::uint64_t failFrom;
+};
+
+// Arms the source when the first record begins: after the first reading, before the pieces.
+class ArmingHost : public ScriptedImportHost {
+public:
+    ArmingHost(ReferenceStore& store, FailingSource& source) : ScriptedImportHost(store), source(source) {}
+    void ShowWaitCursor() override {
+        source.armed = true;
+        ScriptedImportHost::ShowWaitCursor();
+    }
+
+private:
+    FailingSource& source;
+};
+
+TEST(ImportPieces, AReadFailureInAPieceIsTheErrorAndTheReferencesBeforeItStay) {
+    ImportRun run;
+    const std::string text = PubMedRecords(1, 400);
+    FailingSource input(text, text.size() / 2);
+    ArmingHost host(run.store, input);
+    const std::unique_ptr<ImportRules> rules = MakeImportRules(ImportFormat::Nlm);
+    EXPECT_THROW(ImportPipeline(host, {.blockSize = 256, .pieceSize = 1000, .pieceBlockSize = 64}).Run(input, *rules),
+                 std::runtime_error);
+    EXPECT_EQ(host.Unflushed(), 0u);
+    const std::vector<std::string> titles = Titles(ReadRecords(run.target));
+    EXPECT_GT(titles.size(), 0u);
+    EXPECT_LT(titles.size(), 400u);
+    EXPECT_EQ(titles, ExpectedTitles(1, static_cast<int>(titles.size())));
 }
 
 } // namespace
