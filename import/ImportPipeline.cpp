@@ -133,7 +133,8 @@ void ImportPipeline::ReadLines(LineReader& reader, ImportSource& input, ImportRu
     std::string_view raw;
     while (!Ended()) {
         if (pieces && rules.ReadsPieces()) {
-            if (const std::optional<std::uint64_t> rest = reader.RestStart()) {
+            // With nothing left to read, the record being read is ended by the rules, not a piece.
+            if (const std::optional<std::uint64_t> rest = reader.RestStart(); rest && *rest < *input.Size()) {
                 ReadPieces(input, *rest, reader.Converting(), rules);
                 return;
             }

@@ -409,6 +409,21 @@ TEST(ImportPieces, ReadingInPiecesGivesWhatReadingLineByLineGives) {
     }
 }
 
+TEST(ImportPieces, ARecordWhoseLineEndsTheLastWholeBlockIsStillWritten) {
+    // The first line, which starts the MEDLINE reading, ends exactly where the third 7-byte block
+    // ends: nothing is left for a piece, and the record it began must still be ended and written.
+    const std::string text = "PMID- 12345\nTI  - X\n\n";
+    ASSERT_EQ(text.size(), 21u);
+    for (const ImportReading reading : {ImportReading{.blockSize = 7}, ImportReading{.blockSize = 3}}) {
+        const RecordedRun run = RecordNlmRun(text, reading);
+        EXPECT_EQ(run.result.written, 1);
+        ASSERT_EQ(run.written.size(), 1u);
+        EXPECT_EQ(FieldText(run.written[0].Title), "X");
+    }
+    const RecordedRun single = RecordNlmRun("PMID- 1234567\n", ImportReading{.blockSize = 7});
+    EXPECT_EQ(single.result.written, 1);
+}
+
 TEST(ImportPieces, AnErrorEndingARunInPiecesLeavesTheFinishedReferencesInTheFile) {
     ImportRun run;
     FailingHost host(run.store, 150);
