@@ -5,7 +5,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/QtSupport.h"
 #include "platform/ResourceScript.h"
@@ -32,6 +36,134 @@ Bitmap FromImage(QImage image) {
     return bitmap;
 }
 
+// The quoted strings of an XPM file, in order; comments are skipped.
+std::vector<std::string_view> XpmStrings(std::string_view text) {
+    std::vector<std::string_view> strings;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text.compare(at, 2, "/*") == 0) {
+            const size_t end = text.find("*/", at + 2);
+            at = end == std::string_view::npos ? text.size() : end + 2;
+        } else if (text[at] == '"') {
+            const size_t end = text.find('"', at + 1);
+            if (end == std::string_view::npos) {
+                break; // an unterminated string: the picture is cut short
+            }
+            strings.push_back(text.substr(at + 1, end - at - 1));
+            at = end + 1;
+        } else {
+            ++at;
+        }
+    }
+    return strings;
+}
+
+bool ReadNumber(std::string_view& text, int& value) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || value < 0) {
+        return false;
+    }
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The colour of one colour line's "c" key: #RRGGBB or None; anything else is left to Qt.
+std::optional<QRgb> XpmColour(std::string_view spec) {
+    size_t key = spec.find(" c ");
+    if (key == std::string_view::npos) {
+        key = spec.find("\tc\t");
+    }
+    if (key == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view value = spec.substr(key + 3);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+        value.remove_prefix(1);
+    }
+    const size_t end = value.find_first_of(" \t");
+    if (end != std::string_view::npos) {
+        if (value.find_first_not_of(" \t", end) != std::string_view::npos) {
+            return std::nullopt; // further keys (m, s, g): Qt weighs them
+        }
+        value = value.substr(0, end);
+    }
+    if (value.size() == 4 && (value[0] == 'N' || value[0] == 'n') && value.substr(1) == "one") {
+        return QRgb(0); // transparent, as Qt reads None
+    }
+    if (value.size() != 7 || value[0] != '#') {
+        return std::nullopt;
+    }
+    int digits[6];
+    for (int i = 0; i < 6; ++i) {
+        if ((digits[i] = HexDigit(value[static_cast<size_t>(i) + 1])) < 0) {
+            return std::nullopt;
+        }
+    }
+    return qRgb(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5]);
+}
+
+// The pictures as the resource script's drawing tool writes them: one character a pixel and
+// #RRGGBB colours. Null when the picture has another form.
+QImage DecodeSimpleXpm(const std::vector<std::string_view>& strings) {
+    if (strings.empty()) {
+        return {};
+    }
+    std::string_view header = strings[0];
+    int width = 0, height = 0, colours = 0, perPixel = 0;
+    if (!ReadNumber(header, width) || !ReadNumber(header, height) || !ReadNumber(header, colours) ||
+        !ReadNumber(header, perPixel) || perPixel != 1 || width == 0 || height == 0 || colours == 0 ||
+        colours > 256 || strings.size() < 1 + static_cast<size_t>(colours) + static_cast<size_t>(height)) {
+        return {};
+    }
+    QRgb table[256];
+    bool known[256] = {};
+    for (int i = 1; i <= colours; ++i) {
+        const std::string_view line = strings[static_cast<size_t>(i)];
+        const std::optional<QRgb> colour = line.size() > 1 ? XpmColour(line.substr(1)) : std::nullopt;
+        if (!colour) {
+            return {};
+        }
+        const auto key = static_cast<unsigned char>(line[0]);
+        table[key] = *colour;
+        known[key] = true;
+    }
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (image.isNull()) {
+        return {};
+    }
+    for (int y = 0; y < height; ++y) {
+        const std::string_view row = strings[static_cast<size_t>(1 + colours + y)];
+        if (row.size() < static_cast<size_t>(width)) {
+            return {};
+        }
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const auto key = static_cast<unsigned char>(row[static_cast<size_t>(x)]);
+            if (!known[key]) {
+                return {};
+            }
+            line[x] = table[key];
+        }
+    }
+    return image;
+}
+
 Bitmap LoadResourceImage(const std::optional<std::string>& file) {
     if (!file) {
         return {};
@@ -40,7 +172,12 @@ Bitmap LoadResourceImage(const std::optional<std::string>& file) {
     if (auto found = cache.find(*file); found != cache.end()) {
         return found->second;
     }
-    Bitmap bitmap = FromImage(QImage(QStringLiteral(":/folian/") + QString::fromStdString(*file)));
+    QFile resource(QStringLiteral(":/folian/") + QString::fromStdString(*file));
+    Bitmap bitmap;
+    if (resource.open(QIODevice::ReadOnly)) {
+        const QByteArray text = resource.readAll();
+        bitmap = DecodeXpm(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    }
     cache[*file] = bitmap;
     return bitmap;
 }
@@ -64,6 +201,30 @@ Qt::BrushStyle HatchOf(HatchStyle hatch) {
 }
 
 } // namespace
+
+Bitmap DecodeXpm(std::string_view text) {
+    // Every picture of the program is XPM text. Decoding it here spares the start-up Qt's
+    // image reader, which would load every image format plug-in to ask it about the file.
+    const std::vector<std::string_view> strings = XpmStrings(text);
+    QImage image = DecodeSimpleXpm(strings);
+    if (image.isNull() && !strings.empty()) {
+        // Other forms (several characters a pixel, named colours) go to Qt's own decoder.
+        std::vector<std::string> copies(strings.begin(), strings.end());
+        std::vector<const char*> lines;
+        for (const std::string& copy : copies) {
+            lines.push_back(copy.c_str());
+        }
+        // Qt reads as many strings as the header promises: a short picture is not handed over.
+        std::string_view header = strings[0];
+        int width = 0, height = 0, colours = 0, perPixel = 0;
+        if (ReadNumber(header, width) && ReadNumber(header, height) && ReadNumber(header, colours) &&
+            ReadNumber(header, perPixel) &&
+            copies.size() >= 1 + static_cast<size_t>(colours) + static_cast<size_t>(height)) {
+            image = QImage(lines.data());
+        }
+    }
+    return FromImage(std::move(image));
+}
 
 Bitmap Bitmap::Load(std::string_view name) { return LoadResourceImage(Resources().FindBitmapFile(name)); }
 Bitmap Bitmap::LoadIcon(std::string_view name) { return LoadResourceImage(Resources().FindIconFile(name)); }

@@ -51,6 +51,10 @@ public:
     std::shared_ptr<Impl> impl;
 };
 
+// A picture from the text of an XPM file, the form of the program's pictures; null if the text
+// is not a picture.
+Bitmap DecodeXpm(std::string_view text);
+
 enum class PenStyle { Solid, Null };
 struct Pen {
     PenStyle style = PenStyle::Solid;

@@ -70,9 +70,11 @@ PostOffice& ThePostOffice() {
 }
 
 QFont DialogFont(const DialogTemplate& dialogTemplate) {
-    // The old "Helv" and "MS Sans Serif" are the desktop's sans-serif family here.
+    // The old "Helv" and "MS Sans Serif" are the desktop's sans-serif family here. "Sans Serif"
+    // is fontconfig's own name for it, so no style hint is set: with the hint the family would be
+    // looked up a second time beside the application's default font (also "Sans Serif", without
+    // a hint), which costs the start-up a fontconfig search of every font.
     QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
     font.setPointSize(dialogTemplate.fontPoints > 0 ? dialogTemplate.fontPoints : 8);
     return font;
 }

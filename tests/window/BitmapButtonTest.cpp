@@ -68,3 +68,52 @@ TEST_F(MainWindowTest, ADisabledPictureButtonIsHatched) {
     }
     EXPECT_GT(blackInside, blackBefore + 40) << "back-diagonal hatching over the picture";
 }
+
+TEST(PictureTest, XpmTextDecodes) {
+    // The drawing tool's form: one character a pixel, #RRGGBB colours, None.
+    const Bitmap simple = DecodeXpm("/* XPM */\nstatic char *p[] = {\n\"3 2 3 1\",\n\"a c #FF0000\",\n"
+                                    "\"b c #00ff80\",\n\". c None\",\n\"ab.\",\n\"ba.\"};\n");
+    ASSERT_FALSE(simple.IsNull());
+    EXPECT_EQ(simple.Width(), 3);
+    EXPECT_EQ(simple.Height(), 2);
+    EXPECT_EQ(simple.Pixel(0, 0), Rgb(255, 0, 0));
+    EXPECT_EQ(simple.Pixel(1, 0), Rgb(0, 255, 128));
+    EXPECT_EQ(simple.Pixel(0, 1), Rgb(0, 255, 128));
+
+    // Other forms are still read: two characters a pixel, named colours, further colour keys.
+    const Bitmap wide = DecodeXpm("\"2 1 2 2\",\"aa c #000000\",\"bb c white\",\"aabb\"");
+    ASSERT_FALSE(wide.IsNull());
+    EXPECT_EQ(wide.Pixel(0, 0), Black);
+    EXPECT_EQ(wide.Pixel(1, 0), White);
+    const Bitmap keyed = DecodeXpm("\"1 1 1 1\",\"a c #808080 m white\",\"a\"");
+    ASSERT_FALSE(keyed.IsNull());
+    EXPECT_EQ(keyed.Pixel(0, 0), Grey);
+}
+
+TEST(PictureTest, DamagedXpmTextGivesNoPicture) {
+    for (const char* text : {
+             "",
+             "not a picture",
+             "\"3 2 1 1\",\"a c #000000\",\"aaa\"",          // a row short
+             "\"3 1 2 1\",\"a c #000000\",\"aaa\"",          // a colour short
+             "\"3 1 1 1\",\"a c #000000\",\"aaa",            // cut inside a row
+             "\"x 1 1 1\",\"a c #000000\",\"a\"",            // no width
+             "\"-1 1 1 1\",\"a c #000000\",\"a\"",           // a negative width
+         }) {
+        EXPECT_TRUE(DecodeXpm(text).IsNull()) << text;
+    }
+}
+
+TEST_F(MainWindowTest, EveryPictureButtonHasItsPicture) {
+    MainWindow& window = Start();
+    for (int id : {901, 902, 903, 904, 905, 906, 908, 909, 910, 911, 912, 913, 914, 915}) {
+        const Bitmap& picture = window.FindButton(id)->Picture();
+        ASSERT_FALSE(picture.IsNull()) << id;
+        // Arrows are 48 or 64 wide, the rest 36 square; every one is at least 32 high.
+        EXPECT_GE(picture.Width(), 36) << id;
+        EXPECT_GE(picture.Height(), 32) << id;
+    }
+    EXPECT_EQ(window.FindButton(913)->Picture().Width(), 64);
+    EXPECT_FALSE(Bitmap::LoadIcon("FOLIAN").IsNull());
+    EXPECT_FALSE(Bitmap::LoadIcon("BOOKCASE").IsNull());
+}
