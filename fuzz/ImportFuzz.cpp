@@ -48,15 +48,16 @@ ImportResult ReadInSmallParts(std::string_view bytes, MemoryHost& host) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    MemoryHost host;
     // The first byte decides whether a file is open when the import starts.
-    host.open = size > 0 && (data[0] & 1);
+    const bool openAtStart = size > 0 && (data[0] & 1);
+    MemoryHost host;
+    host.open = openAtStart;
     const ImportResult result = ImportText(Bytes(data, size), ImportFormat::FOLIAN_IMPORT_FORMAT, host);
     FUZZ_CHECK(result.written == host.count);
     FUZZ_CHECK(result.lost >= 0 && result.skippedLines >= 0);
 
     MemoryHost again;
-    again.open = host.open;
+    again.open = openAtStart;
     const ImportResult second = ReadInSmallParts(Bytes(data, size), again);
     FUZZ_CHECK(second.outcome == result.outcome && second.written == result.written &&
                second.lost == result.lost && second.skippedLines == result.skippedLines);
