@@ -20,3 +20,14 @@ run() {
     out=$(cat "$sandbox/out")
     err=$(cat "$sandbox/err")
 }
+
+# expect_failure STATUS WORDS ARGS...: fails with STATUS, nothing on stdout, one line on stderr naming WORDS.
+expect_failure() { # status words-in-message ARGS...
+    local want=$1 words=$2
+    shift 2
+    run "$@"
+    [ "$status" -eq "$want" ] || fail "$*: status $status, expected $want"
+    [ -z "$out" ] || fail "$*: stdout on failure: $out"
+    [ "$(wc -l <"$sandbox/err")" -eq 1 ] || fail "$*: stderr is not one line: $err"
+    [[ "$err" == "folian-cli: "*"$words"* ]] || fail "$*: stderr '$err' lacks '$words'"
+}

@@ -11,15 +11,6 @@ expect_out() { # expected-stdout ARGS...
     [ -z "$err" ] || fail "$*: stderr: $err"
     [ "$out" = "$expected" ] || fail "$*: got '$out', expected '$expected'"
 }
-expect_failure() { # status words-in-message ARGS...
-    local want=$1 words=$2
-    shift 2
-    run "$@"
-    [ "$status" -eq "$want" ] || fail "$*: status $status, expected $want"
-    [ -z "$out" ] || fail "$*: stdout on failure: $out"
-    [ "$(wc -l <"$sandbox/err")" -eq 1 ] || fail "$*: stderr is not one line: $err"
-    [[ "$err" == "folian-cli: "*"$words"* ]] || fail "$*: stderr '$err' lacks '$words'"
-}
 
 tab=$'\t'
 expect_out "3 references imported" import nlm "$data/import/pubmed-three-records.txt" refs.bib

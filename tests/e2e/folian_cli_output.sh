@@ -8,15 +8,6 @@ expect_quiet_success() { # ARGS...
     run "$@"
     [ "$status" -eq 0 ] && [ -z "$out" ] && [ -z "$err" ] || fail "$*: status $status, out '$out', err '$err'"
 }
-expect_failure() { # status words-in-message ARGS...
-    local want=$1 words=$2
-    shift 2
-    run "$@"
-    [ "$status" -eq "$want" ] || fail "$*: status $status, expected $want"
-    [ -z "$out" ] || fail "$*: stdout on failure: $out"
-    [ "$(wc -l <"$sandbox/err")" -eq 1 ] || fail "$*: stderr is not one line: $err"
-    [[ "$err" == "folian-cli: "*"$words"* ]] || fail "$*: stderr '$err' lacks '$words'"
-}
 # same_file FILE EXPECTED-TEXT: FILE holds EXPECTED-TEXT (UTF-8 here) in Windows-1252, lines ending CR LF.
 same_file() {
     local got
