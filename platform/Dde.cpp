@@ -25,6 +25,7 @@
 #include "platform/Application.h"
 #include "platform/Control.h"
 #include "platform/QtSupport.h"
+#include "platform/UnixSocketAddress.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -672,12 +673,10 @@ struct Listener::Impl {
 Listener::Listener(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 
 std::unique_ptr<Listener> Listener::Start(const std::string& path) {
-    sockaddr_un address{};
-    if (path.empty() || path.size() >= sizeof address.sun_path) {
+    const UnixSocketAddress address(path);
+    if (!address.Valid()) {
         return nullptr;
     }
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (descriptor < 0) {
         return nullptr;
@@ -688,7 +687,7 @@ std::unique_ptr<Listener> Listener::Start(const std::string& path) {
     }
     // The directory is private already; the socket's own mode is a second fence.
     const mode_t oldMask = ::umask(077);
-    const bool bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const bool bound = ::bind(descriptor, address.Address(), address.Size()) == 0;
     ::umask(oldMask);
     if (!bound || ::listen(descriptor, 16) != 0) {
         ::close(descriptor);
@@ -766,17 +765,15 @@ Client::~Client() {
 }
 
 bool Client::Connect(const std::string& path) {
-    sockaddr_un address{};
-    if (path.empty() || path.size() >= sizeof address.sun_path) {
+    const UnixSocketAddress address(path);
+    if (!address.Valid()) {
         return false;
     }
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (descriptor < 0) {
         return false;
     }
-    if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (::connect(descriptor, address.Address(), address.Size()) != 0 ||
         !MakeNonBlocking(descriptor)) {
         ::close(descriptor);
         return false;

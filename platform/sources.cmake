@@ -13,6 +13,7 @@ set(PLATFORM_SOURCES
   platform/Profile.cpp
   platform/QtSupport.cpp
   platform/ResourceScript.cpp
+  platform/UnixSocketAddress.cpp
   platform/Resources.cpp
   platform/Window.cpp
 )

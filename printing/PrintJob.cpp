@@ -24,7 +24,9 @@ private:
 
 PrinterName DefaultPrinter() {
     EnsurePrinterProfile();
-    const std::string value = GetProfileString("windows", "device", ",,", 80);
+    // Read whole: the port may be "FILE:" and a path of any length, which a cut would turn into
+    // the name of another file.
+    const std::string value = GetProfileString("windows", "device", ",,", -1);
     return {printing::ProfileField(value, 0), printing::ProfileField(value, 1), printing::ProfileField(value, 2)};
 }
 

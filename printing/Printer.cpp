@@ -7,7 +7,6 @@
 using namespace platform;
 
 namespace {
-constexpr int ProfileValueLimit = 79;
 constexpr int DriverFileNameLimit = 12;
 } // namespace
 
@@ -46,7 +45,8 @@ void Printer::ChoosePrinter(Window* owner) {
     chosenName = dialog.Chosen();
     FreeDriver();
     deviceName = chosenName;
-    const std::string value = GetProfileString("devices", deviceName, ",", ProfileValueLimit);
+    // Whole, as in DefaultPrinter: the port may be a path of any length.
+    const std::string value = GetProfileString("devices", deviceName, ",", -1);
     driverName = printing::ProfileField(value, 0);
     portName = printing::ProfileField(value, 1);
     LoadDriver();

@@ -82,9 +82,11 @@ long='$a.Long/t.'$(printf 'x%.0s' $(seq 590))'/'$(printf 'y%.0s' $(seq 99))
 # The bare protocol: after a terminate, and on a fresh connection that never initiated, a poke
 # gets no acknowledgement and stores nothing.
 python3 - "$socket" <<'PY' || fail "bare protocol"
-import socket, sys
+import os, socket, sys
+# Through the folder, since a long TMPDIR makes the whole path longer than a socket address holds.
+os.chdir(os.path.dirname(sys.argv[1]))
 def connect():
-    s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); s.settimeout(1.0)
+    s = socket.socket(socket.AF_UNIX); s.connect(os.path.basename(sys.argv[1])); s.settimeout(1.0)
     return s, s.makefile("rb")
 def line(f):
     try: return f.readline().decode().rstrip("\n")

@@ -8,14 +8,17 @@
 command -v jabref >/dev/null || { echo "jabref is not installed"; exit 1; }
 
 # jabref_import FILE FORMAT OUT: JabRef reads FILE and writes what it read to OUT (BibTeX, or
-# BibTeXML when OUT ends in .xml); its messages must be its two progress lines only.
+# BibTeXML when OUT ends in .xml); its messages must be its two progress lines only. The
+# launcher's own lines ("[warning] /usr/bin/jabref: Unable to locate mariadb-java-client ...",
+# for the database drivers that the package only recommends) say nothing about the file.
 jabref_import() {
     local format=$2 out=$3
     [[ "$out" == *.xml ]] && out="$out,bibtexml"
     timeout 120 jabref --nogui --import="$1,$format" --output="$out" >"$sandbox/jabref.log" 2>&1 ||
         fail "jabref on $1: status $?"
     local complaints
-    complaints=$(grep -v ' INFO \|^Importing: \|^Saving: \|^Exporting: \|java.util.prefs\|^INFO: ' "$sandbox/jabref.log")
+    complaints=$(grep -v ' INFO \|^Importing: \|^Saving: \|^Exporting: \|java.util.prefs\|^INFO: ' "$sandbox/jabref.log" |
+        grep -v '^\[[a-z]*\] [^ ]*jabref: ')
     [ -z "$complaints" ] || fail "jabref on $1 complained: $complaints"
 }
 # fields FILE: every "name = {value}" line, blanks squeezed, sorted; JabRef's own comment left out.

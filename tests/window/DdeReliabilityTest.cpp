@@ -22,6 +22,7 @@
 #include "mainwin/DdeServer.h"
 #include "platform/Clipboard.h"
 #include "platform/Dde.h"
+#include "platform/UnixSocketAddress.h"
 #include "platform/Window.h"
 #include "styles/StarterStyles.h"
 
@@ -32,11 +33,8 @@ namespace {
 
 int Connect(const std::string& path) {
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), std::min(path.size() + 1, sizeof address.sun_path));
-    if (descriptor >= 0 &&
-        ::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const UnixSocketAddress address(path);
+    if (descriptor >= 0 && address.Valid() && ::connect(descriptor, address.Address(), address.Size()) == 0) {
         return descriptor;
     }
     if (descriptor >= 0) {
@@ -264,7 +262,7 @@ TEST_F(DdeReliabilityTest, NothingInAnImportedFileOrAPokedTextNamesAFile) {
     const auto answers = client.Initiate("Folian", "Folianex", 2000);
     ASSERT_EQ(answers.size(), 1u);
     clipboard::Put({{std::string(clipboard::TextFormat), "$a.planted.bib/t.revirir.st1/y.1990/"}});
-    EXPECT_EQ(client.Poke(answers[0].server, planted, "-", 2000), DdeAcknowledged);
+    EXPECT_EQ(client.Poke(answers[0].server, "../planted.bib", "-", 2000), DdeAcknowledged);
     ExpectScriptUsed();
 
     std::set<std::string> names;

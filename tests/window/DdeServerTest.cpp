@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -296,6 +297,24 @@ TEST_F(DdeSocketTest, AClientOfTheSameUserConversesAcrossTheSocket) {
     EXPECT_TRUE(remote.Terminate(answers[0].server, 2000));
     EXPECT_FALSE(Main().Dde().ConversationOpen());
     EXPECT_FALSE(remote.Poke(answers[0].server, "Reference", "-", 300));
+}
+
+// A socket address holds 107 bytes; a long runtime folder (a long TMPDIR in a sandbox) is served
+// and reached all the same.
+TEST_F(DdeSocketTest, ARuntimeFolderLongerThanASocketAddressIsServedAllTheSame) {
+    const std::string previous = getenv("XDG_RUNTIME_DIR");
+    const std::string runtime = directory.File(std::string(150, 'r'));
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    StartWith("refs.bib", 1);
+    ASSERT_NE(Main().Dde().Listener(), nullptr);
+    EXPECT_EQ(Main().Dde().Listener()->Path(), dde::SocketPath());
+    EXPECT_GT(dde::SocketPath().size(), 150u);
+    const bool connected = remote.Connect();
+    const auto answers = remote.Initiate("Folian", "Folianex", 2000);
+    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(answers.size(), 1u);
 }
 
 TEST_F(DdeSocketTest, AnotherUsersConnectionIsClosedBeforeAnyMessageReachesAHandler) {

@@ -17,7 +17,7 @@ TEST_F(RecordWindowTest, OpenAsksForABibFileAndShowsItsFirstRecord) {
     EXPECT_EQ(dialog.caption, "Open File");
     EXPECT_EQ(dialog.fileRequest.fileName, "*.bib");
     EXPECT_EQ(Shown(), "1/2 Author 1");
-    EXPECT_EQ(window.Caption(), "Folianex   " + directory.File("refs.bib"));
+    EXPECT_EQ(window.Caption(), CaptionFor(directory.File("refs.bib")));
 }
 
 TEST_F(RecordWindowTest, OpenOfAMissingFileLeavesNoFileOpen) {
@@ -66,7 +66,7 @@ TEST_F(RecordWindowTest, OpenWhileAFileIsOpenAsksFirst) {
         EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_YESNOCANCEL | MB_ICONSTOP));
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(window.Caption(),
-                  "Folianex   " + directory.File(c.answer == IDCANCEL ? "first.bib" : "second.bib"));
+                  CaptionFor(directory.File(c.answer == IDCANCEL ? "first.bib" : "second.bib")));
         EXPECT_EQ(ReadRecords(directory.File("first.bib")).size(), c.firstFileRecords);
         TearDown();
     }
@@ -155,7 +155,7 @@ TEST_F(RecordWindowTest, SaveAsUnderItsOwnNameKeepsTheFileAndLeavesACopyInSaveTm
     EXPECT_EQ(ReadBytes(directory.File("refs.bib")), before);
     EXPECT_EQ(ReadBytes("save.tmp"), before);
     EXPECT_EQ(Shown(), "2/3 Author 2");
-    EXPECT_EQ(window.Caption(), "Folianex   " + directory.File("refs.bib"));
+    EXPECT_EQ(window.Caption(), CaptionFor(directory.File("refs.bib")));
 }
 
 TEST_F(RecordWindowTest, SaveAsWithoutADotWritesABibFileThatIsThenTheOpenFile) {
@@ -164,7 +164,7 @@ TEST_F(RecordWindowTest, SaveAsWithoutADotWritesABibFileThatIsThenTheOpenFile) {
     Choose(102);
     ExpectScriptUsed();
     EXPECT_EQ(TitlesIn(directory.File("copy.bib")), TitlesIn(directory.File("refs.bib")));
-    EXPECT_EQ(window.Caption(), "Folianex   " + directory.File("copy.bib"));
+    EXPECT_EQ(window.Caption(), CaptionFor(directory.File("copy.bib")));
     Click(908);
     window.SetItemText(112, "Only in the copy");
     Click(909);

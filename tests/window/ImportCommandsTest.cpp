@@ -59,7 +59,7 @@ TEST_F(ImportCommandsTest, NlmIntoANewTargetFile) {
 
     EXPECT_TRUE(window.Store().FileOpen);
     EXPECT_EQ(window.Store().file.Path(), target + ".bib");
-    EXPECT_EQ(window.Caption(), "Folianex   " + target + ".bib");
+    EXPECT_EQ(window.Caption(), CaptionFor(target + ".bib"));
     EXPECT_EQ(TitlesIn(target + ".bib"), (std::vector<std::string>{"Effects of exercise on the resting heart",
                                                                    "A record without authors", "Liver"}));
     EXPECT_EQ(Shown(), "1/3 Smith J, Jones KL");
@@ -83,7 +83,7 @@ TEST_F(ImportCommandsTest, PubMedIntoTheOpenFileAppendsAndShowsItsFirstRecord) {
     EXPECT_EQ(titles[1], "Title 2");
     EXPECT_EQ(titles[3], "Sleep and memory.");
     EXPECT_EQ(Shown(), "1/5 Author 1");
-    EXPECT_EQ(window.Caption(), "Folianex   " + directory.File("refs.bib"));
+    EXPECT_EQ(window.Caption(), CaptionFor(directory.File("refs.bib")));
     EXPECT_EQ(StatusLine(), "3 references imported");
     EXPECT_EQ(user.Cursor(), CursorShape::Arrow);
 }
@@ -167,7 +167,7 @@ TEST_F(ImportCommandsTest, TargetCancelledOnceIsAskedAgainAtTheNextReference) {
     EXPECT_EQ(TitlesIn(directory.File("new.bib")),
               (std::vector<std::string>{"A record without authors", "Liver"}));
     EXPECT_EQ(Shown(), "1/2 Smith J, Jones KL");
-    EXPECT_EQ(window.Caption(), "Folianex   " + directory.File("new.bib"));
+    EXPECT_EQ(window.Caption(), CaptionFor(directory.File("new.bib")));
     EXPECT_EQ(StatusLine(), "2 references imported");
 }
 

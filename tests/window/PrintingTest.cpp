@@ -23,8 +23,10 @@ namespace {
 // file and one whose driver does not exist.
 class PrintingTest : public RecordWindowTest {
 protected:
-    std::string text = directory.File("out.txt");
-    std::string pdf = directory.File("out.pdf");
+    // Names long enough that each printer's profile line is longer than a profile value was
+    // once allowed to be: the whole path must be written, never a cut one.
+    std::string text = directory.File("printed-" + std::string(80, 't') + ".txt");
+    std::string pdf = directory.File("printed-" + std::string(80, 'p') + ".pdf");
 
     PrintingTest() {
         WriteProfile("[windows]\ndevice=Text Printer,TEXT,FILE:" + text + "\n[devices]\nText Printer=TEXT,FILE:" +

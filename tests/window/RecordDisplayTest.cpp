@@ -12,7 +12,7 @@ TEST_F(RecordWindowTest, StartUpWithAFileShowsItsFirstRecordWithoutADialog) {
     EXPECT_EQ(window.ItemText(112), "Title 1");
     EXPECT_EQ(window.ItemText(113), "J Clin Res 1990;1:1-2");
     EXPECT_EQ(window.ItemText(114), "Abstract 1");
-    EXPECT_EQ(window.Caption(), "Folianex   " + directory.File("refs.bib"));
+    EXPECT_EQ(window.Caption(), CaptionFor(directory.File("refs.bib")));
     EXPECT_TRUE(window.Store().FileOpen);
     EXPECT_FALSE(window.Store().NewItemPending);
     EXPECT_TRUE(user.MessageBoxes().empty());

@@ -40,6 +40,10 @@ protected:
         return Start({directory.File(name)});
     }
 
+    // The main window's caption for an open file: the product name, three blanks and the path,
+    // cut to 79 characters (so a long scratch folder hides the file's own name).
+    static std::string CaptionFor(const std::string& path) { return ("Folianex   " + path).substr(0, 79); }
+
     void Click(int button) { static_cast<platform::Button&>(Main().Item(button)).Click(); }
     void Choose(int command) { Main().GetMenu()->Choose(command); }
 
