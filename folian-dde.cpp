@@ -1,14 +1,20 @@
 // folian-dde: hands a running Folianex one reference in the interchange text and prints the
 // citation it leaves on the clipboard. The whole conversation: initiate "Folian"/"Folianex", put
 // the text on the clipboard, poke, wait for the acknowledgement, wait for the citation, terminate.
+// All of it within --timeout.
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "import/InterchangeText.h"
+#include "mainwin/DdeServer.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Dde.h"
@@ -33,8 +39,57 @@ void PrintUsage(FILE* to) {
     std::fprintf(to, "usage: folian-dde poke [--rtf] [--timeout MILLISECONDS] TEXT\n"
                      "  TEXT is one reference in the interchange text, for example\n"
                      "  '$a.Smith J, Doe K/t.Title of the paper/j.J Physiol/y.1990/v.45/i.3/p.123-9/'\n"
+                     "  --timeout bounds the whole conversation (default 5000)\n"
                      "exit status: 0 citation printed, 2 usage, 3 no instance serves,\n"
                      "             4 poke not acknowledged, 5 no citation came back in time\n");
+}
+
+// The time left of the whole conversation.
+class Deadline {
+public:
+    explicit Deadline(int timeoutMs)
+        : end(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)) {}
+    int Left() const {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    }
+
+private:
+    std::chrono::steady_clock::time_point end;
+};
+
+std::string Within(int timeoutMs) {
+    return "within " + std::to_string(timeoutMs) + " ms";
+}
+
+// Why a poke was refused, from its acknowledgement's status.
+std::string RefusalText(std::uint16_t status, const std::string& poked) {
+    switch (status) {
+    case PokeStatus::NoField: {
+        std::string text =
+            "the text sets no field, so nothing was stored: a field is a letter (a t j y v i p), "
+            "\".\", its value and \"/\"";
+        if (poked.size() > InterchangeTextLimit) {
+            text += ", and only the first " + std::to_string(InterchangeTextLimit) + " of its " +
+                    std::to_string(poked.size()) + " characters are read";
+        }
+        return text;
+    }
+    case PokeStatus::FileFull:
+        return "the reference file open in Folianex is full (" + std::to_string(MaxRecords) +
+               " records): nothing was stored";
+    case PokeStatus::NotStored:
+        return "Folianex could not write the reference and is ending with an error message: nothing was "
+               "stored";
+    case PokeStatus::Ending:
+        return "Folianex is showing a fatal error and ends once it is closed: it takes no reference";
+    default: {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(status));
+        return std::string("the poke was refused (status ") + hex + ")";
+    }
+    }
 }
 
 } // namespace
@@ -74,6 +129,7 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return Usage;
     }
+    const Deadline deadline(timeoutMs);
     // Without a desktop, the clipboard is the per-user store that a Folianex without one uses too.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -82,13 +138,30 @@ int main(int argc, char** argv) {
 
     platform::dde::Client client;
     const std::string socket = platform::dde::SocketPath();
-    if (!client.Connect(socket)) {
-        return Fail(NoServer, "no Folianex is running for this user (nothing listens on " +
-                                  (socket.empty() ? std::string("the runtime directory") : socket) + ")");
+    if (socket.empty()) {
+        return Fail(NoServer,
+                    "no Folianex can serve: the runtime folder is not a folder of this user's alone");
     }
-    const auto answers = client.Initiate("Folian", "Folianex", timeoutMs);
+    if (!client.Connect(socket, deadline.Left())) {
+        const int error = client.ConnectError();
+        if (error == ENOENT || error == ECONNREFUSED) {
+            return Fail(NoServer, "no Folianex is running for this user (nothing listens on " + socket + ")");
+        }
+        if (error == EAGAIN) {
+            return Fail(NoServer, "Folianex took no connection " + Within(timeoutMs) + " (it is busy)");
+        }
+        return Fail(NoServer, "cannot connect to " + socket + ": " + std::strerror(error));
+    }
+    bool ended = false;
+    const auto answers = client.Initiate("Folian", "Folianex", deadline.Left(), &ended);
     if (answers.empty()) {
-        return Fail(NoServer, "Folianex did not answer the initiate for \"Folian\" / \"Folianex\"");
+        if (!client.Connected()) {
+            return Fail(NoServer, "Folianex closed the connection before it answered the initiate");
+        }
+        if (!ended) {
+            return Fail(NoServer, "Folianex did not answer the initiate " + Within(timeoutMs));
+        }
+        return Fail(NoServer, "no window of Folianex answered the initiate for \"Folian\" / \"Folianex\"");
     }
     const platform::WindowHandle server = answers.front().server;
 
@@ -97,17 +170,30 @@ int main(int argc, char** argv) {
     // On a desktop the server learns of the clipboard's new owner through the window system, not
     // through our socket: give that notice a head start, or a busy server reads its own last
     // citation instead of our text.
-    client.WaitForLine([](const std::string&) { return false; }, 300);
-    const auto status = client.Poke(server, "Reference", "", timeoutMs);
-    if (!status || !(*status & platform::DdeAcknowledged)) {
-        client.Terminate(server, timeoutMs);
-        return Fail(NotAcknowledged, "the poke was not acknowledged");
+    client.WaitForLine([](const std::string&) { return false; }, std::min(300, deadline.Left() / 4));
+    const auto status = client.Poke(server, "Reference", "", deadline.Left());
+    if (!status) {
+        if (!client.Connected()) {
+            return Fail(NotAcknowledged, "Folianex closed the connection before it acknowledged the poke");
+        }
+        client.Terminate(server, 0);
+        return Fail(NotAcknowledged, "Folianex did not acknowledge the poke " + Within(timeoutMs) +
+                                         " (is it waiting for an answer in a message box?)");
+    }
+    if (!(*status & platform::DdeAcknowledged)) {
+        client.Terminate(server, deadline.Left());
+        return Fail(NotAcknowledged, RefusalText(*status, poked));
+    }
+    if (!HasInterchangeMarker(poked)) {
+        client.Terminate(server, deadline.Left());
+        return Fail(NoCitation,
+                    "Folianex took the text but ignores it: a reference has \"$\" among its first "
+                    "three characters");
     }
 
     // The server formats before its acknowledgement reaches us; a little grace for the desktop's
     // clipboard to catch up.
     std::optional<std::string> citation;
-    const auto started = std::chrono::steady_clock::now();
     while (true) {
         auto current = platform::clipboard::Get(platform::clipboard::TextFormat);
         if (current && *current != poked) {
@@ -115,15 +201,15 @@ int main(int argc, char** argv) {
                 rtf ? platform::clipboard::Get(platform::clipboard::RtfFormat) : Windows1252ToUtf8(*current);
             break;
         }
-        if (std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(timeoutMs)) {
+        if (deadline.Left() <= 0) {
             break;
         }
-        client.WaitForLine([](const std::string&) { return false; }, 50);
+        client.WaitForLine([](const std::string&) { return false; }, std::min(50, deadline.Left()));
     }
-    client.Terminate(server, timeoutMs);
+    client.Terminate(server, deadline.Left());
     if (!citation) {
-        return Fail(NoCitation, "the reference was sent, but no citation came back within " +
-                                    std::to_string(timeoutMs) + " ms (is a journal style chosen?)");
+        return Fail(NoCitation, "the reference was stored, but no citation came back " + Within(timeoutMs) +
+                                    " (is a style chosen in Folianex, or is it waiting in a message box?)");
     }
     std::fwrite(citation->data(), 1, citation->size(), stdout);
     std::fputc('\n', stdout);

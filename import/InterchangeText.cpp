@@ -89,8 +89,7 @@ bool StoreReceivedReference(ReferenceStore& store) {
     if (store.file.Count() >= MaxRecords) {
         return false;
     }
-    store.file.Seek(store.file.Count());
-    store.file.Write(store.CurrentRecord);
+    store.file.Append(store.CurrentRecord);
     store.NewItemPending = false;
     return true;
 }

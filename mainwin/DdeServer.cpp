@@ -1,10 +1,12 @@
 #include "mainwin/DdeServer.h"
 
+#include <cstdio>
 #include <string>
 
 #include "import/InterchangeText.h"
 #include "mainwin/FolianApplication.h"
 #include "mainwin/MainWindow.h"
+#include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 
@@ -28,7 +30,11 @@ DdeServer::DdeServer(MainWindow& window) : window(window) {
     window.OnMessage(WM_DDE_POKE, [this](const Message& message) { return Poke(message); });
     window.OnMessage(WM_DDE_TERMINATE, [this](const Message& message) { return Terminate(message); });
     if (IsFirstInstance()) {
-        listener = dde::Listener::Start();
+        std::string failure;
+        listener = dde::Listener::Start(dde::SocketPath(), &failure);
+        if (!listener) {
+            std::fprintf(stderr, "folian: cannot serve other programs: %s\n", failure.c_str());
+        }
     }
 }
 
@@ -57,28 +63,56 @@ LResult DdeServer::Poke(const Message& message) {
     if (!IsFirstInstance() || !conversationOpen) {
         return 0;
     }
-    PostMessage(static_cast<WindowHandle>(message.wParam), WM_DDE_ACK, window.Handle(),
-                MakeLParam(DdeAcknowledged, HighWord(message.lParam)));
+    // Posted, so the client has it once this handler is done or a message box of it is up.
+    auto acknowledge = [&, client = static_cast<WindowHandle>(message.wParam),
+                        item = HighWord(message.lParam)](std::uint16_t status) {
+        PostMessage(client, WM_DDE_ACK, window.Handle(), MakeLParam(status, item));
+    };
     // The reference comes through the clipboard; the poke's own block is released unread.
     GlobalFree(LowWord(message.lParam));
+    if (Application::ReportingFatalError()) {
+        acknowledge(PokeStatus::Ending); // the program ends once its report is read
+        return 0;
+    }
 
     std::optional<std::string> text = clipboard::Get(clipboard::TextFormat);
-    if (!text) {
-        return 0;
-    }
-    std::string received = text->substr(0, text->find('\0')).substr(0, InterchangeTextLimit);
+    const std::string received =
+        text ? text->substr(0, text->find('\0')).substr(0, InterchangeTextLimit) : std::string();
     if (!HasInterchangeMarker(received)) {
+        acknowledge(PokeStatus::Taken); // not a reference: ignored
         return 0;
     }
+    // A poked reference is a new one, as an imported one is: nothing comes from the record shown.
+    ReferenceRecord reference{};
+    const bool unrecognized =
+        ParseInterchangeText(received, reference) == InterchangeParse::UnrecognizedHeader;
+    if (reference == ReferenceRecord{}) {
+        acknowledge(PokeStatus::NoField);
+        return 0;
+    }
+
     window.SendMessage(WM_COMMAND, 157, 1); // ShowNewItem
     ReferenceStore& store = window.Store();
-    if (ParseInterchangeText(received, store.CurrentRecord) == InterchangeParse::UnrecognizedHeader) {
-        MessageBox(&window, "Unrecognized header", "", MB_OK);
+    store.CurrentRecord = reference;
+    bool stored = false;
+    try {
+        stored = StoreReceivedReference(store);
+    } catch (...) {
+        acknowledge(PokeStatus::NotStored);
+        throw;
     }
-    if (!StoreReceivedReference(store)) {
+    if (!stored) {
+        acknowledge(PokeStatus::FileFull);
         window.ShowPendingItem(); // so that the user can still save it into another file
         window.ReportFileFull();
+        return 0;
     }
+    acknowledge(PokeStatus::Taken);
+    if (unrecognized) {
+        MessageBox(&window, "Unrecognized header", "", MB_OK);
+    }
+    // The citation is of this reference, even if another poke came while the message box was up.
+    store.CurrentRecord = reference;
     window.QuietFormat = true;
     window.SendMessage(WM_COMMAND, 801, 0); // FormatReference
     window.QuietFormat = false;

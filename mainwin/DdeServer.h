@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/Dde.h"
@@ -7,13 +8,30 @@
 
 class MainWindow;
 
+// The status words a poke is acknowledged with. Taken (8000) is what a peer waits for: the
+// reference is stored and formatted, or the text was not one (no "$" marker, no text at all) and
+// is ignored. Every other status leaves the reference file as it was; the low byte of a negative
+// acknowledgement says why.
+namespace PokeStatus {
+inline constexpr std::uint16_t Taken = platform::DdeAcknowledged;
+// The text sets no field: nothing to store.
+inline constexpr std::uint16_t NoField = 0x0001;
+// The reference file holds MaxRecords records; the reference stays on screen as the new item.
+inline constexpr std::uint16_t FileFull = 0x0002;
+// Writing the reference failed; the program reports the error and ends.
+inline constexpr std::uint16_t NotStored = 0x0003;
+// A fatal error is being reported: no poke is taken any more.
+inline constexpr std::uint16_t Ending = platform::DdeBusy;
+} // namespace PokeStatus
+
 // The main window as a DDE server for application "Folian", topic "Folianex": a client pokes
 // one reference in the interchange text through the clipboard and gets the formatted citation
 // back on it. Only the first running instance serves.
 class DdeServer {
 public:
     // Enters the initiate, poke and terminate handlers in the window's table and, in the first
-    // instance, listens for clients on the per-user socket.
+    // instance, listens for clients on the per-user socket (a socket that cannot be made is said
+    // on standard error).
     explicit DdeServer(MainWindow& window);
     ~DdeServer();
     DdeServer(const DdeServer&) = delete;

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "platform/Desktop.h"
 #include "platform/QtSupport.h"
@@ -23,6 +26,7 @@ namespace {
 
 Application* current = nullptr;
 std::function<void(const std::string&)> fatalErrorHandler;
+bool reportingFatalError = false;
 
 bool IsPrivateDirectory(const std::string& path) {
     struct stat info {};
@@ -95,18 +99,30 @@ bool Application::TakeFirstInstanceLock() {
     if (lockDescriptor >= 0) {
         return true;
     }
+    // Without the lock this instance runs as a second one and serves no other program: say why,
+    // unless another instance simply holds it.
+    auto cannot = [](const std::string& why) {
+        std::fprintf(stderr,
+                     "folian: cannot take the instance lock: %s; no other program can reach this one\n",
+                     why.c_str());
+        return false;
+    };
     std::string directory = RuntimeDirectory();
     if (directory.empty()) {
-        return false; // a directory another user could reach: serve no one
+        // A folder another user could reach, or a link put in its place: serve no one.
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        const std::string base = runtime && *runtime ? runtime : "/tmp/folianex-" + std::to_string(getuid());
+        return cannot(base + "/folianex is not a folder of this user's alone");
     }
     std::string path = directory + "/instance.lock";
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        return false;
+        return cannot(path + ": " + std::strerror(errno));
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         close(fd);
-        return false;
+        return error == EWOULDBLOCK ? false : cannot(path + ": " + std::strerror(error));
     }
     lockDescriptor = fd;
     return true;
@@ -133,13 +149,18 @@ void Application::WindowDestroyed(WindowHandle handle) {
     }
 }
 
-void Application::SetFatalErrorHandler(std::function<void(const std::string&)> handler) {
-    fatalErrorHandler = std::move(handler);
+std::function<void(const std::string&)>
+Application::SetFatalErrorHandler(std::function<void(const std::string&)> handler) {
+    return std::exchange(fatalErrorHandler, std::move(handler));
 }
 
+bool Application::ReportingFatalError() { return reportingFatalError; }
+
 void Application::ReportFatalError(const std::string& text) {
+    reportingFatalError = true;
     if (fatalErrorHandler) {
         fatalErrorHandler(text);
+        reportingFatalError = false;
         return;
     }
     if (current) {
@@ -150,6 +171,7 @@ void Application::ReportFatalError(const std::string& text) {
 }
 
 void Application::FatalError(const std::string& text) {
+    reportingFatalError = true;
     std::fprintf(stderr, "folian: %s\n", text.c_str());
     std::fflush(stderr);
     // The report is native text (paths, system messages); message boxes take the program's texts.

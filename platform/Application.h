@@ -29,7 +29,8 @@ public:
     ShowState InitialShowState() const;
 
     // Takes the per-user instance lock; true when no other instance of the program holds it.
-    // The lock is held until the application ends.
+    // The lock is held until the application ends. A lock that cannot be made at all is said in
+    // one line on standard error.
     bool TakeFirstInstanceLock();
 
     // Runs the message loop until the main window is destroyed.
@@ -39,9 +40,14 @@ public:
     // Ends the program after an error it cannot go on from: a message box naming what failed,
     // the same text on standard error, exit status 1.
     [[noreturn]] void FatalError(const std::string& text);
-    // Tests take fatal errors into their own hands; the handler must not return normally.
-    static void SetFatalErrorHandler(std::function<void(const std::string&)> handler);
+    // Tests take fatal errors into their own hands; the handler must not return normally. Returns
+    // the handler it replaces.
+    static std::function<void(const std::string&)>
+    SetFatalErrorHandler(std::function<void(const std::string&)> handler);
     static void ReportFatalError(const std::string& text);
+    // While a fatal error is being reported (its message box is up): no more work is taken from
+    // other programs then.
+    static bool ReportingFatalError();
 
     // Dispatches what is queued (posted messages, deferred deletes) and returns.
     static void ProcessMessages();

@@ -21,6 +21,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/Application.h"
 #include "platform/Control.h"
@@ -269,11 +270,6 @@ std::optional<unsigned> PeerUid(int descriptor) {
     return credentials.uid;
 }
 
-bool MakeNonBlocking(int descriptor) {
-    int flags = fcntl(descriptor, F_GETFL);
-    return flags >= 0 && fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0;
-}
-
 // A window of this instance that a remote client may address: top-level and real, never a
 // control and never another client's proxy.
 bool IsServerWindow(WindowHandle handle) {
@@ -315,6 +311,11 @@ public:
     ~Connection() { Close(false); }
 
     bool IsClosed() const { return descriptor < 0; }
+    // While one of its lines is being handled the connection is neither let go nor deleted: the
+    // handler may run a modal loop for as long as the user takes.
+    bool Busy() const { return handling > 0; }
+    // When the client last completed a line (or connected).
+    std::chrono::steady_clock::time_point LastLine() const { return lastLine; }
 
     void Write(const std::string& line) {
         if (IsClosed()) {
@@ -363,20 +364,21 @@ public:
     }
 
 private:
-    // A client that keeps a conversation open may be quiet for as long as it likes; one that holds a
-    // connection slot without talking to anyone is let go.
+    // A client that sends no whole line for the idle time is let go, its conversations ended as if
+    // it had vanished: a slot is not held by silence, nor by a byte now and then.
     void OnIdle() {
-        const bool conversing = std::any_of(proxies.begin(), proxies.end(),
-                                            [](const auto& entry) { return !entry.second->partners.empty(); });
-        if (conversing) {
+        const auto quiet = std::chrono::steady_clock::now() - lastLine;
+        if (Busy()) {
             idle.start(IdleTimeout());
-        } else {
+        } else if (quiet >= IdleTimeout()) {
             Close();
+        } else {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(IdleTimeout() - quiet);
+            idle.start(std::max(left, std::chrono::milliseconds(1)));
         }
     }
 
     void OnReadable() {
-        idle.start(IdleTimeout());
         std::vector<std::string> lines;
         char buffer[4096];
         bool ended = false;
@@ -398,11 +400,22 @@ private:
         }
         // A handler may run a modal loop; nothing more is read from this client until it returns.
         reader.setEnabled(false);
-        for (const std::string& line : lines) {
-            if (IsClosed()) {
-                return;
+        {
+            struct Handling {
+                Connection& connection;
+                explicit Handling(Connection& connection) : connection(connection) { ++connection.handling; }
+                ~Handling() {
+                    if (--connection.handling == 0 && connection.IsClosed() && connection.closedCallback) {
+                        connection.closedCallback(); // closed meanwhile: it can go now
+                    }
+                }
+            } handling(*this);
+            for (const std::string& line : lines) {
+                if (IsClosed()) {
+                    return;
+                }
+                Handle(line);
             }
-            Handle(line);
         }
         if (ended) {
             Close();
@@ -414,6 +427,7 @@ private:
     void Collect(std::string_view bytes, std::vector<std::string>& lines) {
         for (char c : bytes) {
             if (c == '\n') {
+                lastLine = std::chrono::steady_clock::now();
                 if (!discarding) {
                     if (!partial.empty() && partial.back() == '\r') {
                         partial.pop_back();
@@ -557,6 +571,8 @@ private:
     QSocketNotifier reader;
     QSocketNotifier writer;
     QTimer idle;
+    std::chrono::steady_clock::time_point lastLine = std::chrono::steady_clock::now();
+    int handling = 0;
     std::string partial;
     bool discarding = false;
     bool closing = false;
@@ -635,12 +651,32 @@ struct Listener::Impl {
             }
             // Another user's process is closed before it can say a word.
             std::optional<unsigned> uid = PeerUid(client);
-            if (!uid || *uid != static_cast<unsigned>(getuid()) || LiveConnections() >= MaxConnections) {
+            if (!uid || *uid != static_cast<unsigned>(getuid()) || !MakeRoom()) {
                 ::close(client);
                 continue;
             }
             connections.push_back(std::make_unique<Connection>(client, [this] { QueueSweep(); }));
         }
+    }
+
+    // A full table lets go of the connection that has gone longest without a whole line, so that
+    // clients which hold a slot and say nothing never keep a new one out.
+    bool MakeRoom() {
+        if (LiveConnections() < MaxConnections) {
+            return true;
+        }
+        Connection* quietest = nullptr;
+        for (const auto& connection : connections) {
+            if (!connection->IsClosed() && !connection->Busy() &&
+                (!quietest || connection->LastLine() < quietest->LastLine())) {
+                quietest = connection.get();
+            }
+        }
+        if (!quietest) {
+            return false;
+        }
+        quietest->Close();
+        return true;
     }
 
     std::size_t LiveConnections() const {
@@ -660,7 +696,7 @@ struct Listener::Impl {
         QTimer::singleShot(0, notifier.get(), [this] {
             sweepQueued = false;
             std::erase_if(connections, [](const std::unique_ptr<Connection>& connection) {
-                if (connection->IsClosed()) {
+                if (connection->IsClosed() && !connection->Busy()) {
                     connection->Invalidate();
                     return true;
                 }
@@ -672,17 +708,34 @@ struct Listener::Impl {
 
 Listener::Listener(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 
-std::unique_ptr<Listener> Listener::Start(const std::string& path) {
+std::unique_ptr<Listener> Listener::Start(const std::string& path, std::string* failure) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Listener> {
+        if (failure) {
+            *failure = why;
+        }
+        return nullptr;
+    };
+    if (path.empty()) {
+        return fail("the runtime folder is not a private folder of this user");
+    }
+    errno = 0;
     const UnixSocketAddress address(path);
     if (!address.Valid()) {
-        return nullptr;
+        return fail("cannot open the folder of " + path +
+                    (errno ? ": " + std::string(std::strerror(errno)) : ""));
     }
     int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (descriptor < 0) {
-        return nullptr;
+        return fail(std::string("cannot make a socket: ") + std::strerror(errno));
     }
     struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+    if (lstat(path.c_str(), &info) == 0) {
+        if (!S_ISSOCK(info.st_mode)) {
+            // Not ours to remove: something else was put there.
+            ::close(descriptor);
+            return fail(path + (S_ISLNK(info.st_mode) ? " is a symbolic link" : " exists") +
+                        ", not a socket");
+        }
         ::unlink(path.c_str()); // left by an instance that ended; we hold the lock now
     }
     // The directory is private already; the socket's own mode is a second fence.
@@ -690,8 +743,9 @@ std::unique_ptr<Listener> Listener::Start(const std::string& path) {
     const bool bound = ::bind(descriptor, address.Address(), address.Size()) == 0;
     ::umask(oldMask);
     if (!bound || ::listen(descriptor, 16) != 0) {
+        const std::string why = std::strerror(errno);
         ::close(descriptor);
-        return nullptr;
+        return fail("cannot listen on " + path + ": " + why);
     }
     auto impl = std::make_unique<Impl>();
     impl->path = path;
@@ -726,8 +780,19 @@ struct Client::Impl {
     std::unique_ptr<QSocketNotifier> notifier;
     std::string partial;
     std::deque<std::string> lines;
+    int connectError = 0;
+    // The wait in progress, ended early when a line or the end of the connection comes.
+    QEventLoop* waiting = nullptr;
 
     void Read() {
+        const std::size_t before = lines.size();
+        ReadAvailable();
+        if (waiting && (lines.size() != before || descriptor < 0)) {
+            waiting->quit();
+        }
+    }
+
+    void ReadAvailable() {
         char buffer[4096];
         while (descriptor >= 0) {
             ssize_t got = ::read(descriptor, buffer, sizeof buffer);
@@ -764,25 +829,42 @@ Client::~Client() {
     }
 }
 
-bool Client::Connect(const std::string& path) {
+bool Client::Connect(const std::string& path, int timeoutMs) {
+    impl->connectError = 0;
+    errno = 0;
     const UnixSocketAddress address(path);
     if (!address.Valid()) {
+        impl->connectError = errno ? errno : ENOENT;
         return false;
     }
-    int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (descriptor < 0) {
+        impl->connectError = errno;
         return false;
     }
-    if (::connect(descriptor, address.Address(), address.Size()) != 0 ||
-        !MakeNonBlocking(descriptor)) {
-        ::close(descriptor);
-        return false;
+    // A server whose queue of waiting connections is full refuses at once rather than blocking:
+    // try again for a while, never longer than asked.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (::connect(descriptor, address.Address(), address.Size()) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN || std::chrono::steady_clock::now() >= until) {
+            impl->connectError = errno;
+            ::close(descriptor);
+            return false;
+        }
+        ::usleep(10000);
     }
     impl->descriptor = descriptor;
     impl->notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     Impl* raw = impl.get();
     QObject::connect(impl->notifier.get(), &QSocketNotifier::activated, [raw] { raw->Read(); });
     return true;
+}
+
+int Client::ConnectError() const {
+    return impl->connectError;
 }
 
 bool Client::Connected() const {
@@ -830,24 +912,34 @@ std::optional<std::string> Client::WaitForLine(const std::function<bool(const st
         // Other events run too: this process may own the clipboard the server is reading.
         QEventLoop loop;
         QTimer::singleShot(static_cast<int>(std::min<qint64>(left, 50)), &loop, &QEventLoop::quit);
+        QEventLoop* outer = std::exchange(impl->waiting, &loop);
         loop.exec();
-        impl->Read();
+        impl->waiting = outer;
+        impl->ReadAvailable();
     }
 }
 
 std::vector<Client::Answer> Client::Initiate(std::string_view application, std::string_view topic,
-                                             int timeoutMs) {
+                                             int timeoutMs, bool* ended) {
     std::vector<Answer> answers;
+    if (ended) {
+        *ended = false;
+    }
     const std::string me = std::to_string(Window());
     if (!SendLine("INITIATE " + me + " " + EncodeWireText(application) + " " + EncodeWireText(topic))) {
         return answers;
     }
+    QElapsedTimer clock;
+    clock.start();
     while (auto line = WaitForLine(
                [&](const std::string& text) {
                    return text.rfind("ACK " + me + " ", 0) == 0 || text == "ENDINITIATE " + me;
                },
-               timeoutMs)) {
+               static_cast<int>(std::max<qint64>(0, timeoutMs - clock.elapsed())))) {
         if (*line == "ENDINITIATE " + me) {
+            if (ended) {
+                *ended = true;
+            }
             break;
         }
         std::vector<std::string_view> tokens = SplitLine(*line);

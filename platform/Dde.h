@@ -38,8 +38,10 @@ constexpr std::uint16_t HighWord(LParam lParam) {
     return static_cast<std::uint16_t>((lParam >> 16) & 0xFFFF);
 }
 
-// The acknowledged bit of a WM_DDE_ACK status word.
+// The bits of a WM_DDE_ACK status word: acknowledged, and busy (not taken now). A negative
+// acknowledgement may say why in its low byte, as the server defines.
 inline constexpr std::uint16_t DdeAcknowledged = 0x8000;
+inline constexpr std::uint16_t DdeBusy = 0x4000;
 
 // Memory blocks handed over with a message (a poke's data). The receiver that takes a block frees
 // it; the transport frees what nobody took.
@@ -59,16 +61,19 @@ inline constexpr std::size_t MaxClientWindows = 8;
 inline constexpr std::size_t MaxAtoms = 64;
 inline constexpr std::size_t MaxConnections = 16;
 inline constexpr std::size_t MaxPendingOutput = 64 * 1024;
-// A connection that holds no conversation and sends nothing for this long is closed, so that
-// clients that connect and never speak cannot keep every slot taken.
+// A connection that sends no whole line for this long is closed and its conversations ended, so
+// that clients that connect and never speak cannot keep every slot taken. When every slot is
+// taken, a new connection takes the place of the one that has gone longest without a line.
 inline constexpr std::chrono::milliseconds DefaultIdleTimeout{30000};
 
 // The server side: accepts connections of this user only and turns their lines into messages.
 class Listener {
 public:
     // Listens on path. Only the holder of the first-instance lock may call this: a socket file
-    // left there by an instance that ended is replaced. Null when the socket cannot be made.
-    static std::unique_ptr<Listener> Start(const std::string& path = SocketPath());
+    // left there by an instance that ended is replaced, anything else there is left alone. Null
+    // when the socket cannot be made, with the reason in failure.
+    static std::unique_ptr<Listener> Start(const std::string& path = SocketPath(),
+                                           std::string* failure = nullptr);
     ~Listener();
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
@@ -86,7 +91,7 @@ private:
 // The uid of a connected peer; SO_PEERCRED unless a test puts its own reader in (null restores it).
 using PeerUidReader = std::function<std::optional<unsigned>(int socketDescriptor)>;
 void SetPeerUidReader(PeerUidReader reader);
-// For connections accepted from now on (tests shorten it).
+// Tests shorten it.
 void SetIdleTimeout(std::chrono::milliseconds timeout);
 
 // Percent-encoding of names and data on the wire; "-" stands for no atom or no data.
@@ -102,8 +107,10 @@ public:
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    // False when no instance listens on path.
-    bool Connect(const std::string& path = SocketPath());
+    // False when no instance listens on path (ConnectError says why: ENOENT or ECONNREFUSED for
+    // nothing listening, EAGAIN for a server that took no connection within timeoutMs).
+    bool Connect(const std::string& path = SocketPath(), int timeoutMs = 2000);
+    int ConnectError() const;
     // This client's window number on the wire.
     WindowHandle Window() const { return 1; }
 
@@ -111,8 +118,10 @@ public:
         WindowHandle server = 0;
         std::string application, topic;
     };
-    // Every window that answered, in order; an empty name is a wildcard.
-    std::vector<Answer> Initiate(std::string_view application, std::string_view topic, int timeoutMs);
+    // Every window that answered, in order; an empty name is a wildcard. ended tells whether the
+    // server's ENDINITIATE came in time.
+    std::vector<Answer> Initiate(std::string_view application, std::string_view topic, int timeoutMs,
+                                 bool* ended = nullptr);
     // The status word of the acknowledgement, or nothing when none came in time.
     std::optional<std::uint16_t> Poke(WindowHandle server, std::string_view item, std::string_view data,
                                       int timeoutMs);

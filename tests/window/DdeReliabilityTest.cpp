@@ -142,7 +142,7 @@ TEST_F(DdeReliabilityTest, AbuseFromOtherProcessesNeitherCrashesNorBlocksTheServ
 
     struct Figures {
         int answered = 0, refused = 0, unanswered = 0;
-        bool silentKept = false, answeredAfterEndlessLine = false, answeredAfterGarbage = false;
+        bool silentLetGo = false, answeredAfterEndlessLine = false, answeredAfterGarbage = false;
         std::size_t endlessBytes = 0;
     } figures;
     std::atomic<bool> finished{false};
@@ -200,8 +200,8 @@ TEST_F(DdeReliabilityTest, AbuseFromOtherProcessesNeitherCrashesNorBlocksTheServ
                 ::close(crowd[i]);
             }
         }
-        // The silent client is still connected: nothing came, nothing closed it.
-        figures.silentKept = silent >= 0 && !Collect({silent}, "\n", 100)[0].closed;
+        // The silent client, the quietest of all, made room for the crowd.
+        figures.silentLetGo = silent >= 0 && Collect({silent}, "\n", 100)[0].closed;
         for (int descriptor : {silent, garbage, endless}) {
             if (descriptor >= 0) {
                 ::close(descriptor);
@@ -231,7 +231,7 @@ TEST_F(DdeReliabilityTest, AbuseFromOtherProcessesNeitherCrashesNorBlocksTheServ
                 probe.delivered, static_cast<long long>(worstMs));
     EXPECT_TRUE(figures.answeredAfterGarbage);
     EXPECT_TRUE(figures.answeredAfterEndlessLine);
-    EXPECT_TRUE(figures.silentKept);
+    EXPECT_TRUE(figures.silentLetGo);
     // Every client of the crowd is either served or turned away at once; none is left hanging.
     EXPECT_EQ(figures.unanswered, 0);
     EXPECT_GE(figures.answered, 1);

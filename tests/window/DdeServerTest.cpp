@@ -1,16 +1,25 @@
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "RecordWindowTest.h"
 #include "mainwin/DdeServer.h"
+#include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Dde.h"
+#include "platform/UnixSocketAddress.h"
+#include "store/FileFaults.h"
 #include "styles/StarterStyles.h"
 
 using namespace platform;
@@ -151,7 +160,7 @@ TEST_F(DdeServerTest, APokeIsAcknowledgedThenStoredAndFormattedQuietly) {
     Converse();
     const GlobalHandle block = GlobalAlloc("$a.ignored/");
     Poke("$a.Smith J/t.A title/y.1990/", block);
-    EXPECT_TRUE(client.acks.empty()); // posted before the clipboard is read, seen afterwards
+    EXPECT_TRUE(client.acks.empty()); // posted, seen once the handler is done
     platform::testing::ProcessMessages();
     ASSERT_EQ(client.acks.size(), 1u);
     EXPECT_EQ(client.acks[0].wParam, Main().Handle());
@@ -161,19 +170,70 @@ TEST_F(DdeServerTest, APokeIsAcknowledgedThenStoredAndFormattedQuietly) {
 
     const auto records = ReadBib(directory.File("refs.bib"));
     ASSERT_EQ(records.size(), 3u);
-    // Fields the text does not name keep what CurrentRecord held: record 2's.
-    EXPECT_EQ(records[2], (BibRecord{{"Authors", "Smith J"},
-                                     {"Title", "A title"},
-                                     {"Source", "J Clin Res"},
-                                     {"Year", "1990"},
-                                     {"Volume", "2"},
-                                     {"Pages", "1-2"},
-                                     {"Abstract", "Abstract 2"}}));
+    EXPECT_EQ(records[2], (BibRecord{{"Authors", "Smith J"}, {"Title", "A title"}, {"Year", "1990"}}));
     EXPECT_EQ(formatted, std::vector<std::string>{"quiet NEW "});
     EXPECT_FALSE(Main().QuietFormat);
     EXPECT_FALSE(Main().Store().NewItemPending);
     EXPECT_EQ(Main().Store().CurrentIndex, 1);
     EXPECT_EQ(Main().Caption(), caption);
+}
+
+// A poked reference is a new one: nothing of the record on screen, or of the poke before, gets into
+// it, and the citation is of what was poked.
+TEST_F(DdeServerTest, APokedReferenceTakesNoFieldFromTheRecordShownOrThePokeBefore) {
+    const BibRecord chapter = {{"Authors", "Green A"},
+                               {"Title", "A chapter"},
+                               {"Source", "The Big Book"},
+                               {"Year", "1985"},
+                               {"Journal", "Big Book"},
+                               {"Volume", "3"},
+                               {"Issue", "7"},
+                               {"Pages", "10-20"},
+                               {"Editor", "Brown K"},
+                               {"Publisher", "Big Press"},
+                               {"City", "Boston"},
+                               {"Abstract", "About it"},
+                               {"Keywords", "Heart; Lungs"}};
+    WriteBib(directory.File("refs.bib"), {chapter});
+    Start({directory.File("refs.bib")});
+    ASSERT_EQ(Shown(), "1/1 Green A");
+    std::vector<BibRecord> formatted;
+    Main().OnCommand(801, [&] { formatted.push_back(Fields(Main().Store().CurrentRecord)); });
+    Converse();
+    Poke("$a.Smith J/t.An article/j.J Physiol/y.1990/v.45/i.3/p.123-9/");
+    Poke("$a.Jones K/t.Another/y.1991/");
+    const BibRecord article = {{"Authors", "Smith J"}, {"Title", "An article"}, {"Source", "J Physiol"},
+                               {"Year", "1990"},       {"Volume", "45"},        {"Issue", "3"},
+                               {"Pages", "123-9"}};
+    const BibRecord another = {{"Authors", "Jones K"}, {"Title", "Another"}, {"Year", "1991"}};
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")), (std::vector<BibRecord>{chapter, article, another}));
+    EXPECT_EQ(formatted, (std::vector<BibRecord>{article, another}));
+}
+
+// Nothing to store: the client is told so, and the user sees nothing of it.
+TEST_F(DdeServerTest, ATextThatSetsNoFieldStoresNothingAndIsRefused) {
+    StartWith("refs.bib", 1);
+    int formats = 0;
+    Main().OnCommand(801, [&] { ++formats; });
+    Converse();
+    const std::string texts[] = {
+        "$a.Never ended",                      // no value ends with "/"
+        "$a." + std::string(10000, 'x') + "/", // ends only past the 600 characters read
+        "$A.Smith/t.Lost/",                    // the parse stops at its first header
+        "$a./t./",                             // empty values
+        "$",
+    };
+    for (const std::string& text : texts) {
+        client.acks.clear();
+        Poke(text);
+        platform::testing::ProcessMessages();
+        ASSERT_EQ(client.acks.size(), 1u) << text.substr(0, 20);
+        EXPECT_EQ(LowWord(client.acks[0].lParam), PokeStatus::NoField) << text.substr(0, 20);
+    }
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 1u);
+    EXPECT_EQ(formats, 0);
+    EXPECT_EQ(Shown(), "1/1 Author 1");
+    EXPECT_FALSE(Main().Store().NewItemPending);
 }
 
 TEST_F(DdeServerTest, TextWithoutTheMarkerOrNoTextIsAcknowledgedAndOtherwiseIgnored) {
@@ -185,7 +245,10 @@ TEST_F(DdeServerTest, TextWithoutTheMarkerOrNoTextIsAcknowledgedAndOtherwiseIgno
         Poke(text);
     }
     platform::testing::ProcessMessages();
-    EXPECT_EQ(client.acks.size(), 3u);
+    ASSERT_EQ(client.acks.size(), 3u);
+    for (const Message& ack : client.acks) {
+        EXPECT_EQ(LowWord(ack.lParam), PokeStatus::Taken);
+    }
     EXPECT_EQ(formats, 0);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 1u);
     EXPECT_EQ(Shown(), "1/1 Author 1");
@@ -252,11 +315,12 @@ TEST_F(DdeServerTest, AFullFileRefusesThePokedReferenceAndKeepsItOnScreen) {
     Poke("$a.One too many/");
     ExpectScriptUsed();
     platform::testing::ProcessMessages();
-    EXPECT_EQ(client.acks.size(), 1u);
+    ASSERT_EQ(client.acks.size(), 1u);
+    EXPECT_EQ(LowWord(client.acks[0].lParam), PokeStatus::FileFull);
     EXPECT_EQ(std::filesystem::file_size(full), std::uintmax_t(MaxRecords) * ReferenceRecordSize);
     EXPECT_TRUE(Main().Store().NewItemPending);
     EXPECT_EQ(Main().ItemText(111), "One too many");
-    EXPECT_EQ(formats, 1); // the client still gets its citation
+    EXPECT_EQ(formats, 0); // the new item is not saved: nothing to cite
     Click(914);
     EXPECT_EQ(Shown(), "32767/32767 The last one");
 }
@@ -266,6 +330,19 @@ TEST_F(DdeServerTest, AFullFileRefusesThePokedReferenceAndKeepsItOnScreen) {
 class DdeSocketTest : public DdeServerTest {
 protected:
     dde::Client remote;
+    // A bare connection to the server, for bytes that are not lines.
+    static int RawConnection() {
+        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const UnixSocketAddress address(dde::SocketPath());
+        if (descriptor >= 0 && address.Valid() &&
+            ::connect(descriptor, address.Address(), address.Size()) == 0) {
+            return descriptor;
+        }
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        return -1;
+    }
     void TearDown() override {
         dde::SetPeerUidReader(nullptr);
         dde::SetIdleTimeout(dde::DefaultIdleTimeout);
@@ -287,13 +364,11 @@ TEST_F(DdeSocketTest, AClientOfTheSameUserConversesAcrossTheSocket) {
 
     clipboard::Put({{std::string(clipboard::TextFormat), "$a.Remote R/y.2001/"}});
     EXPECT_EQ(remote.Poke(answers[0].server, "Reference", "-", 2000), DdeAcknowledged);
-    EXPECT_EQ(ReadBib(directory.File("refs.bib")).back(), (BibRecord{{"Authors", "Remote R"},
-                                                                     {"Title", "Title 1"},
-                                                                     {"Source", "J Clin Res"},
-                                                                     {"Year", "2001"},
-                                                                     {"Volume", "1"},
-                                                                     {"Pages", "1-2"},
-                                                                     {"Abstract", "Abstract 1"}}));
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).back(),
+              (BibRecord{{"Authors", "Remote R"}, {"Year", "2001"}}));
+    clipboard::Put({{std::string(clipboard::TextFormat), "$a.Remote R"}});
+    EXPECT_EQ(remote.Poke(answers[0].server, "Reference", "-", 2000), PokeStatus::NoField);
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 2u);
     EXPECT_TRUE(remote.Terminate(answers[0].server, 2000));
     EXPECT_FALSE(Main().Dde().ConversationOpen());
     EXPECT_FALSE(remote.Poke(answers[0].server, "Reference", "-", 300));
@@ -330,30 +405,153 @@ TEST_F(DdeSocketTest, AnotherUsersConnectionIsClosedBeforeAnyMessageReachesAHand
     EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), 0u);
 }
 
-TEST_F(DdeSocketTest, AQuietConnectionIsLetGoUnlessItHoldsAConversation) {
+// Bytes that make no whole line are not talk: silence, or a byte now and then, frees the slot, and a
+// conversation held that way is ended.
+TEST_F(DdeSocketTest, AConnectionThatSendsNoWholeLineIsLetGoConversationOrNot) {
     dde::SetIdleTimeout(std::chrono::milliseconds(200));
     StartWith("refs.bib", 1);
-    dde::Client silent, conversing, unanswered;
+    dde::Client silent, conversing, talking;
     ASSERT_TRUE(silent.Connect());
     ASSERT_TRUE(conversing.Connect());
-    ASSERT_TRUE(unanswered.Connect());
-    const auto answers = conversing.Initiate("Folian", "Folianex", 2000);
-    ASSERT_EQ(answers.size(), 1u);
-    ASSERT_TRUE(unanswered.Initiate("Folian", "Elsewhere", 2000).empty());
+    ASSERT_TRUE(talking.Connect());
+    const int trickling = RawConnection();
+    ASSERT_GE(trickling, 0);
+    ASSERT_EQ(conversing.Initiate("Folian", "Folianex", 2000).size(), 1u);
+    ASSERT_TRUE(Main().Dde().ConversationOpen());
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-    while (std::chrono::steady_clock::now() < until && Main().Dde().Listener()->ConnectionCount() > 1) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    for (int tick = 0; std::chrono::steady_clock::now() < until; ++tick) {
+        if (tick % 10 == 0) {
+            talking.SendLine("NOOP"); // a whole line, if one nobody answers
+            (void)!::send(trickling, "I", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
         platform::testing::ProcessMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), 1u);
-    for (dde::Client* client : {&silent, &unanswered}) {
+    for (dde::Client* client : {&silent, &conversing}) {
         EXPECT_FALSE(client->WaitForLine([](const std::string&) { return true; }, 50));
         EXPECT_FALSE(client->Connected());
     }
-    ASSERT_TRUE(conversing.Connected());
+    char byte;
+    EXPECT_EQ(::recv(trickling, &byte, 1, MSG_DONTWAIT), 0); // closed by the server
+    ::close(trickling);
+    EXPECT_FALSE(Main().Dde().ConversationOpen());
+    ASSERT_TRUE(talking.Connected());
+    const auto answers = talking.Initiate("Folian", "Folianex", 2000);
+    ASSERT_EQ(answers.size(), 1u);
     clipboard::Put({{std::string(clipboard::TextFormat), "$a.Patient P/"}});
-    EXPECT_EQ(conversing.Poke(answers[0].server, "Reference", "-", 2000), DdeAcknowledged);
+    EXPECT_EQ(talking.Poke(answers[0].server, "Reference", "-", 2000), DdeAcknowledged);
+}
+
+// Every slot held by a conversation that has gone quiet: the next client is served all the same, in
+// the place of the one that has gone longest without a line.
+TEST_F(DdeSocketTest, AFullTableMakesRoomForANewClient) {
+    StartWith("refs.bib", 1);
+    std::vector<std::unique_ptr<dde::Client>> holders;
+    for (std::size_t i = 0; i < dde::MaxConnections; ++i) {
+        holders.push_back(std::make_unique<dde::Client>());
+        ASSERT_TRUE(holders.back()->Connect());
+        ASSERT_EQ(holders.back()->Initiate("Folian", "Folianex", 2000).size(), 1u) << i;
+    }
+    holders[0]->SendLine("NOOP"); // the second one is the quietest now
+    platform::testing::ProcessMessages();
+    ASSERT_EQ(Main().Dde().Listener()->ConnectionCount(), dde::MaxConnections);
+
+    dde::Client late;
+    ASSERT_TRUE(late.Connect());
+    const auto answers = late.Initiate("Folian", "Folianex", 2000);
+    ASSERT_EQ(answers.size(), 1u);
+    clipboard::Put({{std::string(clipboard::TextFormat), "$a.Late L/"}});
+    EXPECT_EQ(late.Poke(answers[0].server, "Reference", "-", 2000), DdeAcknowledged);
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).back(), (BibRecord{{"Authors", "Late L"}}));
+    EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), dde::MaxConnections);
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        holders[i]->WaitForLine([](const std::string&) { return false; }, i == 1 ? 50 : 0);
+        EXPECT_EQ(holders[i]->Connected(), i != 1) << i;
+    }
+}
+
+// The program is ending with a fatal error report: the poke that met the error is refused, and so is
+// every poke that comes while its message box is up.
+TEST_F(DdeSocketTest, APokeThatCannotBeWrittenIsRefusedAndNoneIsTakenWhileTheErrorIsReported) {
+    StartWith("refs.bib", 1);
+    dde::Client failing, during;
+    ASSERT_TRUE(failing.Connect());
+    ASSERT_TRUE(during.Connect());
+    const auto answers = failing.Initiate("Folian", "Folianex", 2000);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(during.Initiate("Folian", "Folianex", 2000).size(), 1u);
+    const WindowHandle server = answers[0].server;
+
+    std::optional<std::uint16_t> duringReport;
+    std::function<void(const std::string&)> previous;
+    previous = Application::SetFatalErrorHandler([&](const std::string& text) {
+        clipboard::Put({{std::string(clipboard::TextFormat), "$a.During D/"}});
+        duringReport = during.Poke(server, "Reference", "-", 2000);
+        previous(text);
+    });
+    platform::testing::ExpectFatalErrors(true);
+    FileFaults::Fail(FileOperation::Write, 1, ENOSPC);
+    clipboard::Put({{std::string(clipboard::TextFormat), "$a.Failing F/"}});
+    const auto status = failing.Poke(server, "Reference", "-", 2000);
+    FileFaults::Clear();
+    Application::SetFatalErrorHandler(previous);
+    const std::vector<std::string> reports = platform::testing::TakeFatalErrors();
+    platform::testing::ExpectFatalErrors(false);
+
+    EXPECT_EQ(status, PokeStatus::NotStored);
+    EXPECT_EQ(duringReport, PokeStatus::Ending);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 1u);
+    EXPECT_FALSE(Application::ReportingFatalError());
+}
+
+// A socket or instance lock that cannot be made leaves the program running, but never silently.
+TEST_F(DdeSocketTest, ASocketOrLockThatCannotBeMadeIsSaidInOneLine) {
+    struct Case {
+        const char* name;
+        const char* planted; // a link to a file that does not exist, in the program's runtime folder
+        bool firstInstance;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"socket", "folianex/dde.socket", true, "cannot serve other programs: "},
+        {"lock", "folianex/instance.lock", false, "cannot take the instance lock: "},
+        {"folder", "folianex", false, "cannot take the instance lock: "},
+    };
+    const std::string previous = getenv("XDG_RUNTIME_DIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string runtime = directory.File(std::string("runtime-") + c.name);
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        if (std::string(c.planted) != "folianex") {
+            ASSERT_EQ(mkdir((runtime + "/folianex").c_str(), 0700), 0);
+        }
+        const std::string target = directory.File(std::string("target-") + c.name);
+        ASSERT_EQ(symlink(target.c_str(), (runtime + "/" + c.planted).c_str()), 0);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::testing::internal::CaptureStderr();
+        StartWith("refs.bib", 1);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+
+        std::vector<std::string> ours;
+        std::istringstream lines(said);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("folian: ", 0) == 0) {
+                ours.push_back(line);
+            }
+        }
+        ASSERT_EQ(ours.size(), 1u) << said;
+        EXPECT_NE(ours[0].find(c.said), std::string::npos) << ours[0];
+        EXPECT_NE(ours[0].find(runtime + "/folianex"), std::string::npos) << ours[0];
+        EXPECT_EQ(application->FirstInstance, c.firstInstance);
+        EXPECT_EQ(Main().Dde().Listener(), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(target)); // nothing made through the link
+        application.reset();
+        platform::testing::ProcessMessages();
+    }
 }
 
 TEST_F(DdeSocketTest, MalformedLinesAreDroppedAndTheConnectionServesOn) {
