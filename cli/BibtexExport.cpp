@@ -1,9 +1,8 @@
 #include "cli/BibtexExport.h"
 
+#include "cli/BibtexKeys.h"
 #include "cli/ExchangeFields.h"
 #include "styles/AuthorNames.h"
-
-#include <map>
 
 namespace {
 
@@ -153,16 +152,11 @@ std::string BibtexEntry(const ReferenceRecord& record, std::string_view key) {
 
 std::string BibtexExport(std::span<const ReferenceRecord> records) {
     std::string out;
-    std::map<std::string, int> used;
+    BibtexKeys keys;
     for (const ReferenceRecord& record : records) {
-        const std::string stem = BibtexKeyStem(record);
-        const int earlier = used[stem]++;
-        std::string key = stem;
-        if (earlier > 0)
-            key += earlier <= 26 ? std::string(1, static_cast<char>('a' + earlier - 1)) : "-" + std::to_string(earlier);
         if (!out.empty())
             out += '\n';
-        out += BibtexEntry(record, key);
+        out += BibtexEntry(record, keys.Next(record));
     }
     return out;
 }

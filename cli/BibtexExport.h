@@ -7,7 +7,8 @@
 #include <string_view>
 
 // BibTeX in UTF-8, with no text between the entries (parsers warn of it): @article for journal articles,
-// @book and @incollection for books, keys such as "Smith1990", "Smith1990a" for the next of the same.
+// @book and @incollection for books, keys such as "Smith1990", "Smith1990a" for the next of the same
+// (BibtexKeys hands them out).
 
 // Escapes BibTeX's special characters in UTF-8 text. Braces become "\{" and "\}" when they pair up,
 // since BibTeX counts braces even behind a backslash; otherwise "\textbraceleft{}" and
@@ -18,5 +19,7 @@ std::string BibtexEscaped(std::string_view text);
 // "ref" when there is no surname.
 std::string BibtexKeyStem(const ReferenceRecord& record);
 
+// One entry, ending in a line break; entries are written with a blank line between them.
 std::string BibtexEntry(const ReferenceRecord& record, std::string_view key);
+// The entries of the records, keyed in turn by one BibtexKeys.
 std::string BibtexExport(std::span<const ReferenceRecord> records);

@@ -4,6 +4,7 @@
 
 #include "store/ReferenceRecord.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -26,20 +27,26 @@ inline std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
         }                                                                                                \
     } while (0)
 
-// One scratch file per process, rewritten with each input, so that the real file classes read it.
-inline const std::string& ScratchFile() {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/folian-fuzz-" + std::to_string(getpid());
+// One scratch file per process, in memory (a memfd), rewritten with each input, so that the real file
+// classes open and read it by its name without a round trip to the disk.
+inline int ScratchDescriptor() {
+    static const int descriptor = [] {
+        const int created = memfd_create("folian-fuzz", MFD_CLOEXEC);
+        FUZZ_CHECK(created >= 0);
+        return created;
     }();
+    return descriptor;
+}
+
+inline const std::string& ScratchFile() {
+    static const std::string path = "/proc/self/fd/" + std::to_string(ScratchDescriptor());
     return path;
 }
 
 inline void WriteScratchFile(std::string_view bytes) {
-    std::FILE* file = std::fopen(ScratchFile().c_str(), "wb");
-    FUZZ_CHECK(file);
-    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    FUZZ_CHECK(std::fclose(file) == 0);
+    FUZZ_CHECK(ftruncate(ScratchDescriptor(), 0) == 0);
+    FUZZ_CHECK(pwrite(ScratchDescriptor(), bytes.data(), bytes.size(), 0) ==
+               static_cast<ssize_t>(bytes.size()));
 }
 
 // Reads every field the way the program does, so a field without its zero byte shows up as a read
@@ -56,13 +63,14 @@ inline std::size_t TouchFields(const ReferenceRecord& record) {
     return total;
 }
 
-// Fills a record from lines of text, one field per line in record order. With raw set, a line is
-// copied into its field without the zero byte, as a damaged file would hold it.
-inline ReferenceRecord RecordFromLines(std::string_view text, bool raw) {
+// Fills a record from lines of text, one field per line in record order (or per piece between
+// separators). With raw set, a line is copied into its field without the zero byte, as a damaged file
+// would hold it.
+inline ReferenceRecord RecordFromLines(std::string_view text, bool raw, char separator = '\n') {
     ReferenceRecord record;
     char* base = reinterpret_cast<char*>(&record);
     for (const ReferenceField& field : ReferenceFields) {
-        const std::size_t end = text.find('\n');
+        const std::size_t end = text.find(separator);
         const std::string_view line = text.substr(0, end);
         if (raw) {
             const std::size_t n = line.size() < field.size ? line.size() : field.size;

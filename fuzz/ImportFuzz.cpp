@@ -9,6 +9,7 @@
 #include "import/ImportSource.h"
 #include "store/ReferenceFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -38,12 +39,25 @@ public:
     std::vector<ReferenceRecord> references;
 };
 
-ImportResult ReadInSmallParts(std::string_view bytes, MemoryHost& host) {
+ImportResult Read(std::string_view bytes, MemoryHost& host, ImportReading reading) {
     ImportBytes input(bytes);
     const std::unique_ptr<ImportRules> rules = MakeImportRules(ImportFormat::FOLIAN_IMPORT_FORMAT);
-    ImportPipeline pipeline(host, ImportReading{7, 61, 5});
+    ImportPipeline pipeline(host, reading);
     return pipeline.Run(input, *rules);
 }
+
+// The program's reading of an input shorter than its 1 MiB block: one block, with no read ahead and
+// no pieces. A block just large enough takes the same path without mapping and unmapping megabytes
+// for every input.
+ImportReading AsTheProgramReads(std::size_t size) {
+    ImportReading reading;
+    reading.blockSize = std::min(reading.blockSize, size + 1);
+    return reading;
+}
+
+// Blocks and pieces of a few bytes, all read in turn on this thread: handing each of them to another
+// thread would cost far more than reading it.
+constexpr ImportReading InSmallParts{.blockSize = 7, .pieceSize = 61, .pieceBlockSize = 5, .threads = false};
 
 } // namespace
 
@@ -52,13 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool openAtStart = size > 0 && (data[0] & 1);
     MemoryHost host;
     host.open = openAtStart;
-    const ImportResult result = ImportText(Bytes(data, size), ImportFormat::FOLIAN_IMPORT_FORMAT, host);
+    const ImportResult result = Read(Bytes(data, size), host, AsTheProgramReads(size));
     FUZZ_CHECK(result.written == host.count);
     FUZZ_CHECK(result.lost >= 0 && result.skippedLines >= 0);
 
     MemoryHost again;
     again.open = openAtStart;
-    const ImportResult second = ReadInSmallParts(Bytes(data, size), again);
+    const ImportResult second = Read(Bytes(data, size), again, InSmallParts);
     FUZZ_CHECK(second.outcome == result.outcome && second.written == result.written &&
                second.lost == result.lost && second.skippedLines == result.skippedLines);
     FUZZ_CHECK(again.references.size() == host.references.size());

@@ -100,7 +100,7 @@ ImportResult ImportPipeline::Run(ImportSource& input, ImportRules& rules) {
     result = {};
     referenceWaiting = false;
     // The first reading of the input, which decides on its conversion, comes before anything else.
-    LineReader reader(input, reading.blockSize);
+    LineReader reader(input, reading.blockSize, LineReader::DefaultStretchSize, reading.threads);
     // While the run reads, the host tells the input before it writes to a file (the input itself may
     // be the open file or be named as the new target).
     struct Reading {
@@ -167,7 +167,7 @@ void ImportPipeline::ReadPieces(ImportSource& input, std::uint64_t from, bool co
     const std::uint64_t size = *input.Size();
     const std::size_t limit = rules.RawLineLimit();
     // The pieces are started in turn on the slots and their references written in the same turn.
-    std::vector<Slot> slots(PieceReaders());
+    std::vector<Slot> slots(reading.threads ? PieceReaders() : 1);
     std::uint64_t next = from;
     bool first = true;
     bool textEnded = false; // a piece written held the end of the text
@@ -188,9 +188,14 @@ void ImportPipeline::ReadPieces(ImportSource& input, std::uint64_t from, bool co
             first = false;
             next = bounds.end;
             slot.busy = true;
-            slot.job.Start([&input, &rules, &slot, bounds, convert, limit, block = reading.pieceBlockSize] {
+            const auto read = [&input, &rules, &slot, bounds, convert, limit,
+                               block = reading.pieceBlockSize] {
                 slot.piece.Read(input, rules, *slot.reader, bounds, convert, limit, block);
-            });
+            };
+            if (reading.threads)
+                slot.job.Start(read);
+            else
+                read();
         } else if (std::none_of(slots.begin(), slots.end(), [](const Slot& s) { return s.busy; })) {
             return;
         }

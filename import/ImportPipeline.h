@@ -93,11 +93,14 @@ public:
 };
 
 // How the pipeline reads: the line reader's block size, and the size of the pieces read side by side
-// (0 reads every line in turn). Tests make them small.
+// (0 reads every line in turn). Tests make them small. Without threads, every block and piece is read
+// in turn on the caller's thread: the same lines, without handing each tiny block to another thread
+// (the fuzz targets read thousands of inputs a second in blocks of a few bytes).
 struct ImportReading {
     std::size_t blockSize = std::size_t{1} << 20;
     std::size_t pieceSize = std::size_t{1} << 20;
     std::size_t pieceBlockSize = std::size_t{256} << 10;
+    bool threads = true;
 };
 
 // The shared run of every import: reads the lines, hands them to the rules, and writes the references

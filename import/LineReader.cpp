@@ -268,11 +268,11 @@ const char* FindLineEnd(const char* p, const char* end, bool& high) {
 
 } // namespace
 
-LineReader::LineReader(ImportSource& source, std::size_t blockSize, std::size_t stretchSize)
+LineReader::LineReader(ImportSource& source, std::size_t blockSize, std::size_t stretchSize, bool threads)
     : source(source), blockSize(std::max<std::size_t>(blockSize, 1)),
       stretchSize(std::max<std::size_t>(stretchSize, 1)),
       buffer(new char[std::max<std::size_t>(2 * this->blockSize, LongestSequence)]),
-      spare(new char[std::max<std::size_t>(2 * this->blockSize, LongestSequence)]) {
+      spare(new char[std::max<std::size_t>(2 * this->blockSize, LongestSequence)]), readAhead(threads) {
     Decide();
 }
 
@@ -309,7 +309,7 @@ void LineReader::Decide() {
         }
     };
     std::vector<std::thread> helpers;
-    if (count > 1 && std::thread::hardware_concurrency() > 1) {
+    if (count > 1 && readAhead && std::thread::hardware_concurrency() > 1) {
         for (std::size_t k = 1; k < count; ++k) {
             try {
                 helpers.emplace_back([&check, k, block] {

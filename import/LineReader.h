@@ -31,8 +31,9 @@ public:
 
     // Reads the source once to decide on the conversion; read failures throw FileError. Tests give
     // small blocks and stretches to put line ends and UTF-8 sequences across their boundaries.
+    // Without threads, stretches and blocks are read in turn on the caller's thread.
     explicit LineReader(ImportSource& source, std::size_t blockSize = DefaultBlockSize,
-                        std::size_t stretchSize = DefaultStretchSize);
+                        std::size_t stretchSize = DefaultStretchSize, bool threads = true);
     // Reads on from offset with the conversion already decided, one block at a time on the caller's
     // thread: a piece of the text read on a thread of its own.
     LineReader(ImportSource& source, std::uint64_t from, bool convert, std::size_t blockSize);
@@ -69,8 +70,8 @@ private:
     std::size_t readEnd = 0;  // filled as read, before a Ctrl-Z cut it short
     std::uint64_t offset = 0; // where the next block is read from
     std::uint64_t lineStart = 0;
-    bool readAhead = true;
-    bool exhausted = false;   // the source or a Ctrl-Z has ended the text; nothing more is read
+    bool readAhead = true;  // the next block is read on a thread of its own
+    bool exhausted = false; // the source or a Ctrl-Z has ended the text; nothing more is read
     bool convert = false;
     bool skipLineFeed = false; // the last line ended in a CR that was the last byte read
     std::string line;          // a line put together from blocks, or converted

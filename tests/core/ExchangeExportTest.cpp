@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,51 @@ TEST(ExchangeExport, RisMatchesTheExpectedFile) {
 
 TEST(ExchangeExport, BibtexMatchesTheExpectedFile) {
     EXPECT_EQ(BibtexExport(Fixture()), Expected("exchange.bib"));
+}
+
+// The keys of an export, in order.
+std::vector<std::string> BibtexKeysOf(const std::vector<ReferenceRecord>& records) {
+    const std::string out = BibtexExport(records);
+    const std::regex entry("^@[a-z]+\\{([^,\n]*),", std::regex::multiline);
+    std::vector<std::string> keys;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), entry); it != std::sregex_iterator(); ++it)
+        keys.push_back((*it)[1]);
+    return keys;
+}
+
+TEST(ExchangeExport, BibtexKeysAreUniqueWithinAnExport) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> authorsAndYears;
+        std::vector<std::string> keys;
+    };
+    std::vector<Case> cases{
+        // A suffixed key never takes another record's plain key, whichever comes first.
+        {{{"Bell J", ""}, {"Bell K", ""}, {"Bella M", ""}}, {"Bell", "Bella", "Bellaa"}},
+        {{{"Bella M", ""}, {"Bell J", ""}, {"Bell K", ""}}, {"Bella", "Bell", "Bellb"}},
+        {{{"Smith J", "1990"}, {"Smith J", "1991"}, {"Smith A", "1990"}},
+         {"Smith1990", "Smith1991", "Smith1990a"}},
+        // BibTeX takes keys that differ only in case for the same.
+        {{{"BELL J", ""}, {"Bell K", ""}, {"bella M", ""}}, {"BELL", "Bella", "bellaa"}},
+        {{{"", ""}, {"?? J", ""}, {"", "2001"}}, {"ref", "refa", "ref2001"}},
+        {{{"Smith1990a J", ""}, {"Smith J", "1990"}, {"Smith K", "1990"}},
+         {"Smith1990a", "Smith1990", "Smith1990b"}},
+    };
+    // Past z the suffixes go on as aa, ab, ...
+    Case many;
+    for (int i = 0; i < 29; ++i)
+        many.authorsAndYears.push_back({"Doe J", "1985"});
+    many.keys.push_back("Doe1985");
+    for (char c = 'a'; c <= 'z'; ++c)
+        many.keys.push_back(std::string("Doe1985") + c);
+    many.keys.insert(many.keys.end(), {"Doe1985aa", "Doe1985ab"});
+    cases.push_back(many);
+
+    for (const Case& c : cases) {
+        std::vector<ReferenceRecord> records;
+        for (const auto& [authors, year] : c.authorsAndYears)
+            records.push_back(MakeRecord({{"Authors", authors}, {"Year", year}, {"Title", "T"}}));
+        EXPECT_EQ(BibtexKeysOf(records), c.keys) << c.authorsAndYears.front().first;
+    }
 }
 
 TEST(ExchangeExport, PageRangesSpellOutAbbreviatedEnds) {

@@ -389,8 +389,9 @@ std::string OddPubMedText(std::mt19937& random, bool utf8, bool ctrlZ) {
 
 TEST(ImportPieces, ReadingInPiecesGivesWhatReadingLineByLineGives) {
     // Blocks and pieces far smaller than the records, so that every kind of line and line end meets a
-    // piece boundary somewhere.
-    const ImportReading inPieces[] = {{16, 1, 1}, {32, 7, 3}, {64, 97, 16}, {8, 1000, 5}, {128, 64, 256}};
+    // piece boundary somewhere; read on threads and, as the fuzz targets read, all on this one.
+    const ImportReading inPieces[] = {{16, 1, 1},     {32, 7, 3},        {64, 97, 16},     {8, 1000, 5},
+                                      {128, 64, 256}, {16, 1, 1, false}, {7, 61, 5, false}};
     std::mt19937 random(77);
     for (int round = 0; round < 16; ++round) {
         const std::string text = OddPubMedText(random, round % 2 == 0, round % 3 == 0);
@@ -399,7 +400,8 @@ TEST(ImportPieces, ReadingInPiecesGivesWhatReadingLineByLineGives) {
         const RecordedRun expected = RecordNlmRun(text, {.pieceSize = 0}, there);
         ASSERT_GT(expected.written.size(), 0u);
         for (const ImportReading& reading : inPieces) {
-            SCOPED_TRACE("round " + std::to_string(round) + ", pieces of " + std::to_string(reading.pieceSize));
+            SCOPED_TRACE("round " + std::to_string(round) + ", pieces of " + std::to_string(reading.pieceSize) +
+                         (reading.threads ? "" : " without threads"));
             const RecordedRun got = RecordNlmRun(text, reading, there);
             EXPECT_EQ(got.result.outcome, expected.result.outcome);
             EXPECT_EQ(got.result.written, expected.result.written);
