@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/QtSupport.h"
 #include "store/Windows1252.h"
@@ -125,7 +128,7 @@ public:
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::RightButton) {
                 QPoint p = mouse->position().toPoint();
-                RunGuarded([&] { control.UserRightClick(p.x(), p.y()); });
+                RunGuarded([&] { control.SendMessage(WM_RBUTTONDOWN, 0, MakePointLParam(p.x(), p.y())); });
                 return true;
             }
         }
@@ -317,8 +320,19 @@ Control::Control(Window& parent, const ControlTemplate& controlTemplate)
 }
 
 Control::~Control() {
-    if (QCoreApplication::instance()) {
-        delete impl->widget.data();
+    // The control may go while one of its own events is being handled (a list's right click whose
+    // pop-up closes the window): Qt goes on using the widget after the handler returns. So the
+    // widget hears nothing more from now on and is deleted once that handling is over, or with
+    // the window's frame if that goes first.
+    if (QWidget* widget = impl->widget; widget && QCoreApplication::instance()) {
+        QObject::disconnect(widget, nullptr, nullptr, nullptr);
+        if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            for (RightClickFilter* filter : list->findChildren<RightClickFilter*>(Qt::FindDirectChildrenOnly)) {
+                list->viewport()->removeEventFilter(filter);
+            }
+        }
+        widget->hide();
+        widget->deleteLater();
     }
     impl->widget = nullptr;
 }
@@ -776,7 +790,20 @@ void ListBox::UserClick(int index, ClickModifier modifier) {
     QApplication::sendEvent(list->viewport(), &release);
 }
 
-void ListBox::UserRightClick(int x, int y) { SendMessage(WM_RBUTTONDOWN, 0, MakePointLParam(x, y)); }
+void ListBox::UserRightClick(int x, int y) {
+    // As from the mouse: through the list's own event handling, from inside which the command of
+    // a pop-up menu may end the window and with it this object, so nothing of it is used after.
+    QPointer<QWidget> viewport = ListWidgetOf(*this)->viewport();
+    const QPointF at(x, y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    if (!viewport) {
+        // Qt went on using the list after the handler returned, in memory already freed.
+        std::fprintf(stderr, "folian: a list was deleted while it handled a right click\n");
+        std::abort();
+    }
+}
 
 int ComboBox::SelectString(std::string_view prefix) {
     QString wanted = ToQt(prefix);

@@ -1,9 +1,14 @@
 #include "platform/Menu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/Desktop.h"
 #include "platform/QtSupport.h"
@@ -84,7 +89,18 @@ Menu::Menu(Window& owner, const MenuTemplate& menuTemplate) : name(menuTemplate.
 }
 
 Menu::~Menu() {
-    delete impl->bar.data();
+    // A command of this menu may be what ends it (Exit, a Close item): Qt is then still inside
+    // the pop-up's key or mouse handling, which goes on using the pop-up after the command
+    // returns. So the widgets leave the window now, hear nothing more, and are deleted once
+    // control is back in the event loop.
+    if (QMenuBar* bar = impl->bar) {
+        for (auto& [command, action] : impl->actions) {
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        }
+        bar->hide();
+        bar->setParent(nullptr);
+        bar->deleteLater();
+    }
     delete impl;
 }
 
@@ -139,8 +155,30 @@ bool Menu::IsItemEnabled(int command) const {
 std::vector<MenuEntry> Menu::Popups() const { return impl->entries; }
 
 void Menu::Choose(int command) {
-    if (auto found = impl->actions.find(command); found != impl->actions.end() && found->second->isEnabled()) {
-        found->second->trigger();
+    auto found = impl->actions.find(command);
+    if (found == impl->actions.end() || !found->second->isEnabled()) {
+        return;
+    }
+    QAction* action = found->second;
+    auto* popup = qobject_cast<QMenu*>(action->parent());
+    if (!popup) {
+        action->trigger(); // an item on the bar itself
+        return;
+    }
+    // As the user picks it: the item highlighted in its pop-up, and Return runs the command from
+    // inside the pop-up's own key handling. The pop-up is not shown: offscreen, a shown pop-up
+    // would take the activation from the window, which a real one does not. The command may end
+    // the window and with it this object, so nothing of it is used afterwards.
+    const std::string menuName = name;
+    QPointer<QMenu> guard(popup);
+    popup->setActiveAction(action);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+    if (!guard) {
+        // Qt went on using the pop-up after the command returned, in memory already freed.
+        std::fprintf(stderr, "folian: menu %s was deleted while it ran command %d\n", menuName.c_str(),
+                     command);
+        std::abort();
     }
 }
 

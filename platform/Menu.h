@@ -14,6 +14,8 @@ class Window;
 class Menu {
 public:
     Menu(Window& owner, const MenuTemplate& menuTemplate);
+    // Its widgets go once control is back in the event loop, so that a command of the menu may
+    // end the window that owns it (Exit, Close).
     ~Menu();
     Menu(const Menu&) = delete;
     Menu& operator=(const Menu&) = delete;
@@ -30,7 +32,8 @@ public:
     // The menu as it stands now (texts and check marks included).
     std::vector<MenuEntry> Popups() const;
 
-    // What the user does: picks the item, which sends WM_COMMAND to the owner.
+    // What the user does: picks the item (Return on it in its pop-up), which sends WM_COMMAND to
+    // the owner. Nothing of the menu is used after the command: it may have ended the window.
     void Choose(int command);
 
     void* NativeMenuBar() const; // for the platform's window

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Quits and closes through the menus of the real program under Xvfb with a window manager, with
+# the keyboard and the mouse as a user does: Close FolianView in the FolianView window and in a
+# search-results window, Close Project in the project window and in the main menu, and File >
+# Exit, with and without the question about the new item. The program must stay up after each
+# close and end with status 0 after Exit. FOLIAN_E2E_WRAPPER (for example "valgrind
+# --error-exitcode=99") runs the program under a checker.
+set -u
+if [ -z "${FOLIAN_E2E_UNDER_XVFB:-}" ]; then
+    export FOLIAN_E2E_UNDER_XVFB=1
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+unset QT_QPA_PLATFORM
+folian=$(realpath "$1")
+for tool in xdotool openbox python3; do
+    command -v "$tool" >/dev/null || { echo "$tool missing"; exit 1; }
+done
+pid= wm=
+sandbox=$(mktemp -d)
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$wm" ] && kill "$wm" 2>/dev/null; rm -rf "$sandbox"' EXIT
+mkdir -p "$sandbox"/{home,config,data,runtime,work}
+chmod 700 "$sandbox/runtime"
+export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data XDG_RUNTIME_DIR=$sandbox/runtime
+cd "$sandbox/work" || exit 1
+: >revirir.st1 # an empty style file: without one the start-up first says that it creates one
+# Two references, one with "heart" in its title for Find.
+python3 - "$sandbox/refs.bib" <<'EOF'
+import sys
+sizes = [351, 512, 256, 5, 41, 5, 5, 11, 81, 61, 41, 2873, 200]
+def record(authors, title):
+    texts = [authors, title] + [""] * 11
+    return b"".join(t.encode("cp1252").ljust(n, b"\0") for t, n in zip(texts, sizes))
+open(sys.argv[1], "wb").write(record("Smith J", "Heart failure") + record("Brown K", "Kidneys"))
+EOF
+
+openbox >/dev/null 2>&1 & wm=$!
+# A window mapped while the window manager starts may stay unmapped: wait until it answers.
+for _ in $(seq 100); do xdotool get_num_desktops >/dev/null 2>&1 && break; sleep 0.1; done
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Windows come and go while xdotool looks at them (it then fails with BadWindow): ask again.
+find_window() { # name pattern [id to skip]
+    local found
+    for _ in $(seq 300); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -n 1)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+gone() { # window id
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The program's pop-up menus are its windows named after it.
+popup_open() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --pid "$pid" --name '^folian$' >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+running() { [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; }
+# Opens the menu with the keys (alt+letter) or a click on the window's first menu title, then
+# picks an item with the given keys.
+menu_keys() { # window alt-key keys...
+    local window=$1 key=$2
+    shift 2
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    xdotool key --clearmodifiers "alt+$key"
+    popup_open || { fail "no menu opened with alt+$key"; return 1; }
+    xdotool key --clearmodifiers "$@"
+}
+menu_click() { # window keys...
+    local window=$1
+    shift
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    xdotool mousemove --window "$window" 20 10 click 1
+    popup_open || { fail "no menu opened with a click on the menu bar"; return 1; }
+    xdotool key --clearmodifiers "$@"
+}
+start() { # arguments...
+    ${FOLIAN_E2E_WRAPPER:-} "$folian" "$@" >>"$sandbox/folian.log" 2>&1 &
+    pid=$!
+    local about
+    about=$(find_window "^About Folianex$") || { echo "no About box"; cat "$sandbox/folian.log"; exit 1; }
+    xdotool windowactivate --sync "$about" key --clearmodifiers Return 2>/dev/null
+}
+# Waits for the program to end and sets status to its exit status.
+status=
+wait_for_end() {
+    [ -n "$pid" ] || { status="ended before"; return; }
+    for _ in $(seq 300); do running || break; sleep 0.1; done
+    if running; then
+        status="still running"
+        return
+    fi
+    wait "$pid"
+    status=$?
+    pid=
+}
+ended_early() { # what
+    running && return 1
+    wait_for_end
+    fail "$1 ended the program: status $status"
+}
+
+# Exit with the new item of a fresh start: the program asks, No ends it.
+start
+main=$(find_window "^FOLIANEX$") || { echo "no main window"; exit 1; }
+menu_keys "$main" f Up Return # Exit is the last item of File
+ask=$(find_window "^File has Changed$") || fail "Exit did not ask about the new item"
+[ -n "$ask" ] && xdotool windowactivate --sync "$ask" key --clearmodifiers alt+n 2>/dev/null
+wait_for_end
+[ "$status" = 0 ] || fail "File > Exit with the new item: status $status"
+
+# Every close command of a window with a file open, then Exit.
+start "$sandbox/refs.bib"
+main=$(find_window "^Folianex   ") || { echo "no main window with the file"; exit 1; }
+
+# Each step stops the run when it fails: the steps after it would only fail too.
+close_folianview() {
+    menu_keys "$main" r Return || return 1 # References > FolianView
+    local view
+    view=$(find_window "^Folianex   " "$main") || { fail "no FolianView window"; return 1; }
+    menu_click "$view" Up Return || return 1 # Close FolianView, the last item
+    gone "$view" || { fail "Close FolianView left the window open"; return 1; }
+    ! ended_early "Close FolianView"
+}
+close_results() {
+    menu_keys "$main" e Up Up Return || return 1 # Edit > Find...
+    local find results
+    find=$(find_window "^Find\.\.\.$") || { fail "no Find dialog"; return 1; }
+    xdotool windowactivate --sync "$find" type heart 2>/dev/null
+    xdotool key --clearmodifiers Return
+    results=$(find_window "^Search: HEART  Items: 1$") || { fail "no search-results window"; return 1; }
+    menu_click "$results" Up Return || return 1 # Close FolianView
+    gone "$results" || { fail "Close FolianView left the results window open"; return 1; }
+    ! ended_early "Close FolianView of the results"
+}
+open_project() { # the file dialog's caption, the keys that pick New Project or Open Project
+    local caption=$1 dialog
+    shift
+    menu_keys "$main" p "$@" || return 1
+    dialog=$(find_window "^$caption$") || { fail "no file dialog \"$caption\" for the project"; return 1; }
+    xdotool windowactivate --sync "$dialog" type "$sandbox/paper.pro" 2>/dev/null
+    xdotool key --clearmodifiers Return
+    project=$(find_window "^Project : ") || { fail "no project window"; return 1; }
+}
+close_project_window() {
+    open_project "Save File" Return || return 1 # New Project, the first item
+    menu_click "$project" Up Return || return 1 # Close Project, the last item of its menu
+    gone "$project" || { fail "Close Project left the project window open"; return 1; }
+    ! ended_early "Close Project of the project window"
+}
+close_project_from_main() {
+    open_project "Open File" Down Return || return 1
+    menu_keys "$main" p Down Down Down Return || return 1 # Project > Close Project
+    gone "$project" || { fail "Close Project of the main menu left the project window open"; return 1; }
+    ! ended_early "Close Project of the main menu"
+}
+if close_folianview && close_results && close_project_window && close_project_from_main; then
+    # A shown record asks nothing: Exit ends the program at once.
+    menu_click "$main" Up Return # File > Exit
+    wait_for_end
+    [ "$status" = 0 ] || fail "File > Exit: status $status"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "the program said:"
+    cat "$sandbox/folian.log"
+    exit 1
+fi
+echo "FolianView, results and project windows closed through their menus; Exit ended with status 0"
