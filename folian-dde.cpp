@@ -79,6 +79,8 @@ std::string RefusalText(std::uint16_t status, const std::string& poked) {
     case PokeStatus::FileFull:
         return "the reference file open in Folianex is full (" + std::to_string(MaxRecords) +
                " records): nothing was stored";
+    case PokeStatus::ReadOnly:
+        return "the reference file open in Folianex is read-only: nothing was stored";
     case PokeStatus::NotStored:
         return "Folianex could not write the reference and is ending with an error message: nothing was "
                "stored";

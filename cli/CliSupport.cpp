@@ -14,6 +14,10 @@ void Fail(const std::string& path, std::string_view reason) {
     throw CliError(path + ": " + std::string(reason));
 }
 
+void Warn(const std::string& path, std::string_view text) {
+    std::fprintf(stderr, "folian-cli: %s: %.*s\n", path.c_str(), static_cast<int>(text.size()), text.data());
+}
+
 void CheckWholeRecords(const std::string& path, std::size_t recordSize, std::string_view what) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
@@ -21,15 +25,22 @@ void CheckWholeRecords(const std::string& path, std::size_t recordSize, std::str
     if (!S_ISREG(status.st_mode))
         Fail(path, "not a regular file");
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (size % recordSize != 0)
-        Fail(path, "not a " + std::string(what) + ": its size, " + std::to_string(size) +
-                       " bytes, is not a whole number of " + std::to_string(recordSize) + "-byte records");
+    if (const std::uint64_t tail = size % recordSize; tail != 0)
+        Warn(path, "the " + std::string(what) + " ends in a partial record of " + std::to_string(tail) +
+                       (tail == 1 ? " byte" : " bytes") + ", which does not count");
 }
 
-void OpenReferenceFile(ReferenceFile& file, const std::string& path) {
+void FailToOpen(const std::string& path, FileAccess access) {
+    const int errorCode = errno;
+    if (access != FileAccess::ReadOnly && IsReadOnlyFile(path))
+        Fail(path, ReadOnlyReason);
+    Fail(path, std::strerror(errorCode));
+}
+
+void OpenReferenceFile(ReferenceFile& file, const std::string& path, FileAccess access) {
     CheckWholeRecords(path, ReferenceRecordSize, "reference file");
-    if (!file.OpenExisting(path))
-        Fail(path, std::strerror(errno));
+    if (!file.OpenExisting(path, access))
+        FailToOpen(path, access);
 }
 
 ReferenceRecord ReadNumberedRecord(ReferenceFile& file, std::int64_t number) {
@@ -51,25 +62,4 @@ std::vector<ReferenceRecord> ReadAllRecords(ReferenceFile& file) {
 
 std::string RecordText(std::string_view utf8Argument) {
     return Utf8ToWindows1252(utf8Argument);
-}
-
-void CheckNotSameFile(const std::string& inputPath, const std::string& outputPath) {
-    std::error_code error;
-    if (std::filesystem::equivalent(inputPath, outputPath, error))
-        Fail(outputPath, "is the file being read; name another output file");
-}
-
-void WriteOutput(std::string_view text, const std::string& path) {
-    if (path.empty()) {
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-            Fail("standard output", std::strerror(errno));
-        return;
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        Fail(path, std::strerror(errno));
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        Fail(path, "could not be written");
 }

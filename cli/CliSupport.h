@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CliOutput.h"
 #include "store/ReferenceFile.h"
 #include "store/ReferenceRecord.h"
 
@@ -18,12 +19,24 @@ public:
 // "path: reason".
 [[noreturn]] void Fail(const std::string& path, std::string_view reason);
 
-// Refuses a file that is missing, not a regular file, or ends in a partial record, rather than
-// silently dropping the tail as the window program's count does. `what` names the kind of file.
+// "folian-cli: path: text" on standard error, for what the user should know of a command that goes on.
+void Warn(const std::string& path, std::string_view text);
+
+// Refuses a file that is missing or not a regular file. A file that ends in a partial record (a
+// write cut short by a full disk or a kill) is taken as the window program takes it: its whole
+// records count, the tail does not, and the next record added writes over it; that is said once on
+// standard error. `what` names the kind of file.
 void CheckWholeRecords(const std::string& path, std::size_t recordSize, std::string_view what);
 
-// Opens an existing regular file of whole records, or fails naming what is wrong with it.
-void OpenReferenceFile(ReferenceFile& file, const std::string& path);
+// Opens an existing regular file of records, or fails naming what is wrong with it. Commands that
+// only read open it read-only, so that they read files they may not write; a writer is refused a
+// read-only file.
+void OpenReferenceFile(ReferenceFile& file, const std::string& path,
+                       FileAccess access = FileAccess::ReadOnly);
+
+// For a file that did not open as asked: "the file is read-only" when a writer met a read-only
+// file, else the system's reason (errno).
+[[noreturn]] void FailToOpen(const std::string& path, FileAccess access);
 
 // Record `number`, counted from 1 as the command line counts them.
 ReferenceRecord ReadNumberedRecord(ReferenceFile& file, std::int64_t number);
@@ -33,8 +46,3 @@ std::vector<ReferenceRecord> ReadAllRecords(ReferenceFile& file);
 // An argument as the records hold it: UTF-8 to Windows-1252, "?" for what 1252 cannot hold.
 std::string RecordText(std::string_view utf8Argument);
 
-// Refuses an output that names an input file, which writing would destroy.
-void CheckNotSameFile(const std::string& inputPath, const std::string& outputPath);
-
-// Writes to standard output, or to the named file when `path` is not empty (created or replaced).
-void WriteOutput(std::string_view text, const std::string& path = {});

@@ -35,10 +35,12 @@ void RunImport(ImportFormat format, const std::string& inputPath, const std::str
 
     ReferenceStore store;
     struct stat status {};
-    if (::stat(targetPath.c_str(), &status) == 0)
-        OpenReferenceFile(store.file, targetPath);
-    else
-        store.file.Create(targetPath);
+    if (::stat(targetPath.c_str(), &status) == 0) {
+        OpenReferenceFile(store.file, targetPath, FileAccess::ReadWrite);
+    } else {
+        // Not Create: another import that made the file a moment ago must keep what it wrote.
+        store.file.OpenOrCreate(targetPath);
+    }
     store.FileOpen = true;
 
     CliImportHost host(store);

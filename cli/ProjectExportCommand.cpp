@@ -13,15 +13,14 @@ void RunProjectExport(const std::string& projectPath, const std::string& outPath
     // Everything is checked before the output is created, so that a failure leaves no empty list.
     CheckWholeRecords(projectPath, ReferenceRecordSize, "project file");
     ProjectFile project;
-    if (!project.Open(projectPath))
+    if (!project.Open(projectPath, FileAccess::ReadOnly))
         Fail(projectPath, std::strerror(errno));
     StyleFile styles;
     OpenStyleFile(styles, options.styleFile);
     StyleRecord styleBuffer;
     const std::int32_t currentStyle = ChooseStyle(styles, options.style, styleBuffer);
 
-    CheckNotSameFile(projectPath, outPath);
-    CheckNotSameFile(options.styleFile, outPath);
+    CheckNotInput(outPath, {projectPath, options.styleFile});
 
     FormatterFlags flags;
     flags.ProjectExporting = true;
@@ -35,5 +34,6 @@ void RunProjectExport(const std::string& projectPath, const std::string& outPath
                                 return std::nullopt;
                             return utf8 ? Windows1252ToUtf8(results.PlainText) : results.PlainText;
                         });
-    output.Close();
+    output.Close(); // the list takes the old file's place only now, whole
+
 }

@@ -1,4 +1,5 @@
 #include "cli/BibtexExport.h"
+#include "cli/BibtexKeys.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/RisExport.h"
@@ -63,6 +64,16 @@ void RunFind(const std::string& bibPath, const std::string& query, const FindSet
 void RunExport(const std::string& bibPath, ExportKind kind, const std::string& outPath) {
     ReferenceFile file;
     OpenReferenceFile(file, bibPath);
-    const std::vector<ReferenceRecord> records = ReadAllRecords(file);
-    WriteOutput(kind == ExportKind::Ris ? RisExport(records) : BibtexExport(records), outPath);
+    if (!outPath.empty())
+        CheckNotInput(outPath, {bibPath});
+    // Record by record, so that an export of a whole file holds one record and a block of text.
+    OutputSink out(outPath);
+    BibtexKeys keys;
+    RecordWalk walk(file);
+    for (const ReferenceRecord* record = walk.Next(); record; record = walk.Next()) {
+        if (walk.Index() > 1)
+            out.Write("\n"); // entries and records are separated by a blank line
+        out.Write(kind == ExportKind::Ris ? RisRecord(*record) : BibtexEntry(*record, keys.Next(*record)));
+    }
+    out.Finish();
 }

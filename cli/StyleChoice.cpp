@@ -6,15 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
-void OpenStyleFile(StyleFile& file, const std::string& path) {
+void OpenStyleFile(StyleFile& file, const std::string& path, FileAccess access) {
     if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT)
         Fail(path, "no such style file (style-add makes one; --styles names another)");
     CheckWholeRecords(path, StyleRecordSize, "style file");
-    if (!file.OpenExisting(path))
-        Fail(path, std::strerror(errno));
+    if (!file.OpenExisting(path, access))
+        FailToOpen(path, access);
 }
 
 std::int32_t FindStyle(const StyleFile& file, const std::string& utf8Name) {

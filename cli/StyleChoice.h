@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-// Opens an existing style file of whole records.
-void OpenStyleFile(StyleFile& file, const std::string& path);
+// Opens an existing style file: read-only for the commands that only read it.
+void OpenStyleFile(StyleFile& file, const std::string& path, FileAccess access = FileAccess::ReadOnly);
 
 // The record number of the style named `utf8Name`: the first of exactly that name in record order,
 // else the first whose name differs only in letter case. Fails when there is none.

@@ -96,10 +96,12 @@ void RunStyles(const std::string& styleFile, bool json) {
 void RunStyleAdd(const std::string& styleFile, const StyleOptions& options) {
     StyleFile file;
     struct stat status {};
-    if (::stat(styleFile.c_str(), &status) == 0)
-        OpenStyleFile(file, styleFile);
-    else
-        file.Create(styleFile);
+    if (::stat(styleFile.c_str(), &status) == 0) {
+        OpenStyleFile(file, styleFile, FileAccess::ReadWrite);
+    } else {
+        // Not Create: a style-add running at the same time may have just made the file.
+        file.OpenOrCreate(styleFile);
+    }
     if (file.IsFull())
         throw CliError(std::string(StyleFileFullMessage.text));
     // A new style starts as the Style Editor starts one: from the style read last.
@@ -113,7 +115,7 @@ void RunStyleAdd(const std::string& styleFile, const StyleOptions& options) {
 
 void RunStyleSet(const std::string& styleFile, const std::string& name, const StyleOptions& options) {
     StyleFile file;
-    OpenStyleFile(file, styleFile);
+    OpenStyleFile(file, styleFile, FileAccess::ReadWrite);
     const std::int32_t number = FindStyle(file, name);
     StyleRecord style = file.Read(number);
     ApplyStyleOptions(style, options);

@@ -71,13 +71,13 @@ InterchangeParse ParseInterchangeText(std::string_view text, ReferenceRecord& re
     return InterchangeParse::Complete;
 }
 
-bool StoreReceivedReference(ReferenceStore& store) {
+ReceivedReference StoreReceivedReference(ReferenceStore& store) {
     if (!store.FileOpen) {
         const std::string path(DdeScratchFileName);
         struct stat info {};
         if (lstat(path.c_str(), &info) == 0) {
-            if (!store.file.OpenExisting(path)) {
-                throw FileError(FileOperation::Open, path, 0, "it cannot be opened for reading and writing");
+            if (!store.file.OpenExisting(path, FileAccess::AsAllowed)) {
+                throw FileError(FileOperation::Open, path, 0, "it cannot be opened");
             }
         } else if (errno == ENOENT) {
             store.file.Create(path);
@@ -86,10 +86,13 @@ bool StoreReceivedReference(ReferenceStore& store) {
         }
         store.FileOpen = true;
     }
+    if (store.file.IsReadOnly()) {
+        return ReceivedReference::ReadOnly;
+    }
     if (store.file.Count() >= MaxRecords) {
-        return false;
+        return ReceivedReference::FileFull;
     }
     store.file.Append(store.CurrentRecord);
     store.NewItemPending = false;
-    return true;
+    return ReceivedReference::Stored;
 }

@@ -25,6 +25,7 @@ InterchangeParse ParseInterchangeText(std::string_view text, ReferenceRecord& re
 // Writes CurrentRecord as a new record: appended to the open file or, with no file open, to
 // "tempfile.bib" in the current directory, which then stays open. An existing "tempfile.bib" is
 // appended to, never emptied: it may hold references saved in an earlier run. Clears
-// NewItemPending and leaves CurrentIndex alone. A file that already holds MaxRecords records is left
-// as it is: false, and the reference stays the pending new item. Throws FileError.
-bool StoreReceivedReference(ReferenceStore& store);
+// NewItemPending and leaves CurrentIndex alone. A file that already holds MaxRecords records, or that
+// is read-only, is left as it is, and the reference stays the pending new item. Throws FileError.
+enum class ReceivedReference { Stored, FileFull, ReadOnly };
+ReceivedReference StoreReceivedReference(ReferenceStore& store);

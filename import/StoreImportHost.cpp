@@ -10,9 +10,11 @@
 std::int32_t StoreImportHost::RecordCount() const {
     if (!store.FileOpen)
         return 0;
-    // Once positioned, the import is the only writer and appends at the position.
+    // Once positioned, the file's records as of the last batch written (other programs may have
+    // appended since: each batch goes at the end as it is when written) and the references on
+    // their way.
     if (atEnd)
-        return firstRecord + handedOver + static_cast<std::int32_t>(batched);
+        return endWritten + static_cast<std::int32_t>(writingCount + batched);
     return store.file.Count();
 }
 
@@ -25,8 +27,7 @@ bool StoreImportHost::OpenTarget() {
         input->BeforeWriting(path);
     store.file.Create(path);
     atEnd = true;
-    firstRecord = 0;
-    handedOver = 0;
+    endWritten = 0;
     store.FileOpen = true;
     store.CurrentIndex = 0;
     TargetCreated(path);
@@ -37,10 +38,9 @@ void StoreImportHost::WriteReference(const ReferenceRecord& reference) {
     if (!atEnd) {
         if (input)
             input->BeforeWriting(store.file.Path());
-        store.file.Seek(store.file.Count());
+        store.file.SeekEnd();
         atEnd = true;
-        firstRecord = store.file.Position();
-        handedOver = 0;
+        endWritten = store.file.Position();
     }
     // The batches are allocated once; the library's memcpy copies the 4442 bytes faster than the
     // string move of a plain assignment.
@@ -52,8 +52,12 @@ void StoreImportHost::WriteReference(const ReferenceRecord& reference) {
     FinishWriting();
     writing.swap(batch);
     std::swap(writingCount, batched);
-    handedOver += static_cast<std::int32_t>(writingCount);
-    writer.Start([this] { store.file.WriteRecords(std::span(writing).first(writingCount)); });
+    // At the end again for every batch: a message box during the run lets the window read records
+    // (and a client's poke append one), which moves the position.
+    writer.Start([this] {
+        store.file.SeekEnd();
+        store.file.WriteRecords(std::span(writing).first(writingCount));
+    });
 }
 
 void StoreImportHost::FinishWriting() {
@@ -64,6 +68,8 @@ void StoreImportHost::FinishWriting() {
         batched = 0;
         throw;
     }
+    if (writingCount > 0)
+        endWritten = store.file.Position();
     writingCount = 0;
 }
 
@@ -74,8 +80,9 @@ void StoreImportHost::Flush() {
     // A batch is offered to the file once: a failed write ends the run with its error, and the flush
     // on the way out must not try it again.
     const std::size_t count = std::exchange(batched, 0);
-    handedOver += static_cast<std::int32_t>(count);
+    store.file.SeekEnd();
     store.file.WriteRecords(std::span(batch).first(count));
+    endWritten = store.file.Position();
 }
 
 void StoreImportHost::ShowFirstRecord() {

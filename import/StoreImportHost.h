@@ -18,7 +18,8 @@
 // batch is written on a thread of its own while the run reads on; the next full batch, and every
 // flush, waits for it first, so at most one batch is on its way to the file, and a failed write is
 // the error of the next reference written or of the flush: the run ends there, and the references
-// finished after the failed batch are not written.
+// finished after the failed batch are not written. Other programs may append to the file during the
+// run; their records and the import's batches interleave, and none is written over.
 class StoreImportHost : public ImportHost {
 public:
     static constexpr std::size_t BatchRecords = 64;
@@ -52,9 +53,9 @@ private:
 
     ImportSource* input = nullptr;
     bool atEnd = false;
-    // Once positioned at the end: the records before the import, and those handed to the file since.
-    std::int32_t firstRecord = 0;
-    std::int32_t handedOver = 0;
+    // Once positioned at the end: where the file ended after the last batch written. Every batch
+    // is appended at the end as it is then, never at a place worked out before.
+    std::int32_t endWritten = 0;
     // Two batches of BatchRecords records, allocated at the first reference: the first batched of one
     // are being filled, the first writingCount of the other are on their way to the file.
     std::vector<ReferenceRecord> batch;

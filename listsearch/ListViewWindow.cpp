@@ -20,6 +20,7 @@
 #include "platform/Desktop.h"
 #include "platform/Menu.h"
 #include "store/FileError.h"
+#include "store/ReplacementFile.h"
 #include "styles/ExportFile.h"
 
 using namespace platform;
@@ -46,16 +47,10 @@ constexpr std::string_view RtfParagraph = "\\pard\\plain ";
 constexpr std::string_view RtfParagraphEnd = "\\par ";
 
 void WriteExportFile(const std::string& path, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        throw FileError(FileOperation::Create, path, errno);
-    }
-    const std::string contents = text + "\r\n";
-    const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-    const int writeError = errno;
-    if (std::fclose(file) != 0 || !written) {
-        throw FileError(written ? FileOperation::Close : FileOperation::Write, path, written ? errno : writeError);
-    }
+    ReplacementFile file(path);
+    file.Write(text);
+    file.Write("\r\n");
+    file.Commit();
 }
 
 } // namespace
@@ -316,7 +311,7 @@ void ListViewWindow::ExportToFile() {
     }
     ExtensionSaveDialog dialog(this, "*.ref", &ExportFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
-    if (!path) {
+    if (!path || main.RefuseFileInUse(*path)) {
         return;
     }
     WriteExportFile(*path, *PlainExport);

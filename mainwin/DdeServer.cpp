@@ -6,6 +6,7 @@
 #include "import/InterchangeText.h"
 #include "mainwin/FolianApplication.h"
 #include "mainwin/MainWindow.h"
+#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
@@ -94,17 +95,22 @@ LResult DdeServer::Poke(const Message& message) {
     window.SendMessage(WM_COMMAND, 157, 1); // ShowNewItem
     ReferenceStore& store = window.Store();
     store.CurrentRecord = reference;
-    bool stored = false;
+    ReceivedReference stored = ReceivedReference::Stored;
     try {
         stored = StoreReceivedReference(store);
     } catch (...) {
         acknowledge(PokeStatus::NotStored);
         throw;
     }
-    if (!stored) {
-        acknowledge(PokeStatus::FileFull);
+    if (stored != ReceivedReference::Stored) {
+        const bool full = stored == ReceivedReference::FileFull;
+        acknowledge(full ? PokeStatus::FileFull : PokeStatus::ReadOnly);
         window.ShowPendingItem(); // so that the user can still save it into another file
-        window.ReportFileFull();
+        if (full) {
+            window.ReportFileFull();
+        } else {
+            ReportReadOnlyFile(&window);
+        }
         return 0;
     }
     acknowledge(PokeStatus::Taken);

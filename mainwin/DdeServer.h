@@ -20,6 +20,8 @@ inline constexpr std::uint16_t NoField = 0x0001;
 inline constexpr std::uint16_t FileFull = 0x0002;
 // Writing the reference failed; the program reports the error and ends.
 inline constexpr std::uint16_t NotStored = 0x0003;
+// The reference file is read-only; the reference stays on screen as the new item.
+inline constexpr std::uint16_t ReadOnly = 0x0004;
 // A fatal error is being reported: no poke is taken any more.
 inline constexpr std::uint16_t Ending = platform::DdeBusy;
 } // namespace PokeStatus

@@ -12,6 +12,8 @@
 #include "mainwin/MainWindow.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
+#include "store/AuxiliaryFiles.h"
+#include "store/OutputCheck.h"
 #include "styles/StyleMessages.h"
 
 using namespace platform;
@@ -104,11 +106,22 @@ void MainWindow::MakeInTextCitation() {
     }
 }
 
+bool MainWindow::RefuseFileInUse(const std::string& path, const std::string& replaced) {
+    std::vector<std::string> inUse = {store.file.Path(), project.Path(), styleFile.Path(),
+                                      std::string(StyleFileName), exportFile.Path(), RecordClipboardPath()};
+    std::erase_if(inUse, [&replaced](const std::string& file) { return SameFile(file, replaced); });
+    if (!FileInUseAs(path, inUse)) {
+        return false;
+    }
+    MessageBox(this, OutputInUseMessage(path), "Sorry...", MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
 void MainWindow::ExportToFile() {
     if (!exportFile.IsOpen()) {
         ExtensionSaveDialog dialog(this, "", &ExportFile::WithDefaultExtension);
         const std::optional<std::string> path = dialog.Run();
-        if (!path) {
+        if (!path || RefuseFileInUse(*path)) {
             return;
         }
         exportFile.Create(*path);

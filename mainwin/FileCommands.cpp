@@ -7,28 +7,18 @@
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
 #include "mainwin/MainWindow.h"
+#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
 #include "store/AuxiliaryFiles.h"
 #include "store/FileError.h"
 #include "store/FileNames.h"
+#include "store/OutputCheck.h"
 
 using namespace platform;
 
 namespace {
 
 constexpr std::size_t CaptionLimit = 79;
-
-// Also for a name that does not exist yet.
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    if (std::filesystem::equivalent(a, b, error) && !error) {
-        return true;
-    }
-    std::error_code errorA, errorB;
-    const auto pathA = std::filesystem::weakly_canonical(a, errorA);
-    const auto pathB = std::filesystem::weakly_canonical(b, errorB);
-    return !errorA && !errorB && pathA == pathB;
-}
 
 void CopyRecords(ReferenceFile& from, ReferenceFile& to) {
     const std::int32_t count = from.Count();
@@ -100,7 +90,8 @@ void MainWindow::OpenFile() {
         }
         name = dialog.Path();
     }
-    if (!store.file.OpenExisting(name)) {
+    // A file that may only be read opens all the same; the commands that would write to it say so.
+    if (!store.file.OpenExisting(name, FileAccess::AsAllowed)) {
         MessageBox(this, "File Not Found", "...Sorry", MB_OK);
         return;
     }
@@ -135,6 +126,9 @@ void MainWindow::SaveFileAs() {
         return;
     }
     const std::string chosen = WithBibExtension(dialog.Path());
+    if (RefuseFileInUse(chosen, store.file.Path()) || RefuseReadOnlyFile(this, chosen)) {
+        return;
+    }
     const std::string scratchName(SaveAsScratchFileName);
     WaitCursor wait;
     // The copy goes through the scratch file so that the chosen name may be the open file's own.
@@ -173,25 +167,34 @@ void MainWindow::AppendFile() {
         MessageBox(this, "First file must be open!", "Sorry...", MB_OK);
         return;
     }
+    if (store.file.IsReadOnly()) {
+        ReportReadOnlyFile(this);
+        return;
+    }
     FileDialog dialog(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.bib");
     if (dialog.Execute() != IDOK) {
         return;
     }
     ReferenceFile other;
-    if (!other.OpenExisting(dialog.Path())) {
+    if (!other.OpenExisting(dialog.Path(), FileAccess::ReadOnly)) {
         MessageBox(this, "File Not Found", "...Sorry", MB_OK);
         return;
     }
     const std::int32_t count = other.Count();
-    // All or nothing: a file cut off halfway through another would be hard to tell from a whole one.
-    if (store.file.Count() + count > MaxRecords) {
-        other.Close();
-        ReportFileFull();
-        return;
-    }
-    WaitCursor wait;
-    for (std::int32_t i = 0; i < count; ++i) {
-        store.file.Append(other.ReadRecord(i));
+    bool full = false;
+    {
+        WaitCursor wait;
+        // Held until the last record is in, so that no other program's writer fills the room counted;
+        // let go before any message, which would keep it for as long as the user takes.
+        const FileLock lock = store.file.LockForWriting();
+        // All or nothing: a file cut off halfway through another would be hard to tell from a whole one.
+        full = store.file.Count() + count > MaxRecords;
+        for (std::int32_t i = 0; !full && i < count; ++i) {
+            store.file.Append(other.ReadRecord(i));
+        }
     }
     other.Close();
+    if (full) {
+        ReportFileFull();
+    }
 }

@@ -1,13 +1,24 @@
 #include "mainwin/FolianApplication.h"
 
+#include <exception>
+
 FolianApplication::FolianApplication(int& argc, char** argv) : platform::Application("FOLIAN", argc, argv) {
     FirstInstance = TakeFirstInstanceLock();
 }
 
 MainWindow& FolianApplication::StartMainWindow() {
     mainWindow = std::make_unique<MainWindow>(Arguments());
-    mainWindow->Create();
-    mainWindow->Show(InitialShowState());
+    // The start-up runs before the message loop, whose every entry reports an error that ends a
+    // command: a file that cannot be opened or made here (the style file in a folder the user
+    // cannot write) is reported the same way, with a message box and exit status 1.
+    try {
+        mainWindow->Create();
+        mainWindow->Show(InitialShowState());
+    } catch (const std::exception& error) {
+        ReportFatalError(error.what());
+    } catch (...) {
+        ReportFatalError("An unexpected error ended the program.");
+    }
     return *mainWindow;
 }
 

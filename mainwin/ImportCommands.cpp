@@ -10,7 +10,9 @@
 #include "import/ImportFormat.h"
 #include "import/StoreImportHost.h"
 #include "mainwin/MainWindow.h"
+#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
+#include "store/FileNames.h"
 
 using namespace platform;
 
@@ -30,7 +32,8 @@ public:
 protected:
     std::optional<std::string> AskTargetFile() override {
         FileDialog dialog(&window, OFN_OVERWRITEPROMPT, "*.*");
-        if (dialog.Execute() != IDOK) {
+        if (dialog.Execute() != IDOK || window.RefuseFileInUse(WithBibExtension(dialog.Path())) ||
+            RefuseReadOnlyFile(&window, WithBibExtension(dialog.Path()))) {
             return std::nullopt;
         }
         return dialog.Path();
@@ -56,6 +59,10 @@ void MainWindow::BuildImportCommands() {
 void MainWindow::ImportCommand(int command) {
     const std::optional<ImportFormat> format = ImportFormatForCommand(command);
     if (!format) {
+        return;
+    }
+    if (store.FileOpen && store.file.IsReadOnly()) {
+        ReportReadOnlyFile(this);
         return;
     }
     FileDialog input(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.lit");

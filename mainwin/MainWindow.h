@@ -64,6 +64,11 @@ public:
     void ShowPendingItem();
     // "The file is full..." for every command that would add a record past MaxRecords.
     void ReportFileFull();
+    // For every command that writes a file: true, after saying so, when path is a file the program
+    // reads or holds open (the reference file, the project, the style file, the export file, the
+    // record clipboard), which writing would destroy. `replaced` is the one the command closes and
+    // may write anew (Save As onto the open file, New Project onto the open project).
+    bool RefuseFileInUse(const std::string& path, const std::string& replaced = {});
 
     // The status line shows the text until the next tick of the (now 3000 ms) timer.
     void ShowStatusText(std::string_view text);

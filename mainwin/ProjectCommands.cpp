@@ -10,6 +10,7 @@
 #include "dialogs/ExtensionSaveDialog.h"
 #include "dialogs/FileDialog.h"
 #include "mainwin/MainWindow.h"
+#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
 #include "projects/ProjectExport.h"
 #include "projects/ProjectExportFile.h"
@@ -74,7 +75,7 @@ void MainWindow::StartProject(ProjectFile opened) {
 void MainWindow::NewProject() {
     ExtensionSaveDialog dialog(this, "*.pro", &ProjectFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
-    if (!path) {
+    if (!path || RefuseFileInUse(*path, project.Path()) || RefuseReadOnlyFile(this, *path)) {
         return;
     }
     // The open project ends before the new file is created, which may have the same name.
@@ -90,7 +91,8 @@ void MainWindow::OpenProject() {
         return;
     }
     ProjectFile opened;
-    if (!opened.Open(ProjectFile::WithDefaultExtension(dialog.Path()))) {
+    // A read-only project opens for reading; what would change it says so.
+    if (!opened.Open(ProjectFile::WithDefaultExtension(dialog.Path()), FileAccess::AsAllowed)) {
         MessageBox(this, "Project File Not Found", "...Sorry", MB_OK);
         return;
     }
@@ -125,6 +127,10 @@ void MainWindow::AppendToProject() {
     if (!project.IsOpen()) {
         return;
     }
+    if (project.IsReadOnly()) {
+        ReportReadOnlyFile(this);
+        return;
+    }
     if (!project.HasRoom()) {
         ProjectWindow::ReportProjectFull(this);
         return;
@@ -141,7 +147,7 @@ void MainWindow::ExportProject() {
     Restore<ReferenceRecord> keptRecord(store.CurrentRecord, store.CurrentRecord);
     ExtensionSaveDialog dialog(this, "*.txt", &ProjectExportFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
-    if (!path) {
+    if (!path || RefuseFileInUse(*path)) {
         return;
     }
     Restore<bool> exporting(ProjectExporting, false);

@@ -2,11 +2,13 @@
 // through the open file.
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
 #include "mainwin/MainWindow.h"
+#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
 #include "store/FileNames.h"
 #include "store/SourceLine.h"
@@ -15,10 +17,11 @@ using namespace platform;
 
 namespace {
 
-// The limits of the old edit buffers, which are tighter than the fields.
-constexpr int AuthorsLimit = 254;
-constexpr int TitleLimit = 254;
-constexpr int AbstractLimit = 2872;
+// A control is read back with room for its whole field: a shorter read would cut a text that
+// came from the file on every save, although only another field was edited.
+template <std::size_t N> std::string FieldFromControl(const Window& window, int id, const char (&)[N]) {
+    return window.ItemText(id, static_cast<int>(N));
+}
 
 } // namespace
 
@@ -104,9 +107,10 @@ void MainWindow::ShowNewItem() {
 }
 
 void MainWindow::TakeItemTexts() {
-    StoreField(store.CurrentRecord.Authors, ItemText(111, AuthorsLimit + 1));
-    StoreField(store.CurrentRecord.Title, ItemText(112, TitleLimit + 1));
-    StoreField(store.CurrentRecord.Abstract, ItemText(114, AbstractLimit + 1));
+    ReferenceRecord& record = store.CurrentRecord;
+    StoreField(record.Authors, FieldFromControl(*this, 111, record.Authors));
+    StoreField(record.Title, FieldFromControl(*this, 112, record.Title));
+    StoreField(record.Abstract, FieldFromControl(*this, 114, record.Abstract));
 }
 
 void MainWindow::ReportFileFull() {
@@ -117,7 +121,8 @@ void MainWindow::ReportFileFull() {
 bool MainWindow::SaveItem() {
     if (!store.FileOpen) {
         FileDialog dialog(this, OFN_OVERWRITEPROMPT, "");
-        if (dialog.Execute() != IDOK) {
+        if (dialog.Execute() != IDOK || RefuseFileInUse(WithBibExtension(dialog.Path())) ||
+            RefuseReadOnlyFile(this, WithBibExtension(dialog.Path()))) {
             return false;
         }
         store.file.Create(WithBibExtension(dialog.Path()));
@@ -127,6 +132,10 @@ bool MainWindow::SaveItem() {
         store.CurrentIndex = 0;
         store.NewItemPending = false;
         return true;
+    }
+    if (store.file.IsReadOnly()) {
+        ReportReadOnlyFile(this);
+        return false;
     }
     const std::int32_t count = store.file.Count();
     // An empty file has no record to replace, whatever the flag says.

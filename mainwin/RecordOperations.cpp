@@ -5,6 +5,7 @@
 
 #include "dialogs/StatusPopup.h"
 #include "mainwin/MainWindow.h"
+#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "store/AuxiliaryFiles.h"
@@ -44,6 +45,10 @@ void MainWindow::PasteRecord() {
     }
     store.RecordClipboard = clipboard.ReadRecord(0);
     clipboard.Close();
+    if (store.FileOpen && store.file.IsReadOnly()) {
+        ReportReadOnlyFile(this);
+        return;
+    }
     if (MessageBox(this, "Sure you want to paste?", "Excuse me...", MB_YESNOCANCEL) != IDYES) {
         return;
     }
@@ -73,26 +78,35 @@ void MainWindow::DeleteRecord() {
         MessageBox(this, "File Must be Open!", "Sorry...", MB_OK);
         return;
     }
+    if (store.file.IsReadOnly()) {
+        ReportReadOnlyFile(this);
+        return;
+    }
     if (MessageBox(this, "Are You Sure?", "Delete Record", MB_YESNOCANCEL) != IDYES) {
         return;
     }
     const std::int32_t deleted = store.CurrentIndex;
-    const std::int32_t count = store.file.Count();
-    if (deleted >= count) {
-        return; // an empty file: nothing is shown from it, so there is nothing to delete
-    }
     WaitCursor wait;
-    ShowStatusPopup("Delete Record", "Deleting...", 5.0);
-    for (std::int32_t i = deleted; i + 1 < count; ++i) {
-        store.file.ReplaceRecord(i, store.file.ReadRecord(i + 1));
-        if (i % 10 == 0) {
-            // The spaces wrap the record number onto the pop-up's second line.
-            UpdateStatusPopup("Deleting...." + std::string(55, ' ') + "Shuffling Record " +
-                              std::to_string(i));
+    {
+        // Other programs' writers wait for the whole shuffle: a record appended part way through
+        // would be cut off by the truncation, which counts from the end as it was.
+        const FileLock lock = store.file.LockForWriting();
+        const std::int32_t count = store.file.Count();
+        if (deleted >= count) {
+            return; // an empty file: nothing is shown from it, so there is nothing to delete
         }
+        ShowStatusPopup("Delete Record", "Deleting...", 5.0);
+        for (std::int32_t i = deleted; i + 1 < count; ++i) {
+            store.file.ReplaceRecord(i, store.file.ReadRecord(i + 1));
+            if (i % 10 == 0) {
+                // The spaces wrap the record number onto the pop-up's second line.
+                UpdateStatusPopup("Deleting...." + std::string(55, ' ') + "Shuffling Record " +
+                                  std::to_string(i));
+            }
+        }
+        store.file.Seek(count - 1);
+        store.file.Truncate();
     }
-    store.file.Seek(count - 1);
-    store.file.Truncate();
     store.RequestedIndex = deleted > 0 ? deleted - 1 : 0;
     ShowRecord();
     RefillFolianView();

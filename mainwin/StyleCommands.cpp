@@ -1,11 +1,13 @@
 // The "Journal Style" box and the Style Editor: loading the style list at start-up, choosing a
 // style, and command 402 "Edit Style...".
 
+#include <cerrno>
 #include <string>
 
 #include "mainwin/MainWindow.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
+#include "store/FileError.h"
 #include "store/ReferenceRecord.h"
 #include "styles/StyleEditorDialog.h"
 #include "styles/StyleList.h"
@@ -36,7 +38,14 @@ ComboBox& MainWindow::StyleBox() {
 void MainWindow::LoadStyles() {
     CurrentStyle = NoStyleChosen;
     const std::string name(StyleFileName);
-    if (!styleFile.OpenExisting(name)) {
+    // A read-only style file gives its styles all the same; only saving a style is refused.
+    if (!styleFile.OpenExisting(name, FileAccess::AsAllowed)) {
+        // Only a style file that is not there is made anew: one that is there but cannot be
+        // opened is a file error, never "not found", and is never emptied.
+        if (const int error = errno; error != ENOENT) {
+            throw error != 0 ? FileError(FileOperation::Open, name, error)
+                             : FileError(FileOperation::Open, name, 0, "cannot be opened");
+        }
         MessageBox(this, std::string(StyleFileNotFoundMessage.text),
                    std::string(StyleFileNotFoundMessage.caption), MB_OK);
         styleFile.Create(name);

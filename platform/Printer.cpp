@@ -7,10 +7,14 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryFile>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +25,7 @@
 #include "platform/Dialog.h"
 #include "platform/Profile.h"
 #include "platform/QtSupport.h"
+#include "store/ReplacementFile.h"
 #include "store/Windows1252.h"
 
 namespace platform {
@@ -176,14 +181,53 @@ OutputFile OutputFileOf(std::string_view port, const char* extension, Window* ow
 
 // ---- Device contexts ----
 
+// A printed file is written beside its target and takes its place only when the job ends well, so
+// a failed or cut-off job leaves an earlier file of that name as it was.
+class SiblingOutput {
+public:
+    explicit SiblingOutput(std::string target) : target(std::move(target)) {}
+    ~SiblingOutput() {
+        if (!sibling.empty()) {
+            std::remove(sibling.c_str());
+        }
+    }
+    SiblingOutput(const SiblingOutput&) = delete;
+    SiblingOutput& operator=(const SiblingOutput&) = delete;
+
+    // The name to write to; empty when no file can be made beside the target.
+    const std::string& Begin() {
+        try {
+            sibling = CreateSibling(target);
+        } catch (const FileError&) {
+            sibling.clear();
+        }
+        return sibling;
+    }
+    bool Commit() {
+        try {
+            ReplaceWithSibling(sibling, target);
+        } catch (const FileError&) {
+            return false;
+        }
+        sibling.clear();
+        return true;
+    }
+
+private:
+    std::string target;
+    std::string sibling;
+};
+
 // PDF files and the system's print queues, through Qt's printer. A page end is only noted: the
 // next page begins with the next text, so that a job never ends on an empty page. A print queue
 // gets its job only once something is drawn; a PDF file is made at STARTDOC, so that a file that
-// cannot be written fails the job at once.
+// cannot be written fails the job at once. A queue's job is a PDF file handed to the spooler with
+// lp at ENDDOC, whose answer tells whether the job was taken (Qt's own hand-over drops it).
 class QtPrinterDC : public PrinterDC {
 public:
-    QtPrinterDC(const PageSettings& settings, bool toFile)
-        : printer(QPrinter::HighResolution), toFile(toFile) {
+    // With a file, the job is a PDF file of that name; otherwise it goes to the printer set up.
+    QtPrinterDC(const PageSettings& settings, std::string file)
+        : printer(QPrinter::HighResolution), toFile(!file.empty()), output(std::move(file)) {
         printer.setResolution(settings.resolution);
         printer.setPageSize(QPageSize(settings.PageSizeId()));
         printer.setPageOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -194,11 +238,38 @@ public:
 
     QPrinter printer;
 
+    // Prints to the system's queue of that name, with the page layout the queue gives.
+    void SendTo(const std::string& name) {
+        queue = name;
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(ToQt(name));
+        valid = printer.isValid();
+        const QPageLayout layout = printer.pageLayout();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(layout);
+    }
+
+    std::string FailureText() const override { return failure; }
+
     int Escape(int code, std::string_view data) override {
         switch (code) {
         case STARTDOC:
             printer.setDocName(ToQt(data));
+            if (!queue.empty()) {
+                spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/folianex-print-XXXXXX.pdf"));
+                if (!valid || !spool->open()) {
+                    return -1;
+                }
+                spool->close();
+                printer.setOutputFileName(spool->fileName());
+                return 1;
+            }
             if (toFile) {
+                const std::string& name = output.Begin();
+                if (name.empty()) {
+                    return -1;
+                }
+                printer.setOutputFileName(ToQtPath(name));
                 return Begin() ? 1 : -1;
             }
             return printer.isValid() ? 1 : -1;
@@ -208,11 +279,19 @@ public:
             }
             pageEnded = true;
             return 1;
-        case ENDDOC:
-            if (painter.isActive()) {
-                painter.end();
+        case ENDDOC: {
+            const bool drawn = painter.isActive();
+            if (drawn && !painter.end()) {
+                failed = true;
+            }
+            if (toFile && !failed && !output.Commit()) {
+                failed = true;
+            }
+            if (!queue.empty() && drawn && !failed && !Submit()) {
+                failed = true;
             }
             return failed ? -1 : 1;
+        }
         default:
             return -1;
         }
@@ -265,26 +344,59 @@ private:
 
     QPainter painter;
     QFont font;
+    // Hands the finished PDF to the spooler; false, with the spooler's words, when it is refused.
+    bool Submit() {
+        QProcess lp;
+        lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), ToQt(queue), QStringLiteral("-t"), printer.docName(),
+                                        QStringLiteral("--"), spool->fileName()});
+        if (!lp.waitForStarted()) {
+            failure = "The print command lp could not be started.";
+            return false;
+        }
+        lp.waitForFinished(60000);
+        if (lp.exitStatus() == QProcess::NormalExit && lp.exitCode() == 0) {
+            return true;
+        }
+        std::string said = lp.readAllStandardError().trimmed().toStdString();
+        // lp starts its words with its own name ("/usr/bin/lp: ").
+        const std::size_t colon = said.find(": ");
+        if (colon != std::string::npos && std::string_view(said).substr(0, colon).ends_with("lp")) {
+            said.erase(0, colon + 2);
+        }
+        failure = said.empty() ? "The spooler refused the job." : said;
+        return false;
+    }
+
     bool toFile;
+    SiblingOutput output;
+    std::string queue;
+    bool valid = true;
+    std::unique_ptr<QTemporaryFile> spool;
+    std::string failure;
     bool pageEnded = false;
     bool failed = false;
 };
 
 class TextPrinterDC : public PrinterDC {
 public:
-    TextPrinterDC(const TextSettings& settings, std::string path) : settings(settings), path(std::move(path)) {}
+    TextPrinterDC(const TextSettings& settings, std::string path) : settings(settings), output(std::move(path)) {}
 
     int Escape(int code, std::string_view) override {
         switch (code) {
-        case STARTDOC:
-            out.open(path, std::ios::binary | std::ios::trunc);
+        case STARTDOC: {
+            const std::string& name = output.Begin();
+            if (name.empty()) {
+                return -1;
+            }
+            out.open(name, std::ios::binary | std::ios::trunc);
             return out ? 1 : -1;
+        }
         case NEWFRAME:
             out << "\f\n";
             return out.flush() ? 1 : -1;
         case ENDDOC:
             out.close();
-            return out ? 1 : -1;
+            return out && output.Commit() ? 1 : -1;
         default:
             return -1;
         }
@@ -307,7 +419,7 @@ public:
 
 private:
     TextSettings settings;
-    std::string path;
+    SiblingOutput output;
     std::ofstream out;
 };
 
@@ -423,9 +535,8 @@ CreatedDC CreatePdfDC(const std::string& device, std::string_view port, Window* 
     if (file.path.empty()) {
         return {nullptr, file.cancelled};
     }
-    auto dc = std::make_unique<QtPrinterDC>(PageSettings::Read(SettingsSection(device, std::string(port))), true);
+    auto dc = std::make_unique<QtPrinterDC>(PageSettings::Read(SettingsSection(device, std::string(port))), file.path);
     dc->printer.setOutputFormat(QPrinter::PdfFormat);
-    dc->printer.setOutputFileName(ToQtPath(file.path));
     return {std::move(dc), false};
 }
 
@@ -443,9 +554,8 @@ CreatedDC CreateSpoolerDC(const std::string& device, std::string_view port, Wind
     if (!systemPrinters || QPrinterInfo::printerInfo(ToQt(device)).isNull()) {
         return {};
     }
-    auto dc = std::make_unique<QtPrinterDC>(PageSettings::Read(SettingsSection(device, std::string(port))), false);
-    dc->printer.setOutputFormat(QPrinter::NativeFormat);
-    dc->printer.setPrinterName(ToQt(device));
+    auto dc = std::make_unique<QtPrinterDC>(PageSettings::Read(SettingsSection(device, std::string(port))), "");
+    dc->SendTo(device);
     return {std::move(dc), false};
 }
 

@@ -33,6 +33,9 @@ public:
     virtual int DeviceCaps(int index) const = 0;
     // Windows-1252 text with its top left corner at (x, y).
     virtual void TextOut(int x, int y, std::string_view text) = 0;
+    // Why the last escape failed, as the system said it ("Destination "Office" is not accepting
+    // jobs."); empty when it did not say.
+    virtual std::string FailureText() const { return {}; }
 };
 
 struct CreatedDC {

@@ -71,7 +71,7 @@ void PageLayout::Close() {
         NewPage();
     }
     if (jobStatus > 0) {
-        device->EndDoc();
+        jobStatus = device->EndDoc();
     }
     device = nullptr;
 }

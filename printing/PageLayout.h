@@ -43,6 +43,7 @@ public:
     void PrintWrapped(std::string_view text);
     void NewPage();
     // Ends the last page unless it is still empty, then sends ENDDOC, unless a page end has failed.
+    // JobStatus then tells whether the job ended well (greater than 0).
     void Close();
 
     int JobStatus() const { return jobStatus; }

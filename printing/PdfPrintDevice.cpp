@@ -1,5 +1,7 @@
 #include "printing/PdfPrintDevice.h"
 
+#include "store/ReplacementFile.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +44,13 @@ std::string Number(double value) {
 
 PdfPrintDevice::PdfPrintDevice(std::string path, PdfPage page) : path(std::move(path)), page(page) {}
 
+PdfPrintDevice::~PdfPrintDevice() {
+    if (!sibling.empty()) {
+        out.close();
+        std::remove(sibling.c_str());
+    }
+}
+
 bool PdfPrintDevice::Check() {
     if (!out && error.empty()) {
         error = path + ": " + (errno != 0 ? std::strerror(errno) : "could not be written");
@@ -51,8 +60,14 @@ bool PdfPrintDevice::Check() {
 
 int PdfPrintDevice::StartDoc(std::string_view documentName) {
     title = documentName;
+    try {
+        sibling = CreateSibling(path);
+    } catch (const FileError& failure) {
+        error = path + ": " + std::strerror(failure.ErrorCode());
+        return -1;
+    }
     errno = 0;
-    out.open(path, std::ios::binary | std::ios::trunc);
+    out.open(sibling, std::ios::binary | std::ios::trunc);
     if (!Check()) {
         return -1;
     }
@@ -149,7 +164,17 @@ int PdfPrintDevice::EndDoc() {
         << xref << "\n%%EOF\n";
     errno = 0;
     out.close();
-    return Check() ? 1 : -1;
+    if (!Check()) {
+        return -1;
+    }
+    try {
+        ReplaceWithSibling(sibling, path);
+    } catch (const FileError& failure) {
+        error = path + ": " + std::strerror(failure.ErrorCode());
+        return -1;
+    }
+    sibling.clear();
+    return 1;
 }
 
 } // namespace printing

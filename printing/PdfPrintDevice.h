@@ -23,10 +23,15 @@ struct PdfPage {
 // A printer that writes a PDF file of plain text pages in one standard font (Courier, so nothing is
 // embedded). Texts are Windows-1252, which the font takes as it stands (WinAnsiEncoding). The file
 // is created at STARTDOC; a page is begun by its first text and written out at NEWFRAME. A
-// document without a page gets one empty page, since a PDF file needs at least one.
+// document without a page gets one empty page, since a PDF file needs at least one. The document is
+// written beside the file and takes its place at EndDoc, so a failed or cut-off job leaves the
+// previous file as it was.
 class PdfPrintDevice : public PrintDevice {
 public:
     explicit PdfPrintDevice(std::string path, PdfPage page = {});
+    ~PdfPrintDevice() override;
+    PdfPrintDevice(const PdfPrintDevice&) = delete;
+    PdfPrintDevice& operator=(const PdfPrintDevice&) = delete;
 
     int StartDoc(std::string_view documentName) override;
     int NewFrame() override;
@@ -48,6 +53,7 @@ private:
     bool Check();
 
     std::string path;
+    std::string sibling; // the document being written, until EndDoc
     PdfPage page;
     std::ofstream out;
     std::string error;

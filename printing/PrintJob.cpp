@@ -17,6 +17,7 @@ public:
     int FontHeight() override { return dc->TextHeight(); }
     int PrintableHeight() override { return dc->DeviceCaps(VERTRES); }
     void TextOut(int x, int y, std::string_view text) override { dc->TextOut(x, y, text); }
+    std::string FailureText() const { return dc->FailureText(); }
 
 private:
     std::unique_ptr<PrinterDC> dc;
@@ -36,6 +37,7 @@ PrintJob::~PrintJob() { EndJob(); }
 
 bool PrintJob::StartJob(std::string_view documentName, const PrinterName& printer, Window* owner) {
     EndJob();
+    this->owner = owner;
     CreatedDC created = CreateDC(printer.driver, printer.device, printer.port, owner);
     if (created.cancelled) {
         return false;
@@ -58,5 +60,12 @@ void PrintJob::EndJob() {
     }
     layout.Close();
     GetDesktop().SetCursor(CursorShape::Arrow);
+    // A job that the printer, the spooler or the file system did not take would otherwise look
+    // printed.
+    if (layout.JobStatus() <= 0) {
+        const std::string reason = device->FailureText();
+        MessageBox(owner, "The job was not printed." + (reason.empty() ? std::string() : "\n" + reason), "ERROR",
+                   MB_OK | MB_ICONEXCLAMATION);
+    }
     device.reset();
 }

@@ -33,6 +33,7 @@ public:
     void PrintLine(std::string_view text) { layout.PrintLine(text); }
     void PrintWrapped(std::string_view text) { layout.PrintWrapped(text); }
     void NewPage() { layout.NewPage(); }
+    // Ends the document; a job that failed on the way or was not taken at its end is reported.
     void EndJob();
 
     bool JobOpen() const { return layout.IsOpen(); }
@@ -42,4 +43,5 @@ private:
     class Device;
     std::unique_ptr<Device> device;
     printing::PageLayout layout;
+    platform::Window* owner = nullptr;
 };

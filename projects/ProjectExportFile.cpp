@@ -1,7 +1,6 @@
 #include "projects/ProjectExportFile.h"
 
 #include <cerrno>
-#include <span>
 
 std::string ProjectExportFile::WithDefaultExtension(std::string_view path) {
     const std::size_t slash = path.rfind('/');
@@ -20,5 +19,12 @@ void ProjectExportFile::Append(std::optional<int> number, std::string_view plain
     std::string entry = number ? std::to_string(*number) + ". " : std::string();
     entry += plainText;
     entry += "\r\n";
-    file.WriteAt(file.Size(), std::as_bytes(std::span(entry.data(), entry.size())));
+    file->Write(entry);
+}
+
+void ProjectExportFile::Close() {
+    if (file) {
+        std::unique_ptr<ReplacementFile> closing = std::move(file);
+        closing->Commit();
+    }
 }

@@ -1,25 +1,28 @@
 #pragma once
 
-#include "store/BinaryFile.h"
+#include "store/ReplacementFile.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 // The reference list that Export Project writes: one entry per formatted reference, each the
 // number and ". " when numbering was chosen, the plain citation, then CR LF; no empty lines, no
-// header. Every entry goes straight to the system. Failures throw FileError.
+// header. The list is written beside the file and takes its place at Close, so a failure or a
+// kill part way leaves the previous file as it was. Failures throw FileError.
 class ProjectExportFile {
 public:
     // ".txt" is added when the file's own name (after the last "/") has no "." at all.
     static std::string WithDefaultExtension(std::string_view path);
 
-    // Creates the file, or empties an existing one, under the name as given.
-    void Create(const std::string& path) { file.Create(path); }
-    bool IsOpen() const noexcept { return file.IsOpen(); }
+    // Starts the new file under the name as given; an existing file is replaced at Close.
+    void Create(const std::string& path) { file = std::make_unique<ReplacementFile>(path); }
+    bool IsOpen() const noexcept { return file != nullptr; }
     void Append(std::optional<int> number, std::string_view plainText);
-    void Close() { file.Close(); }
+    // Puts the whole list in the file's place.
+    void Close();
 
 private:
-    BinaryFile file;
+    std::unique_ptr<ReplacementFile> file;
 };

@@ -3,20 +3,12 @@
 #include "projects/ProjectListLine.h"
 #include "store/BinaryFile.h"
 #include "store/FileError.h"
+#include "store/OutputCheck.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-
-namespace {
-
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
-}
-
-} // namespace
 
 std::string ProjectFile::WithDefaultExtension(std::string_view path) {
     const std::size_t slash = path.rfind('/');
@@ -34,9 +26,9 @@ void ProjectFile::Create(const std::string& path) {
     name = path;
 }
 
-bool ProjectFile::Open(const std::string& path) {
+bool ProjectFile::Open(const std::string& path, FileAccess access) {
     ReferenceFile opened;
-    if (!opened.OpenExisting(path)) {
+    if (!opened.OpenExisting(path, access)) {
         return false;
     }
     file.Close();
@@ -48,6 +40,7 @@ bool ProjectFile::Open(const std::string& path) {
 void ProjectFile::Close() { file.Close(); }
 
 void ProjectFile::Insert(std::int32_t index, const ReferenceRecord& record) {
+    const FileLock lock = file.LockForWriting();
     const std::int32_t count = Count();
     if (index < 0 || index > count) {
         throw FileError(FileOperation::Write, Path(), 0, "no such place in the project");
@@ -62,6 +55,7 @@ void ProjectFile::Insert(std::int32_t index, const ReferenceRecord& record) {
 }
 
 void ProjectFile::Remove(std::int32_t index) {
+    const FileLock lock = file.LockForWriting();
     const std::int32_t count = Count();
     if (index < 0 || index >= count) {
         throw FileError(FileOperation::Write, Path(), 0, "no such record in the project");

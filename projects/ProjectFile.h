@@ -22,10 +22,12 @@ public:
 
     // Creates the file, or empties an existing one, and keeps it open.
     void Create(const std::string& path);
-    // False when the file cannot be opened; nothing changes then.
-    bool Open(const std::string& path);
+    // False when the file cannot be opened as asked; nothing changes then.
+    bool Open(const std::string& path, FileAccess access = FileAccess::ReadWrite);
     void Close();
     bool IsOpen() const noexcept { return file.IsOpen(); }
+    // Open for reading only: every change fails with a FileError, so check first.
+    bool IsReadOnly() const noexcept { return file.IsReadOnly(); }
     // ProjectName: empty when no project was ever opened.
     const std::string& Name() const noexcept { return name; }
     // The file the project works on now.
@@ -37,8 +39,9 @@ public:
     bool HasRoom() const { return Count() < MaxRecords; }
     void Append(const ReferenceRecord& record) { file.Append(record); }
     // Puts the record at index, 0 <= index <= Count, moving it and the later ones one place on.
+    // Other writers wait until the whole move is done.
     void Insert(std::int32_t index, const ReferenceRecord& record);
-    // Drops the record at index, moving the later ones one place back.
+    // Drops the record at index, moving the later ones one place back; under the lock too.
     void Remove(std::int32_t index);
 
     // Save Project: the records are copied into the scratch file, which then replaces `target` in a

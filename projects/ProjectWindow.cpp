@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Menu.h"
 #include "projects/ProjectListLine.h"
+#include "store/FileMessages.h"
 
 using namespace platform;
 
@@ -105,7 +106,18 @@ void ProjectWindow::CopyReference() {
     }
 }
 
+bool ProjectWindow::RefuseReadOnly() {
+    if (!project.IsReadOnly()) {
+        return false;
+    }
+    MessageBox(this, std::string(ReadOnlyFileMessage.text), std::string(ReadOnlyFileMessage.caption), MB_OK);
+    return true;
+}
+
 void ProjectWindow::CutReference() {
+    if (RefuseReadOnly()) {
+        return;
+    }
     if (const auto index = SelectedIndex()) {
         store.RecordClipboard = project.Read(*index);
         project.Remove(*index);
@@ -114,6 +126,9 @@ void ProjectWindow::CutReference() {
 }
 
 void ProjectWindow::PasteReference() {
+    if (RefuseReadOnly()) {
+        return;
+    }
     if (const auto index = SelectedIndex()) {
         if (!project.HasRoom()) {
             ReportProjectFull(this);
@@ -125,6 +140,9 @@ void ProjectWindow::PasteReference() {
 }
 
 void ProjectWindow::PasteAtEnd() {
+    if (RefuseReadOnly()) {
+        return;
+    }
     if (!project.HasRoom()) {
         ReportProjectFull(this);
         return;

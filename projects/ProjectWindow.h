@@ -41,6 +41,8 @@ protected:
 private:
     // The selected line's index, or nothing after the default beep.
     std::optional<std::int32_t> SelectedIndex();
+    // "File is read-only" for a change to a project opened for reading only: true when refused.
+    bool RefuseReadOnly();
     void CopyReference();
     void CutReference();
     void PasteReference();

@@ -43,7 +43,9 @@ ensure_packages() {
 # What a build needs, and what the program needs to show its windows and be tried under Xvfb.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools fonts-dejavu-core libcli11-dev nlohmann-json3-dev)
 RUN_PACKAGES=(libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-dejavu-core)
-TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool imagemagick bibtool poppler-utils python3 jabref)
+# cups-daemon and cups-client: a private spooler for the print queue tests; openbox: a window
+# manager for the tests that use menus as a user does.
+TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool imagemagick bibtool poppler-utils python3 jabref cups-daemon cups-client openbox)
 # clang builds the fuzz targets; its runtime (sanitizers, libFuzzer) is only recommended by it.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

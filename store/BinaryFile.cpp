@@ -1,14 +1,18 @@
 #include "store/BinaryFile.h"
 
 #include "store/FileFaults.h"
+#include "store/FileLock.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -41,10 +45,43 @@ bool IsRegularFile(int descriptor) {
     return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+constexpr mode_t AnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+bool GrantsNoWrite(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && (status.st_mode & AnyWrite) == 0;
+}
+
+// The system refuses to write the file for this user, or for the file system.
+bool RefusesWriting(int errorCode) {
+    return errorCode == EACCES || errorCode == EPERM || errorCode == EROFS;
+}
+
+// O_NONBLOCK keeps a FIFO planted under the name from blocking the open; it is refused after.
+int OpenRegular(const std::string& path, int flags, mode_t mode = 0) {
+    const int opened = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+    if (opened < 0)
+        return -1;
+    if (!IsRegularFile(opened) || ::fcntl(opened, F_SETFL, 0) != 0) {
+        ::close(opened);
+        errno = EINVAL;
+        return -1;
+    }
+    return opened;
+}
+
+std::string LockTimeoutReason() {
+    const auto milliseconds = static_cast<std::int64_t>(FileLock::WaitLimit().count());
+    const std::string wait = milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
+                                                      : std::to_string(milliseconds) + " ms";
+    return "another program kept the file locked for " + wait + ", so nothing was written";
+}
+
 } // namespace
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : descriptor(std::exchange(other.descriptor, -1)), path(std::move(other.path)) {
+    : descriptor(std::exchange(other.descriptor, -1)), readOnly(std::exchange(other.readOnly, false)),
+      lockDepth(std::exchange(other.lockDepth, 0)), path(std::move(other.path)) {
     other.path.clear();
 }
 
@@ -52,6 +89,8 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         Reset();
         descriptor = std::exchange(other.descriptor, -1);
+        readOnly = std::exchange(other.readOnly, false);
+        lockDepth = std::exchange(other.lockDepth, 0);
         path = std::move(other.path);
         other.path.clear();
     }
@@ -64,8 +103,10 @@ BinaryFile::~BinaryFile() {
 
 void BinaryFile::Reset() noexcept {
     if (descriptor >= 0)
-        ::close(descriptor);
+        ::close(descriptor); // which drops the lock with it
     descriptor = -1;
+    readOnly = false;
+    lockDepth = 0;
     path.clear();
 }
 
@@ -73,19 +114,47 @@ void BinaryFile::Fail(FileOperation operation, int errorCode) const {
     throw FileError(operation, path, errorCode);
 }
 
-bool BinaryFile::OpenExisting(const std::string& newPath) {
+void BinaryFile::Fail(FileOperation operation, int errorCode, std::string_view reason) const {
+    throw FileError(operation, path, errorCode, reason);
+}
+
+bool BinaryFile::OpenExisting(const std::string& newPath, FileAccess access) {
     Close();
-    if (FileFaults::Take(FileOperation::Open))
-        return false;
-    // O_NONBLOCK keeps a FIFO planted under the name from blocking the open; it is refused below.
-    const int opened = ::open(newPath.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    if (opened < 0)
-        return false;
-    if (!IsRegularFile(opened) || ::fcntl(opened, F_SETFL, 0) != 0) {
-        ::close(opened);
-        return false;
+    int refused = 0; // why the system would not open it for writing
+    if (const auto fault = FileFaults::Take(FileOperation::Open)) {
+        if (access != FileAccess::AsAllowed || !RefusesWriting(fault->errorCode)) {
+            errno = fault->errorCode;
+            return false;
+        }
+        refused = fault->errorCode;
+    }
+    int opened = -1;
+    bool openedReadOnly = access == FileAccess::ReadOnly;
+    if (!openedReadOnly && refused == 0) {
+        opened = OpenRegular(newPath, O_RDWR);
+        if (opened < 0)
+            refused = errno;
+    }
+    if (opened >= 0 && GrantsNoWrite(opened)) {
+        if (access == FileAccess::ReadWrite) {
+            ::close(opened);
+            errno = EACCES;
+            return false;
+        }
+        openedReadOnly = true; // the descriptor could write, but the mode says no
+    } else if (opened < 0) {
+        if (!openedReadOnly && (access != FileAccess::AsAllowed || !RefusesWriting(refused))) {
+            errno = refused;
+            return false;
+        }
+        opened = OpenRegular(newPath, O_RDONLY);
+        if (opened < 0)
+            return false;
+        openedReadOnly = true;
     }
     descriptor = opened;
+    readOnly = openedReadOnly;
+    lockDepth = 0;
     path = newPath;
     return true;
 }
@@ -94,14 +163,59 @@ void BinaryFile::Create(const std::string& newPath) {
     Close();
     if (const auto fault = FileFaults::Take(FileOperation::Create))
         throw FileError(FileOperation::Create, newPath, fault->errorCode);
-    const int opened = ::open(newPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    const bool existed = ::access(newPath.c_str(), F_OK) == 0;
+    // Emptied under the lock, not by O_TRUNC, so that a writer busy with the file finishes first.
+    const int opened = ::open(newPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (opened < 0)
         throw FileError(FileOperation::Create, newPath, errno);
     if (!IsRegularFile(opened) || ::fcntl(opened, F_SETFL, 0) != 0) {
         ::close(opened);
         throw FileError(FileOperation::Create, newPath, 0, "not a regular file");
     }
+    if (existed && GrantsNoWrite(opened)) {
+        ::close(opened);
+        throw FileError(FileOperation::Create, newPath, EACCES, ReadOnlyReason);
+    }
     descriptor = opened;
+    readOnly = false;
+    lockDepth = 0;
+    path = newPath;
+    try {
+        const FileLock lock(*this, FileOperation::Create);
+        int result;
+        do {
+            result = ::ftruncate(descriptor, 0);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0)
+            Fail(FileOperation::Create, errno);
+    } catch (...) {
+        Reset();
+        throw;
+    }
+}
+
+void BinaryFile::OpenOrCreate(const std::string& newPath) {
+    Close();
+    if (const auto fault = FileFaults::Take(FileOperation::Create))
+        throw FileError(FileOperation::Create, newPath, fault->errorCode);
+    const bool existed = ::access(newPath.c_str(), F_OK) == 0;
+    const FileOperation operation = existed ? FileOperation::Open : FileOperation::Create;
+    const int opened = OpenRegular(newPath, O_RDWR | O_CREAT, 0666);
+    if (opened < 0) {
+        const int errorCode = errno;
+        if (errorCode == EINVAL)
+            throw FileError(operation, newPath, 0, "not a regular file");
+        if (existed && RefusesWriting(errorCode) && IsReadOnlyFile(newPath))
+            throw FileError(operation, newPath, errorCode, ReadOnlyReason);
+        throw FileError(operation, newPath, errorCode);
+    }
+    if (existed && GrantsNoWrite(opened)) {
+        ::close(opened);
+        throw FileError(operation, newPath, EACCES, ReadOnlyReason);
+    }
+    descriptor = opened;
+    readOnly = false;
+    lockDepth = 0;
     path = newPath;
 }
 
@@ -115,9 +229,44 @@ void BinaryFile::Close() {
         errorCode = fault->errorCode;
     const std::string closedPath = std::move(path);
     descriptor = -1;
+    readOnly = false;
+    lockDepth = 0;
     path.clear();
     if (errorCode != 0)
         throw FileError(FileOperation::Close, closedPath, errorCode);
+}
+
+void BinaryFile::Lock(FileOperation operation) {
+    if (descriptor < 0)
+        Fail(operation, EBADF);
+    if (readOnly)
+        Fail(operation, EACCES, ReadOnlyReason);
+    if (lockDepth > 0) {
+        ++lockDepth;
+        return;
+    }
+    // flock cannot wait with a limit, so it is tried again at growing intervals up to the limit.
+    const auto deadline = std::chrono::steady_clock::now() + FileLock::WaitLimit();
+    auto pause = std::chrono::microseconds(200);
+    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            Fail(operation, errno);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            Fail(operation, EWOULDBLOCK, LockTimeoutReason());
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
+    lockDepth = 1;
+}
+
+void BinaryFile::Unlock() noexcept {
+    if (lockDepth <= 0 || --lockDepth > 0)
+        return;
+    if (descriptor >= 0)
+        ::flock(descriptor, LOCK_UN);
 }
 
 std::uint64_t BinaryFile::Size() const {
@@ -159,6 +308,7 @@ void BinaryFile::WriteAt(std::uint64_t offset, std::span<const std::byte> data) 
         Fail(FileOperation::Write, EBADF);
     if (offset > MaxOffset - data.size())
         Fail(FileOperation::Write, EFBIG);
+    const FileLock lock(*this, FileOperation::Write);
     if (const auto fault = FileFaults::Take(FileOperation::Write)) {
         if (fault->bytesWritten) {
             const std::size_t part = std::min(*fault->bytesWritten, data.size());
@@ -180,12 +330,20 @@ void BinaryFile::Truncate(std::uint64_t size) {
         Fail(FileOperation::Truncate, fault->errorCode);
     if (size > MaxOffset)
         Fail(FileOperation::Truncate, EFBIG);
+    const FileLock lock(*this, FileOperation::Truncate);
     int result;
     do {
         result = ::ftruncate(descriptor, static_cast<off_t>(size));
     } while (result != 0 && errno == EINTR);
     if (result != 0)
         Fail(FileOperation::Truncate, errno);
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    return (status.st_mode & AnyWrite) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 void RenameFile(const std::string& from, const std::string& to) {

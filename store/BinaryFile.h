@@ -7,9 +7,23 @@
 #include <span>
 #include <string>
 
+// How OpenExisting opens a file. A file counts as read-only when the system will not open it for
+// writing or when its mode grants nobody write permission: the owner's chmod says read-only even to
+// root, who could write it anyway.
+enum class FileAccess {
+    ReadWrite, // fails on a read-only file
+    ReadOnly,  // for commands that only read
+    AsAllowed, // read-write, or read-only when the file is read-only
+};
+
 // A regular file read and written at explicit offsets, straight to the system: no buffer, no cache,
 // so whatever a write has returned is in the file. Every failure throws a FileError, except opening an
 // existing file, which callers report themselves. Failures can be injected through FileFaults.
+//
+// Every write, truncation and creation holds the file's advisory write lock (FileLock) while it runs,
+// so that writers in other processes, or through another open of the same file, take turns. A writer
+// that computes where to write (the end, for an append) holds a FileLock of its own around that and
+// the write.
 class BinaryFile {
 public:
     BinaryFile() = default;
@@ -19,16 +33,23 @@ public:
     BinaryFile& operator=(const BinaryFile&) = delete;
     ~BinaryFile(); // closes without reporting
 
-    // Opens an existing regular file for reading and writing; false when it cannot be opened. A file
-    // that is open already is closed first.
-    bool OpenExisting(const std::string& path);
-    // Creates the file, or empties an existing one, for reading and writing.
+    // Opens an existing regular file; false, with errno set, when it cannot be opened as asked. A
+    // file that is open already is closed first.
+    bool OpenExisting(const std::string& path, FileAccess access = FileAccess::ReadWrite);
+    // Creates the file, or empties an existing one, for reading and writing. An existing read-only
+    // file is refused.
     void Create(const std::string& path);
+    // Opens the file for reading and writing, creating it empty when there is none: for writers that
+    // add to a file that may not exist yet, so that two of them starting at once never empty what the
+    // other wrote. An existing read-only file is refused.
+    void OpenOrCreate(const std::string& path);
     // Does nothing when no file is open. The file counts as closed even when the system reports an
     // error.
     void Close();
 
     bool IsOpen() const noexcept { return descriptor >= 0; }
+    // Opened for reading only: every write, truncation and lock fails with a FileError.
+    bool IsReadOnly() const noexcept { return readOnly; }
     // The path as given to OpenExisting or Create; empty when no file is open.
     const std::string& Path() const noexcept { return path; }
 
@@ -40,12 +61,26 @@ public:
     void Truncate(std::uint64_t size);
 
 private:
+    friend class FileLock;
+
     [[noreturn]] void Fail(FileOperation operation, int errorCode) const;
+    [[noreturn]] void Fail(FileOperation operation, int errorCode, std::string_view reason) const;
     void Reset() noexcept;
+    // The lock is taken once per open however deeply FileLocks nest.
+    void Lock(FileOperation operation);
+    void Unlock() noexcept;
 
     int descriptor = -1;
+    bool readOnly = false;
+    int lockDepth = 0;
     std::string path;
 };
+
+// The file exists and is read-only in the sense of FileAccess: a writer would be refused.
+bool IsReadOnlyFile(const std::string& path);
+
+// The reason of the FileError of a write to a file opened for reading only.
+inline constexpr std::string_view ReadOnlyReason = "the file is read-only";
 
 // Renames a file, replacing any file of the new name.
 void RenameFile(const std::string& from, const std::string& to);

@@ -11,7 +11,9 @@
 // Nothing is armed outside tests.
 class FileFaults {
 public:
-    // The nth call of the operation fails with errorCode and does nothing.
+    // The nth call of the operation fails with errorCode and does nothing. An Open failing with
+    // EACCES, EPERM or EROFS stands for a file the system will not open for writing: OpenExisting
+    // with FileAccess::AsAllowed then opens it for reading, as it does for such a file on disk.
     static void Fail(FileOperation operation, int nth, int errorCode);
     // The nth write puts only its first bytesWritten bytes on disk, then fails with errorCode.
     static void ShortWrite(int nth, std::size_t bytesWritten, int errorCode = ENOSPC);

@@ -22,18 +22,27 @@ void ReferenceFile::RequireOpen(FileOperation operation) const {
         throw FileError(operation, Path(), EBADF, "no file is open");
 }
 
-bool ReferenceFile::OpenExisting(const std::string& path) {
+bool ReferenceFile::OpenExisting(const std::string& path, FileAccess access) {
     position = 0;
-    return file.OpenExisting(path);
+    atEnd = false;
+    return file.OpenExisting(path, access);
 }
 
 void ReferenceFile::Create(const std::string& path) {
     position = 0;
+    atEnd = true;
     file.Create(path);
+}
+
+void ReferenceFile::OpenOrCreate(const std::string& path) {
+    position = 0;
+    atEnd = false;
+    file.OpenOrCreate(path);
 }
 
 void ReferenceFile::Close() {
     position = 0;
+    atEnd = false;
     file.Close();
 }
 
@@ -50,6 +59,13 @@ void ReferenceFile::Seek(std::int32_t index) {
         throw FileError(FileOperation::Seek, Path(), EINVAL,
                         "record " + std::to_string(index) + " is outside the file of " + Records(count));
     position = index;
+    atEnd = index == count;
+}
+
+void ReferenceFile::SeekEnd() {
+    RequireOpen(FileOperation::Seek);
+    position = Count();
+    atEnd = true;
 }
 
 ReferenceRecord ReferenceFile::Read() {
@@ -64,27 +80,29 @@ ReferenceRecord ReferenceFile::Read() {
         throw FileError(FileOperation::Read, Path(), 0,
                         "the file ended inside record " + std::to_string(position));
     ++position;
+    atEnd = false;
     return record;
 }
 
 void ReferenceFile::Write(const ReferenceRecord& record) {
-    RequireOpen(FileOperation::Write);
-    const std::int32_t count = Count();
-    if (position > count)
-        throw FileError(FileOperation::Write, Path(), EINVAL,
-                        "record " + std::to_string(position) + " is past the end of a file of " +
-                            Records(count));
-    if (position == count && count >= MaxRecords)
-        throw FileError(FileOperation::Write, Path(), EFBIG);
-    file.WriteAt(RecordOffset(position), std::as_bytes(std::span(&record, 1)));
-    ++position;
+    WriteHere(std::span(&record, 1));
 }
 
 void ReferenceFile::WriteRecords(std::span<const ReferenceRecord> records) {
-    RequireOpen(FileOperation::Write);
-    if (records.empty())
+    if (records.empty()) {
+        RequireOpen(FileOperation::Write);
         return;
+    }
+    WriteHere(records);
+}
+
+std::int32_t ReferenceFile::WriteHere(std::span<const ReferenceRecord> records) {
+    RequireOpen(FileOperation::Write);
+    // Where the records go, and whether they fit, is decided under the lock.
+    const FileLock lock(file, FileOperation::Write);
     const std::int32_t count = Count();
+    if (atEnd)
+        position = count;
     if (position > count)
         throw FileError(FileOperation::Write, Path(), EINVAL,
                         "record " + std::to_string(position) + " is past the end of a file of " +
@@ -93,17 +111,21 @@ void ReferenceFile::WriteRecords(std::span<const ReferenceRecord> records) {
     if (end > count && end > MaxRecords)
         throw FileError(FileOperation::Write, Path(), EFBIG);
     file.WriteAt(RecordOffset(position), std::as_bytes(records));
+    const std::int32_t first = position;
     position = static_cast<std::int32_t>(end);
+    return first;
 }
 
 void ReferenceFile::Truncate() {
     RequireOpen(FileOperation::Truncate);
+    const FileLock lock(file, FileOperation::Truncate);
     const std::int32_t count = Count();
     if (position > count)
         throw FileError(FileOperation::Truncate, Path(), EINVAL,
                         "record " + std::to_string(position) + " is past the end of a file of " +
                             Records(count));
     file.Truncate(RecordOffset(position));
+    atEnd = true;
 }
 
 ReferenceRecord ReferenceFile::ReadRecord(std::int32_t index) {
@@ -135,8 +157,7 @@ void ReferenceFile::ReplaceRecord(std::int32_t index, const ReferenceRecord& rec
 }
 
 std::int32_t ReferenceFile::Append(const ReferenceRecord& record) {
-    const std::int32_t index = Count();
-    Seek(index);
-    Write(record);
-    return index;
+    RequireOpen(FileOperation::Write);
+    atEnd = true;
+    return WriteHere(std::span(&record, 1));
 }

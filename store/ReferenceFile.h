@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/BinaryFile.h"
+#include "store/FileLock.h"
 #include "store/ReferenceRecord.h"
 
 #include <cstdint>
@@ -12,16 +13,28 @@ inline constexpr int MaxRecords = 32767;
 
 // A sequence of ReferenceRecords with no header: record i lies at i * 4442. The count is taken from
 // the file's length each time, so a record is on disk as soon as Write returns and a trailing
-// partial record is never counted. Every failure other than OpenExisting throws a FileError.
+// partial record is never counted: the next append writes over it. Every failure other than
+// OpenExisting throws a FileError.
+//
+// Other programs may write the same file at the same time (folian-cli, a second session). Every
+// write holds the file's lock, and a write at the end goes wherever the end is under that lock, so
+// that two writers appending both land. A write that changes several records at once (a shuffle)
+// holds LockForWriting around all of it.
 class ReferenceFile {
 public:
-    // False when the file cannot be opened for reading and writing; the caller reports it.
-    bool OpenExisting(const std::string& path);
+    // False when the file cannot be opened as asked; the caller reports it.
+    bool OpenExisting(const std::string& path, FileAccess access = FileAccess::ReadWrite);
     // Creates the file, or empties an existing one.
     void Create(const std::string& path);
+    // Opens the file for reading and writing, or creates it empty when there is none. Throws.
+    void OpenOrCreate(const std::string& path);
     void Close();
     bool IsOpen() const noexcept { return file.IsOpen(); }
+    // Open for reading only: every write fails with a FileError, so check first.
+    bool IsReadOnly() const noexcept { return file.IsReadOnly(); }
     const std::string& Path() const noexcept { return file.Path(); }
+    // Keeps other writers out until it goes; waits at most FileLock::WaitLimit for them.
+    [[nodiscard]] FileLock LockForWriting() { return FileLock(file); }
 
     // Whole records only.
     std::int32_t Count() const;
@@ -29,9 +42,13 @@ public:
     std::int32_t Position() const noexcept { return position; }
     // 0 <= index <= Count.
     void Seek(std::int32_t index);
+    // Puts the position at the end, which then stays there as other writers append: the next
+    // Write appends after them. (Seek(Count()) may count before another writer appends, and then
+    // stands on that writer's record.)
+    void SeekEnd();
     // Reads the record at the position, which must be below Count, and advances.
     ReferenceRecord Read();
-    // Replaces the record at the position or, at Count, appends one; advances. Appending beyond
+    // Replaces the record at the position or, at the end, appends one; advances. Appending beyond
     // MaxRecords records fails with EFBIG.
     void Write(const ReferenceRecord& record);
     // Writes the records one after the other from the position in a single write, and advances past
@@ -46,12 +63,16 @@ public:
     // must lie below Count. Leaves the position alone.
     void ReadRecords(std::int32_t first, std::span<ReferenceRecord> records);
     void ReplaceRecord(std::int32_t index, const ReferenceRecord& record);
-    // Returns the new record's index, the old Count.
+    // Returns the new record's index: the Count when it was written.
     std::int32_t Append(const ReferenceRecord& record);
 
 private:
     void RequireOpen(FileOperation operation) const;
+    // Write and WriteRecords: the index of the first record written.
+    std::int32_t WriteHere(std::span<const ReferenceRecord> records);
 
     BinaryFile file;
     std::int32_t position = 0;
+    // The position is the end of the file, wherever that is when the next write comes.
+    bool atEnd = false;
 };

@@ -4,8 +4,11 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BinaryFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileError.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileFaults.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReplacementFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Windows1252.cpp

@@ -4,7 +4,6 @@
 #include "store/ReferenceRecord.h"
 #include "styles/StyleFile.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,9 +55,11 @@ StyleRecord Make(const Starter& starter) {
     return style;
 }
 
+// A path that cannot even be looked at (a "folder" that is a file, one that may not be searched)
+// holds no style file: making the scratch file there then fails and says why.
 bool Exists(const std::string& path) {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 || errno != ENOENT;
+    return ::lstat(path.c_str(), &status) == 0;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/Control.h"
 #include "platform/Desktop.h"
+#include "store/FileMessages.h"
 #include "store/ReferenceRecord.h"
 #include "styles/StyleMessages.h"
 
@@ -179,6 +180,12 @@ StyleRecord StyleEditorDialog::Collected() const {
 
 void StyleEditorDialog::Save() {
     const StyleRecord style = Collected();
+    // The dialog stays open, as for a full file, so that the user can still cancel.
+    if (file.IsReadOnly()) {
+        MessageBox(this, std::string(ReadOnlyFileMessage.text), std::string(ReadOnlyFileMessage.caption),
+                   MB_OK);
+        return;
+    }
     if (IsNewStyle() && file.IsFull()) {
         MessageBox(this, std::string(StyleFileFullMessage.text), std::string(StyleFileFullMessage.caption),
                    MB_OK | MB_ICONSTOP);

@@ -43,6 +43,7 @@ StyleRecord StyleFile::Read(std::int32_t index) const {
 
 void StyleFile::Write(std::int32_t index, const StyleRecord& style) {
     RequireOpen(FileOperation::Write);
+    const FileLock lock(file, FileOperation::Write);
     const std::int32_t count = Count();
     if (index < 0 || index > count)
         throw FileError(FileOperation::Write, Path(), EINVAL,
@@ -53,6 +54,8 @@ void StyleFile::Write(std::int32_t index, const StyleRecord& style) {
 }
 
 std::int32_t StyleFile::Append(const StyleRecord& style) {
+    RequireOpen(FileOperation::Write);
+    const FileLock lock(file, FileOperation::Write);
     const std::int32_t index = Count();
     Write(index, style);
     return index;

@@ -129,6 +129,15 @@ TEST_F(StoreReceivedReferenceTest, AppendsToTheOpenFileAndLeavesTheIndexAlone) {
     EXPECT_FALSE(std::ifstream(directory.File("tempfile.bib")).good());
 }
 
+TEST_F(StoreReceivedReferenceTest, AReadOnlyFileIsLeftAsItIsAndSaidSo) {
+    WriteBib(directory.File("tempfile.bib"), {{{"Authors", "A"}}});
+    ASSERT_EQ(chmod(directory.File("tempfile.bib").c_str(), 0444), 0);
+    store.CurrentRecord = {};
+    EXPECT_EQ(StoreReceivedReference(store), ReceivedReference::ReadOnly);
+    EXPECT_EQ(ReadBib(directory.File("tempfile.bib")).size(), 1u);
+    EXPECT_TRUE(store.NewItemPending);
+}
+
 TEST_F(StoreReceivedReferenceTest, ATempfileThatCannotBeOpenedIsReportedNotReplaced) {
     ASSERT_EQ(mkdir(directory.File("tempfile.bib").c_str(), 0700), 0);
     EXPECT_THROW(Receive("X"), FileError);

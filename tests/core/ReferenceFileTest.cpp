@@ -1,10 +1,14 @@
 #include "store/ReferenceFile.h"
 
+#include "store/FileFaults.h"
+#include "store/FileLock.h"
+
 #include "support/BibFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +41,8 @@ template <typename Action> FileError CatchFileError(Action action) {
 
 class ReferenceFileTest : public testing::Test {
 protected:
+    void TearDown() override { FileFaults::Clear(); }
+
     ScratchDirectory scratch;
     std::string path = scratch.File("refs.bib");
     ReferenceFile file;
@@ -167,14 +173,17 @@ TEST_F(ReferenceFileTest, OpeningFailsQuietly) {
     const std::string readOnly = scratch.File("locked.bib");
     WriteBib(readOnly, ThreeRecords);
     ::chmod(readOnly.c_str(), 0400);
-    const bool root = ::geteuid() == 0; // root may write whatever the mode says
 
     EXPECT_FALSE(file.OpenExisting(scratch.File("missing.bib")));
     EXPECT_FALSE(file.OpenExisting(scratch.Path())); // a directory
     EXPECT_FALSE(file.OpenExisting(fifo));           // and without blocking
     EXPECT_FALSE(file.OpenExisting(""));
-    if (!root) {
-        EXPECT_FALSE(file.OpenExisting(readOnly));
+    // Read-only by its mode, also for root, who could write it anyway.
+    EXPECT_FALSE(file.OpenExisting(readOnly));
+    EXPECT_EQ(errno, EACCES);
+    for (const FileAccess access : {FileAccess::ReadOnly, FileAccess::AsAllowed}) {
+        EXPECT_FALSE(file.OpenExisting(fifo, access));
+        EXPECT_FALSE(file.OpenExisting(scratch.Path(), access));
     }
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.Path(), "");
@@ -183,6 +192,76 @@ TEST_F(ReferenceFileTest, OpeningFailsQuietly) {
     ASSERT_TRUE(file.OpenExisting(path));
     EXPECT_FALSE(file.OpenExisting(scratch.File("missing.bib"))); // the old file is closed first
     EXPECT_FALSE(file.IsOpen());
+}
+
+// A file its owner made read-only opens for reading where reading is all that is asked, or where
+// the caller takes what it can get; every write is then refused and changes nothing. The mode
+// decides, so this holds for root too.
+TEST_F(ReferenceFileTest, ReadOnlyFilesOpenForReadingOnly) {
+    WriteBib(path, ThreeRecords);
+    ::chmod(path.c_str(), 0444);
+    EXPECT_TRUE(IsReadOnlyFile(path));
+    const std::string before = ReadBytes(path);
+    for (const FileAccess access : {FileAccess::ReadOnly, FileAccess::AsAllowed}) {
+        ASSERT_TRUE(file.OpenExisting(path, access));
+        EXPECT_TRUE(file.IsReadOnly());
+        EXPECT_EQ(file.Count(), 3);
+        EXPECT_EQ(Fields(file.ReadRecord(2)), ThreeRecords[2]);
+        for (const auto& write : std::vector<std::function<void()>>{
+                 [&] { file.Append(MakeRecord(ThreeRecords[0])); },
+                 [&] { file.ReplaceRecord(0, MakeRecord(ThreeRecords[1])); },
+                 [&] { file.WriteRecords(std::vector<ReferenceRecord>(2)); },
+                 [&] {
+                     file.Seek(1);
+                     file.Truncate();
+                 },
+                 [&] { const FileLock lock = file.LockForWriting(); },
+             }) {
+            const FileError error = CatchFileError(write);
+            EXPECT_EQ(error.ErrorCode(), EACCES);
+            EXPECT_NE(std::string(error.what()).find("the file is read-only"), std::string::npos)
+                << error.what();
+        }
+        file.Close();
+    }
+    for (const auto& create :
+         std::vector<std::function<void()>>{[&] { file.Create(path); }, [&] { file.OpenOrCreate(path); }}) {
+        const FileError error = CatchFileError(create);
+        EXPECT_NE(std::string(error.what()).find("the file is read-only"), std::string::npos) << error.what();
+        EXPECT_FALSE(file.IsOpen());
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+
+    // A writable file opened for reading is read-only all the same.
+    ::chmod(path.c_str(), 0644);
+    EXPECT_FALSE(IsReadOnlyFile(path));
+    EXPECT_FALSE(IsReadOnlyFile(scratch.File("missing.bib")));
+    ASSERT_TRUE(file.OpenExisting(path, FileAccess::ReadOnly));
+    EXPECT_TRUE(file.IsReadOnly());
+    ASSERT_TRUE(file.OpenExisting(path, FileAccess::AsAllowed));
+    EXPECT_FALSE(file.IsReadOnly());
+    file.Append(MakeRecord(ThreeRecords[0]));
+    EXPECT_EQ(file.Count(), 4);
+}
+
+// Where the system refuses to open the file for writing (another user's file, a read-only mount),
+// the caller that takes what it can get reads it.
+TEST_F(ReferenceFileTest, AFileTheSystemWillNotWriteOpensForReading) {
+    WriteBib(path, ThreeRecords);
+    for (const int refusal : {EACCES, EROFS}) {
+        FileFaults::Fail(FileOperation::Open, 1, refusal);
+        EXPECT_FALSE(file.OpenExisting(path));
+        EXPECT_EQ(errno, refusal);
+        FileFaults::Fail(FileOperation::Open, 1, refusal);
+        ASSERT_TRUE(file.OpenExisting(path, FileAccess::AsAllowed));
+        EXPECT_TRUE(file.IsReadOnly());
+        EXPECT_EQ(file.Count(), 3);
+        EXPECT_THROW(file.Append(MakeRecord(ThreeRecords[0])), FileError);
+    }
+    // Other failures stay failures.
+    FileFaults::Fail(FileOperation::Open, 1, EMFILE);
+    EXPECT_FALSE(file.OpenExisting(path, FileAccess::AsAllowed));
+    EXPECT_EQ(ReadBib(path), ThreeRecords);
 }
 
 TEST_F(ReferenceFileTest, FullPathsOfAnyLengthAreKept) {
@@ -261,13 +340,29 @@ TEST_F(ReferenceFileTest, AppendStopsAtMaxRecords) {
 TEST_F(ReferenceFileTest, FileShrunkByAnotherProgramIsAFileError) {
     WriteBib(path, ThreeRecords);
     ASSERT_TRUE(file.OpenExisting(path));
-    file.Seek(3);
+    file.Seek(2);
     ASSERT_EQ(::truncate(path.c_str(), 4442), 0);
-    // Writing at a position beyond the new end would leave a hole of zero records.
+    // Writing record 2 of a file of one would leave a hole of zero records.
     ExpectFileError(CatchFileError([&] { file.Write(MakeRecord(ThreeRecords[0])); }), FileOperation::Write,
                     path);
     ExpectFileError(CatchFileError([&] { file.Truncate(); }), FileOperation::Truncate, path);
     EXPECT_EQ(ReadBytes(path).size(), 4442u);
+}
+
+TEST_F(ReferenceFileTest, APositionAtTheEndFollowsTheEnd) {
+    WriteBib(path, ThreeRecords);
+    ASSERT_TRUE(file.OpenExisting(path));
+    file.Seek(3);
+    // Another program deletes two records: the append goes after the one left, leaving no hole.
+    ASSERT_EQ(::truncate(path.c_str(), 4442), 0);
+    file.Write(MakeRecord(ThreeRecords[2]));
+    EXPECT_EQ(file.Position(), 2);
+    // It appends two: the next write goes after them, not over them.
+    WriteBib(path, {ThreeRecords[0], ThreeRecords[2], ThreeRecords[1], ThreeRecords[1]});
+    file.WriteRecords(std::vector<ReferenceRecord>{MakeRecord(ThreeRecords[0])});
+    EXPECT_EQ(file.Position(), 5);
+    EXPECT_EQ(ReadBib(path), (std::vector<BibRecord>{ThreeRecords[0], ThreeRecords[2], ThreeRecords[1],
+                                                     ThreeRecords[1], ThreeRecords[0]}));
 }
 
 // Two objects stand for two running instances: what one writes, the other reads at once.
@@ -310,7 +405,7 @@ TEST_F(ReferenceFileTest, WriteRecordsBeyondMaxRecordsWritesNone) {
 TEST_F(ReferenceFileTest, WriteRecordsPastTheEndIsAFileError) {
     WriteBib(path, ThreeRecords);
     ASSERT_TRUE(file.OpenExisting(path));
-    file.Seek(3);
+    file.Seek(2);
     ASSERT_EQ(::truncate(path.c_str(), 4442), 0);
     const std::vector<ReferenceRecord> one(1, MakeRecord(ThreeRecords[0]));
     ExpectFileError(CatchFileError([&] { file.WriteRecords(one); }), FileOperation::Write, path);

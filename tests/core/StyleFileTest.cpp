@@ -299,6 +299,9 @@ TEST(StyleSeed, WritesTheStarterStylesOnceAndLeavesAnExistingFileAlone) {
     EXPECT_EQ(ReadBytes(path), "");
 
     EXPECT_THROW(SeedStyleFile(scratch.File("missing")), FileError);
+    // A "folder" that is a file has no style file in it: that is a failure, not one left alone.
+    WriteBytes(scratch.File("plain"), "");
+    EXPECT_THROW(SeedStyleFile(scratch.File("plain")), FileError);
 }
 
 TEST(StyleSeed, StarterStylesFormatUsefulCitations) {

@@ -91,18 +91,60 @@ else
     fail "bibtool is not installed"
 fi
 
-# Failures.
+# A file that ends in a partial record (a write cut short by a full disk or a kill) is taken as the
+# window takes it: its whole records count, the tail does not, which every command says once on
+# stderr; the next record added writes over the tail.
 head -c 4443 refs.bib >partial.bib
-printf 'x' >not-a-style.st1
+head -c 200 revirir.st1 >partial.st1
+partial_note="folian-cli: partial.bib: the reference file ends in a partial record of 1 byte, which does not count"
+for args in "list partial.bib" "show partial.bib 1" "find partial.bib müller" "export partial.bib --ris" \
+    "cite partial.bib 1" "cite partial.bib --all" "intext partial.bib 1 --paren" "print partial.bib --pdf partial.pdf"; do
+    run $args
+    [ "$status" -eq 0 ] || fail "$args: status $status: $err"
+    [ "$err" = "$partial_note" ] || fail "$args: stderr '$err'"
+done
+run list partial.bib
+[ "$(wc -l <"$sandbox/out")" -eq 1 ] || fail "list partial.bib lists more than its whole record: $out"
+run import nlm "$data/import/pubmed-three-records.txt" partial.bib
+[ "$status" -eq 0 ] && [ "$out" = "3 references imported" ] && [ "$err" = "$partial_note" ] ||
+    fail "import into partial.bib: $status '$out' '$err'"
+[ "$(stat -c %s partial.bib)" -eq $((4 * 4442)) ] || fail "the import left $(stat -c %s partial.bib) bytes, not 4 whole records"
+expect_out "1${tab}Müller J(2019) : Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study.
+2${tab}Müller J(2019) : Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study.
+3${tab}Doe J(1998) : Sleep and memory.
+4${tab}García-López M(2022) : Café culture and the “coffee” question." list partial.bib
+run styles partial.st1
+[ "$status" -eq 0 ] && [ "$out" = "1${tab}DEFAULT" ] &&
+    [ "$err" = "folian-cli: partial.st1: the style file ends in a partial record of 1 byte, which does not count" ] ||
+    fail "styles partial.st1: $status '$out' '$err'"
+run style-add Added --styles partial.st1
+[ "$status" -eq 0 ] && [ "$out" = "2${tab}Added" ] && [ "$(stat -c %s partial.st1)" -eq 398 ] ||
+    fail "style-add into partial.st1: $status '$out' $(stat -c %s partial.st1) bytes"
+
+# Read-only files: every command that only reads them reads them (root too, whom the mode would not
+# stop), and one that would write says so and leaves them as they were.
+cp refs.bib ro.bib
+cp revirir.st1 ro.st1
+chmod 0444 ro.bib ro.st1
+for args in "list ro.bib" "show ro.bib 1" "find ro.bib müller" "export ro.bib --ris" "cite ro.bib 1 --styles ro.st1" \
+    "cite ro.bib --all --styles ro.st1" "intext ro.bib 1 --paren --styles ro.st1" "styles ro.st1" \
+    "print ro.bib --pdf ro.pdf"; do
+    run $args
+    [ "$status" -eq 0 ] && [ -z "$err" ] || fail "$args on read-only files: status $status: $err"
+done
+[ -s ro.pdf ] || fail "print of a read-only file wrote no PDF"
+expect_failure 1 "ro.bib: the file is read-only" import nlm "$data/import/pubmed-three-records.txt" ro.bib
+expect_failure 1 "ro.st1: the file is read-only" style-add Refused --styles ro.st1
+expect_failure 1 "ro.st1: the file is read-only" style-set DEFAULT --year plain --styles ro.st1
+cmp -s ro.bib refs.bib && cmp -s ro.st1 revirir.st1 || fail "a refused write changed a read-only file"
+
+# Failures.
 expect_failure 1 "missing.bib: No such file or directory" list missing.bib
-expect_failure 1 "not a whole number of 4442-byte records" list partial.bib
-expect_failure 1 "not a whole number of 4442-byte records" import nlm "$data/import/pubmed-three-records.txt" partial.bib
 expect_failure 1 "not a regular file" show . 1
 expect_failure 1 "no record 0 (the file holds 3 records)" show refs.bib 0
 expect_failure 1 "no record 4 (the file holds 3 records)" cite refs.bib 4
 expect_failure 1 "no style named \"Nature\"" cite refs.bib 1 --style Nature
 expect_failure 1 "no such style file" cite refs.bib 1 --styles elsewhere.st1
-expect_failure 1 "not a whole number of 199-byte records" styles not-a-style.st1
 expect_failure 1 "This Journal does not support this style" intext refs.bib 1 --paren --style 'Numbered journal'
 expect_failure 1 "File Not Found" import nlm missing.txt new.bib
 [ ! -e new.bib ] || fail "a failed import created its target"

@@ -49,19 +49,29 @@ Sleep and memory." ] || fail "'>' in a project entry: $(cat -A broken.txt)"
 expect_quiet_success project-export empty.pro empty.txt --numbered
 [ -f empty.txt ] && [ ! -s empty.txt ] || fail "an empty project does not give an empty file"
 
-cp paper.pro kept.pro
-printf 'x' >bad.st1
+# A project that ends in a partial record lists its whole records and says once that the tail does
+# not count; so does a read-only project, with no word.
 head -c 5000 paper.pro >partial.pro
+run project-export partial.pro partial.txt --numbered
+[ "$status" -eq 0 ] && [ -z "$out" ] &&
+    [ "$err" = "folian-cli: partial.pro: the project file ends in a partial record of 558 bytes, which does not count" ] ||
+    fail "project-export partial.pro: $status '$out' '$err'"
+[ "$(wc -l <partial.txt)" -eq 1 ] || fail "partial.txt: $(cat -A partial.txt)"
+cp paper.pro readonly.pro
+chmod 0444 readonly.pro
+expect_quiet_success project-export readonly.pro readonly.txt --numbered
+expect_quiet_success project-export paper.pro writable.txt --numbered
+cmp -s readonly.txt writable.txt || fail "the read-only project's list differs: $(cat -A readonly.txt)"
+
+cp paper.pro kept.pro
 "$cli" style-add Lonely --styles lonely.st1 >/dev/null || fail "style-add Lonely"
 expect_failure 1 "missing.pro: No such file or directory" project-export missing.pro out.txt
-expect_failure 1 "not a project file: its size, 5000 bytes" project-export partial.pro out.txt
 expect_failure 1 "no style named \"Nature\"" project-export paper.pro out.txt --style Nature
 expect_failure 1 "No style's name begins with DEFAULT" project-export paper.pro out.txt --styles lonely.st1
-expect_failure 1 "not a whole number of 199-byte records" project-export paper.pro out.txt --styles bad.st1
 expect_failure 1 "nowhere/out.txt: No such file or directory" project-export paper.pro nowhere/out.txt
 [ ! -e out.txt ] || fail "a failed project-export left out.txt"
-expect_failure 1 "is the file being read" project-export paper.pro ./paper.pro
-expect_failure 1 "is the file being read" project-export paper.pro revirir.st1
+expect_failure 1 "is a file this command reads or holds open" project-export paper.pro ./paper.pro
+expect_failure 1 "is a file this command reads or holds open" project-export paper.pro revirir.st1
 cmp -s paper.pro kept.pro || fail "project-export onto its project changed the project"
 expect_failure 2 "OUT is required" project-export paper.pro
 
@@ -123,13 +133,38 @@ expect_quiet_success print empty.bib --pdf empty.pdf
 
 cp twenty.bib kept.bib
 expect_failure 1 "missing.bib: No such file or directory" print missing.bib --pdf out.pdf
-expect_failure 1 "not a whole number of 4442-byte records" print partial.pro --pdf out.pdf
 expect_failure 1 "nowhere/out.pdf: No such file or directory" print twenty.bib --pdf nowhere/out.pdf
-expect_failure 1 "is the file being read" print twenty.bib --pdf twenty.bib
+expect_failure 1 "is a file this command reads or holds open" print twenty.bib --pdf twenty.bib
 cmp -s twenty.bib kept.bib || fail "print onto its reference file changed it"
 [ ! -e out.pdf ] || fail "a failed print left out.pdf"
 expect_failure 2 "--pdf is required" print twenty.bib
 expect_failure 2 "--pdf" print twenty.bib --pdf
+
+# --- a whole output replaces the old one or leaves it ---
+# export -o onto its own input, under its own name or through a link, is refused and changes nothing.
+ln -s twenty.bib link.bib
+for output in twenty.bib ./link.bib; do
+    expect_failure 1 "is a file this command reads or holds open" export twenty.bib --bibtex -o "$output"
+done
+cmp -s twenty.bib kept.bib || fail "export onto its reference file changed it"
+# A disk that fills (a file size limit, with SIGXFSZ ignored so that the write fails) and a kill
+# part way (the same limit's SIGXFSZ): the previous output stays whole and nothing is left beside it.
+"$cli" export twenty.bib --ris -o good.ris && "$cli" project-export twenty.bib good.txt --numbered &&
+    "$cli" print twenty.bib --pdf good.pdf || fail "the outputs to keep"
+cp good.ris kept.ris && cp good.txt kept.txt && cp good.pdf kept.pdf
+for how in full killed; do
+    for command in "export twenty.bib --ris -o good.ris" "project-export twenty.bib good.txt --numbered" \
+        "print twenty.bib --pdf good.pdf"; do
+        # shellcheck disable=SC2086
+        (ulimit -f 1; [ "$how" = full ] && trap '' XFSZ; exec "$cli" $command) >/dev/null 2>"$sandbox/err"
+        status=$?
+        [ "$status" -ne 0 ] || fail "$how: $command reported success"
+        [ "$how" = killed ] || grep -q "File too large" "$sandbox/err" || fail "$how: $command: $(cat "$sandbox/err")"
+    done
+    cmp -s good.ris kept.ris && cmp -s good.txt kept.txt && cmp -s good.pdf kept.pdf || fail "$how: an output was torn"
+    # A failure cleans up after itself; a killed command cannot, and leaves only a hidden file.
+    [ "$how" = killed ] || [ -z "$(ls -A | grep '^\..*\.new-')" ] || fail "a failed write left $(ls -A | grep '^\.')"
+done
 
 run project-export --help
 [ "$status" -eq 0 ] && [[ "$out" == *"--numbered"* ]] || fail "project-export --help: $status"

@@ -325,6 +325,23 @@ TEST_F(DdeServerTest, AFullFileRefusesThePokedReferenceAndKeepsItOnScreen) {
     EXPECT_EQ(Shown(), "32767/32767 The last one");
 }
 
+TEST_F(DdeServerTest, AReadOnlyFileRefusesThePokedReferenceAndKeepsItOnScreen) {
+    WriteBib(directory.File("refs.bib"), Numbered(2));
+    ASSERT_EQ(chmod(directory.File("refs.bib").c_str(), 0444), 0);
+    const std::string before = ReadBytes(directory.File("refs.bib"));
+    Start({directory.File("refs.bib")});
+    Converse();
+    user.AnswerMessageBox("File is read-only", "Sorry...", IDOK);
+    Poke("$a.Not stored/");
+    ExpectScriptUsed();
+    platform::testing::ProcessMessages();
+    ASSERT_EQ(client.acks.size(), 1u);
+    EXPECT_EQ(LowWord(client.acks[0].lParam), PokeStatus::ReadOnly);
+    EXPECT_EQ(ReadBytes(directory.File("refs.bib")), before);
+    EXPECT_TRUE(Main().Store().NewItemPending);
+    EXPECT_EQ(Main().ItemText(111), "Not stored");
+}
+
 // ---- Across the per-user socket ----
 
 class DdeSocketTest : public DdeServerTest {

@@ -422,6 +422,9 @@ TEST_F(FaultMatrixTest, NoRecordOrWrittenTextIsLostWhenImportExportStyleOrProjec
          [&] {
              Kept kept = openProject(3);
              ChooseInBox("DEFAULT");
+             // An earlier list of that name stays whole until the new one takes its place.
+             WriteBytes(directory.File("paper.txt"), "1. An earlier list\r\n");
+             kept.push_back({{directory.File("paper.txt")}, {}, "1. An earlier list\r\n"});
              user.ChooseFile(directory.File("paper.txt"));
              user.AnswerMessageBox("Number References for Export?", "Export Project", IDYES);
              return kept;
@@ -431,8 +434,8 @@ TEST_F(FaultMatrixTest, NoRecordOrWrittenTextIsLostWhenImportExportStyleOrProjec
     PrintMatrix(commands);
 }
 
-// The tagged export of the list window writes its file in one go through the C library, outside the
-// fault seam: a full disk and a directory that is not there stand in for the failures.
+// The tagged export of the list window on real failures: a full disk (a link to /dev/full, written
+// directly since nothing can be renamed over a device) and a folder that is not there.
 TEST_F(FaultMatrixTest, ATaggedExportThatCannotBeWrittenIsOneFatalReportAndTheReferencesStay) {
     std::filesystem::create_symlink("/dev/full", directory.File("full.ref"));
     struct Case {

@@ -1,8 +1,12 @@
 #include "RecordWindowTest.h"
+#include "StyleWindowTest.h"
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "dialogs/StatusPopup.h"
+#include "projects/ProjectWindow.h"
 #include "store/ReferenceFile.h"
 
 using namespace platform;
@@ -243,4 +247,134 @@ TEST_F(RecordWindowTest, AFullFileRefusesAppendAndSaveItemWithoutLosingAnything)
     EXPECT_EQ(window.ItemText(111), "One too many");
     Click(914);
     EXPECT_EQ(Shown(), "32767/32767 The last one");
+}
+
+// A file its owner made read-only opens and shows its records; every command that would write to it
+// says so and leaves it as it was. The mode decides, so this holds for root too.
+TEST_F(RecordWindowTest, AReadOnlyFileOpensForReadingAndRefusesEveryWrite) {
+    const std::string path = directory.File("kept.bib");
+    WriteBib(path, Numbered(3));
+    ::chmod(path.c_str(), 0444);
+    const std::string before = ReadBytes(path);
+    const auto refusal = [this] { user.AnswerMessageBox("File is read-only", "Sorry...", IDOK); };
+
+    MainWindow& window = Start();
+    user.ChooseFile(path);
+    Choose(106);
+    EXPECT_EQ(Shown(), "1/3 Author 1");
+    Click(912);
+    EXPECT_EQ(Shown(), "2/3 Author 2");
+    window.SetItemText(111, "Edited");
+    refusal();
+    Choose(211); // Save Item
+    refusal();
+    Choose(207); // Delete Record, before it asks
+    Choose(205);
+    refusal();
+    Choose(206); // Paste Record, before it asks
+    WriteBib(directory.File("other.bib"), Numbered(2, 4));
+    refusal();
+    Choose(110); // Append, before the file dialog
+    refusal();
+    Choose(301); // an import into the open file, before the file dialog
+    Click(908);
+    window.SetItemText(111, "New");
+    refusal();
+    Click(909); // Save Item of a new item
+    ExpectScriptUsed();
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_TRUE(window.Store().NewItemPending);
+    EXPECT_EQ(window.ItemText(111), "New");
+
+    // Save As makes a copy the user may change; the read-only file cannot be saved over.
+    user.ChooseFile(path);
+    refusal();
+    Choose(102);
+    user.ChooseFile(directory.File("copy.bib"));
+    Choose(102);
+    Click(909);
+    ExpectScriptUsed();
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(TitlesIn(directory.File("copy.bib")).size(), 4u);
+    EXPECT_EQ(window.Caption(), CaptionFor(directory.File("copy.bib")));
+}
+
+// Other files of the commands: one to append from or to open as a project needs only reading, and a
+// new file under a read-only name is refused rather than ending the program.
+TEST_F(RecordWindowTest, ReadOnlyFilesAreReadWhereReadingIsAllAndNeverCreatedOver) {
+    const std::string other = directory.File("other.bib");
+    WriteBib(other, Numbered(2, 4));
+    ::chmod(other.c_str(), 0444);
+    MainWindow& window = StartWith("refs.bib", 1);
+    user.ChooseFile(other);
+    Choose(110);
+    ExpectScriptUsed();
+    EXPECT_EQ(TitlesIn(directory.File("refs.bib")),
+              (std::vector<std::string>{"Title 1", "Title 4", "Title 5"}));
+
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
+    Choose(104);
+    window.SetItemText(111, "Kept");
+    user.ChooseFile(other).AnswerMessageBox("File is read-only", "Sorry...", IDOK);
+    Choose(211); // Save Item with no file open asks for one
+    ExpectScriptUsed();
+    EXPECT_EQ(TitlesIn(other), (std::vector<std::string>{"Title 4", "Title 5"}));
+    EXPECT_FALSE(window.Store().FileOpen);
+    EXPECT_EQ(window.ItemText(111), "Kept");
+}
+
+// A read-only style file lists its styles and formats with them, with no "Not Found" and no new
+// file; saving a style from the editor says the file is read-only and the editor stays open.
+TEST_F(StyleWindowTest, AReadOnlyStyleFileGivesItsStylesAndRefusesSaving) {
+    WriteStyles({Style("DEFAULT"), Style("Other")});
+    ::chmod("revirir.st1", 0444);
+    const std::string before = ReadBytes("revirir.st1");
+    Start();
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"NEW STYLE=999", "DEFAULT=0", "Other=1"}));
+    EXPECT_EQ(Selected(), "DEFAULT");
+    for (const std::string chosen : {"DEFAULT", "NEW STYLE"}) {
+        SCOPED_TRACE(chosen);
+        user.HandleDialog("STYLEEDIT", [this](Dialog& editor) {
+            TypeOver(editor, 102, "Changed");
+            user.AnswerMessageBox("File is read-only", "Sorry...", IDOK);
+            editor.PressButton(IDOK);
+            EXPECT_FALSE(editor.HasEnded());
+            editor.PressButton(IDCANCEL);
+        });
+        if (chosen == "DEFAULT") {
+            Choose(402);
+        } else {
+            ChooseInBox(chosen);
+        }
+        ExpectScriptUsed();
+    }
+    EXPECT_EQ(ReadBytes("revirir.st1"), before);
+    ::chmod("revirir.st1", 0644);
+}
+
+// A read-only project opens and lists its references; the reference a format would add, and the
+// project window's cut and pastes, are refused with the same message.
+TEST_F(StyleWindowTest, AReadOnlyProjectOpensAndRefusesChanges) {
+    WriteStyles({Style("DEFAULT", "A. T")});
+    const std::string path = directory.File("paper.pro");
+    WriteBib(path, Numbered(2));
+    ::chmod(path.c_str(), 0444);
+    const std::string before = ReadBytes(path);
+    StartWith("refs.bib", 1);
+    user.ChooseFile(path);
+    Choose(702);
+    ProjectWindow* project = Main().OpenProjectWindow();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->List().Count(), 2);
+    const auto refusal = [this] { user.AnswerMessageBox("File is read-only", "Sorry...", IDOK); };
+    refusal();
+    Choose(801);
+    project->List().UserSelect(0);
+    for (const int command : {102, 103, 105}) { // Cut Reference, Paste Reference, Paste at End
+        refusal();
+        project->GetMenu()->Choose(command);
+    }
+    ExpectScriptUsed();
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(project->List().Count(), 2);
 }

@@ -1,8 +1,16 @@
 #include "RecordWindowTest.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <chrono>
+#include <thread>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -432,6 +440,95 @@ TEST_F(PrintingTest, TheListWindowPrintsItsTaggedReferencesInListOrder) {
     }
     EXPECT_EQ(Lines(text), expected);
     ExpectScriptUsed();
+}
+
+// A spooler of the test's own (cupsd on a socket in the scratch directory, found through
+// CUPS_SERVER as every CUPS client finds it) with one queue that takes jobs and one that refuses
+// them, as cupsreject leaves a queue.
+class PrintQueueTest : public PrintingTest {
+protected:
+    // Under /tmp rather than the scratch directory, whose path may be longer than a socket's.
+    std::string spooler = MakeShortFolder();
+    pid_t cupsd = -1;
+
+    static std::string MakeShortFolder() {
+        char pattern[] = "/tmp/folianex-cups-XXXXXX";
+        return ::mkdtemp(pattern) ? pattern : "";
+    }
+
+    void SetUp() override {
+        PrintingTest::SetUp();
+        ASSERT_FALSE(spooler.empty());
+        for (const char* sub : {"/root", "/spool", "/tmp", "/cache", "/state"}) {
+            ::mkdir((spooler + sub).c_str(), 0755);
+        }
+        const std::string conf = "Listen " + spooler + "/socket\nLogLevel warn\nWebInterface No\n"
+                                 "<Location />\n Order allow,deny\n Allow all\n</Location>\n"
+                                 "<Policy default>\n <Limit All>\n  Order deny,allow\n </Limit>\n</Policy>\n";
+        WriteBytes(spooler + "/cupsd.conf", conf);
+        WriteBytes(spooler + "/root/cupsd.conf", conf);
+        WriteBytes(spooler + "/cups-files.conf",
+                   "ServerRoot " + spooler + "/root\nRequestRoot " + spooler + "/spool\nTempDir " + spooler +
+                       "/tmp\nCacheDir " + spooler + "/cache\nStateDir " + spooler + "/state\nErrorLog " +
+                       spooler + "/error_log\nAccessLog " + spooler + "/access_log\nPageLog " + spooler +
+                       "/page_log\nFileDevice Yes\n");
+        cupsd = ::fork();
+        ASSERT_GE(cupsd, 0);
+        if (cupsd == 0) {
+            const std::string conf = spooler + "/cupsd.conf", files = spooler + "/cups-files.conf";
+            ::execlp("cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr);
+            ::_exit(127);
+        }
+        for (int i = 0; i < 100 && !std::filesystem::exists(spooler + "/socket"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(std::filesystem::exists(spooler + "/socket")) << "cupsd (cups-daemon) did not start";
+        setenv("CUPS_SERVER", (spooler + "/socket").c_str(), 1);
+        ASSERT_EQ(std::system("lpadmin -p Office -E -v file:///dev/null -m raw 2>/dev/null && "
+                              "lpadmin -p Closed -E -v file:///dev/null -m raw 2>/dev/null && cupsreject Closed"),
+                  0);
+        UseSystemPrinters(true);
+    }
+    void TearDown() override {
+        UseSystemPrinters(false);
+        if (cupsd > 0) {
+            ::kill(cupsd, SIGTERM);
+            ::waitpid(cupsd, nullptr, 0);
+        }
+        unsetenv("CUPS_SERVER");
+        std::error_code ignored;
+        std::filesystem::remove_all(spooler, ignored);
+        PrintingTest::TearDown();
+    }
+    // The jobs the spooler has taken for a queue.
+    static int JobsOf(const std::string& queue) {
+        std::string output;
+        if (std::FILE* pipe = popen(("lpstat -W all -o " + queue + " 2>/dev/null").c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+                output.append(buffer, n);
+            }
+            pclose(pipe);
+        }
+        return static_cast<int>(std::count(output.begin(), output.end(), '\n'));
+    }
+};
+
+TEST_F(PrintQueueTest, AQueueThatTakesTheJobGetsItAndOneThatRefusesItIsReported) {
+    StartWith("refs.bib", 3);
+    WriteProfile("[windows]\ndevice=Office,SPOOLER,Office\n[devices]\nOffice=SPOOLER,Office\n");
+    Print([](Dialog& dialog) { dialog.PressButton(IDOK); });
+    ExpectScriptUsed();
+    EXPECT_EQ(JobsOf("Office"), 1);
+
+    WriteProfile("[windows]\ndevice=Closed,SPOOLER,Closed\n[devices]\nClosed=SPOOLER,Closed\n");
+    Print([](Dialog& dialog) { dialog.PressButton(IDOK); },
+          [this] {
+              user.AnswerMessageBox("The job was not printed.\nDestination \"Closed\" is not accepting jobs.", "ERROR",
+                                    IDOK);
+          });
+    ExpectScriptUsed();
+    EXPECT_EQ(JobsOf("Closed"), 0);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
+#include <unistd.h>
+
 // Projects: New, Open, Save and Close Project, the project window's list and its commands, the
 // append of every formatted reference, and Export Project.
 
 #include "StyleWindowTest.h"
+#include "store/OutputCheck.h"
 
 #include <filesystem>
 
@@ -302,14 +305,19 @@ TEST_F(ProjectWindowTest, AFailedRenameInSaveProjectLosesNoReference) {
 }
 
 TEST_F(ProjectWindowTest, EveryWayOfClosingEndsTheProject) {
-    enum class Way { MainMenu, ProjectMenu, SystemMenu };
-    for (Way way : {Way::MainMenu, Way::ProjectMenu, Way::SystemMenu}) {
+    enum class Way { MainMenu, ProjectMenu, PopupMenu, SystemMenu };
+    for (Way way : {Way::MainMenu, Way::ProjectMenu, Way::PopupMenu, Way::SystemMenu}) {
         SCOPED_TRACE(static_cast<int>(way));
         StartWithReferences(1);
         NewProject("paper.pro");
         switch (way) {
         case Way::MainMenu: Choose(704); break;
         case Way::ProjectMenu: ChooseInProject(104); break;
+        case Way::PopupMenu:
+            // The list's right click, from inside whose handling the window goes.
+            user.ChooseFromPopupMenu(104);
+            Window().List().UserRightClick(5, 5);
+            break;
         case Way::SystemMenu: Window().UserClose(); break;
         }
         EXPECT_EQ(Main().OpenProjectWindow(), nullptr);
@@ -333,6 +341,38 @@ TEST_F(ProjectWindowTest, ExitingTheProgramEndsTheProject) {
     Choose(103);
     EXPECT_FALSE(Main().ProjectOpen);
     EXPECT_FALSE(Main().Project().IsOpen());
+}
+
+// Export Project, New Project and Save As onto a file the program holds open (the project, the
+// reference file, the style file, through a link too) are refused, and each file stays whole.
+TEST_F(ProjectWindowTest, NoCommandWritesOverAFileTheProgramHoldsOpen) {
+    WriteBib(directory.File("three.pro"), Numbered(3));
+    StartWithReferences(2);
+    OpenProject("three.pro");
+    ASSERT_EQ(::symlink("three.pro", directory.File("link.pro").c_str()), 0);
+    const std::string project = ReadBytes(directory.File("three.pro"));
+    const std::string references = ReadBytes(directory.File("refs.bib"));
+    const std::string styles = ReadBytes("revirir.st1");
+    struct Case {
+        int command;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        {705, directory.File("three.pro")}, {705, directory.File("link.pro")}, {705, directory.File("refs.bib")},
+        {705, "revirir.st1"},                {701, directory.File("refs.bib")}, {102, directory.File("three.pro")},
+        {102, "revirir.st1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + " " + c.chosen);
+        user.ChooseFile(c.chosen);
+        user.AnswerMessageBox(OutputInUseMessage(c.chosen), "Sorry...", IDOK);
+        Choose(c.command);
+        ExpectScriptUsed();
+        EXPECT_EQ(ReadBytes(directory.File("three.pro")), project);
+        EXPECT_EQ(ReadBytes(directory.File("refs.bib")), references);
+        EXPECT_EQ(ReadBytes("revirir.st1"), styles);
+        EXPECT_TRUE(Main().ProjectOpen);
+    }
 }
 
 TEST_F(ProjectWindowTest, ExportProjectWritesOneLinePerReferenceNumberedOrNot) {

@@ -157,17 +157,30 @@ TEST_F(RecordWindowTest, SaveItemWithoutAFileCreatesTheNamedFile) {
     EXPECT_EQ(Shown(), "NEW/NONE Smith J");
 }
 
-TEST_F(RecordWindowTest, AuthorsAndTitleAreCutAt254Characters) {
-    MainWindow& window = StartWith("refs.bib", 1);
-    window.SetItemText(111, std::string(300, 'x'));
-    window.SetItemText(112, std::string(300, 'y'));
+TEST_F(RecordWindowTest, SaveItemKeepsEachShownFieldWholeAndCutsOnlyPastItsCapacity) {
+    // An imported record with long authors and title: only the abstract is edited.
+    const std::string authors(340, 'a'), title(511, 't');
+    WriteBib(directory.File("refs.bib"), {{{"Authors", authors}, {"Title", title}, {"Abstract", "Short"}}});
+    MainWindow& window = Start({directory.File("refs.bib")});
+    window.SetItemText(114, "Longer abstract");
     window.SendMessage(WM_COMMAND, 155, 1);
-    const ReferenceRecord stored = ReadRecords(directory.File("refs.bib")).at(0);
-    EXPECT_EQ(FieldText(stored.Authors), std::string(254, 'x'));
-    EXPECT_EQ(FieldText(stored.Title), std::string(254, 'y'));
+    ReferenceRecord stored = ReadRecords(directory.File("refs.bib")).at(0);
+    EXPECT_EQ(FieldText(stored.Authors), authors);
+    EXPECT_EQ(FieldText(stored.Title), title);
+    EXPECT_EQ(FieldText(stored.Abstract), "Longer abstract");
     ASSERT_NE(LatestStatusPopup(), nullptr);
     EXPECT_EQ(LatestStatusPopup()->Text(), "Saving Item...");
     EXPECT_EQ(LatestStatusPopup()->Seconds(), 0.5);
+
+    // Typed past a field's capacity (its size less one), the text is cut there.
+    window.SetItemText(111, std::string(400, 'x'));
+    window.SetItemText(112, std::string(600, 'y'));
+    window.SetItemText(114, std::string(3000, 'z'));
+    window.SendMessage(WM_COMMAND, 155, 1);
+    stored = ReadRecords(directory.File("refs.bib")).at(0);
+    EXPECT_EQ(FieldText(stored.Authors), std::string(350, 'x'));
+    EXPECT_EQ(FieldText(stored.Title), std::string(511, 'y'));
+    EXPECT_EQ(FieldText(stored.Abstract), std::string(2872, 'z'));
 }
 
 TEST_F(RecordWindowTest, SaveItemWithTheFileDialogCancelledChangesNothing) {

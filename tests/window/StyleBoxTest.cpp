@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/testing/TestApplication.h"
+#include "store/FileFaults.h"
 #include "styles/StyleMessages.h"
 
 using namespace platform;
@@ -46,6 +48,46 @@ TEST_F(StyleWindowTest, WithoutAStyleFileItSaysSoCreatesOneAndAFirstNewStyleGets
     EXPECT_EQ((std::vector<std::string>{"NEW STYLE=999", "Vancouver=0"}), Entries());
     EXPECT_EQ(Selected(), "Vancouver");
     EXPECT_EQ(Main().CurrentStyle, 0);
+}
+
+TEST_F(StyleWindowTest, AStyleFileThatCannotBeOpenedOrMadeAtStartUpIsAFatalFileErrorNeverNotFound) {
+    struct Case {
+        const char* what;
+        bool styleFileThere;
+        FileOperation failing;
+        int error;
+        const char* report;
+    };
+    const Case cases[] = {
+        // The folder refuses the new file: "not found" is true, and the creation fails.
+        {"no style file, the folder cannot be written", false, FileOperation::Create, EACCES,
+         "Create failed on revirir.st1: Permission denied"},
+        {"a style file that cannot be opened", true, FileOperation::Open, EIO,
+         "Open failed on revirir.st1: Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startWithoutStyleFile = !c.styleFileThere;
+        if (c.styleFileThere) {
+            WriteStyles({Style("DEFAULT")});
+        }
+        const std::string before = c.styleFileThere ? ReadBytes("revirir.st1") : "";
+        const std::size_t shownBefore = user.MessageBoxes().size();
+        platform::testing::ExpectFatalErrors(true);
+        FileFaults::Fail(c.failing, 1, c.error);
+        Start();
+        platform::testing::ExpectFatalErrors(false);
+        FileFaults::Clear();
+        EXPECT_EQ(platform::testing::TakeFatalErrors(), std::vector<std::string>{c.report});
+        EXPECT_FALSE(Main().IsVisible());
+        EXPECT_EQ(user.MessageBoxes().size() - shownBefore, c.styleFileThere ? 0u : 1u)
+            << "only a missing file is not found";
+        if (c.styleFileThere) {
+            EXPECT_EQ(ReadBytes("revirir.st1"), before) << "the user's styles are not emptied";
+        }
+        ExpectScriptUsed();
+        TearDown();
+    }
 }
 
 TEST_F(StyleWindowTest, TheListIsSortedAfterNewStyleAndTheFirstDefaultInAnyCaseIsChosen) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+class Window;
+}
+
+// "File is read-only" / "Sorry...": a command that would write to a reference, style or project file
+// that is open for reading only says so and changes nothing.
+void ReportReadOnlyFile(platform::Window* owner);
+
+// For a file a command is about to create or empty: true, once the message is shown, when the file
+// exists and is read-only.
+bool RefuseReadOnlyFile(platform::Window* owner, const std::string& path);
