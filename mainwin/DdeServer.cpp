@@ -4,6 +4,7 @@
 #include <string>
 
 #include "import/InterchangeText.h"
+#include "mainwin/CommandIds.h"
 #include "mainwin/FolianApplication.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
@@ -92,7 +93,7 @@ LResult DdeServer::Poke(const Message& message) {
         return 0;
     }
 
-    window.SendMessage(WM_COMMAND, 157, 1); // ShowNewItem
+    window.SendMessage(WM_COMMAND, commands::ShowNewItemOperation, 1);
     ReferenceStore& store = window.Store();
     store.CurrentRecord = reference;
     ReceivedReference stored = ReceivedReference::Stored;
@@ -120,7 +121,7 @@ LResult DdeServer::Poke(const Message& message) {
     // The citation is of this reference, even if another poke came while the message box was up.
     store.CurrentRecord = reference;
     window.QuietFormat = true;
-    window.SendMessage(WM_COMMAND, 801, 0); // FormatReference
+    window.SendMessage(WM_COMMAND, commands::FormatReference, 0);
     window.QuietFormat = false;
     return 0;
 }

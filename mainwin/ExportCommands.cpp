@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/ExtensionSaveDialog.h"
+#include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
@@ -20,15 +21,6 @@ using namespace platform;
 
 namespace {
 
-enum : int {
-    FormatReferenceCommand = 801,
-    InTextCitationCommand = 802,
-    ParenthesisedCommand = 803,
-    YearInParenthesesCommand = 804,
-    ExportToFileCommand = 805,
-    CloseExportFileCommand = 806,
-};
-
 void ShowMessage(Window* owner, const StyleMessage& message, unsigned flags = MB_OK) {
     MessageBox(owner, std::string(message.text), std::string(message.caption), flags);
 }
@@ -36,18 +28,18 @@ void ShowMessage(Window* owner, const StyleMessage& message, unsigned flags = MB
 } // namespace
 
 void MainWindow::BuildExportCommands() {
-    OnCommand(FormatReferenceCommand, [this] { FormatReference(); });
-    OnCommand(InTextCitationCommand, [this] { MakeInTextCitation(); });
-    OnCommand(ParenthesisedCommand, [this] {
+    OnCommand(commands::FormatReference, [this] { FormatReference(); });
+    OnCommand(commands::InTextCitation, [this] { MakeInTextCitation(); });
+    OnCommand(commands::Parenthesised, [this] {
         inTextMode = InTextMode::Parenthesised;
-        RunCommand(InTextCitationCommand);
+        RunCommand(commands::InTextCitation);
     });
-    OnCommand(YearInParenthesesCommand, [this] {
+    OnCommand(commands::YearInParentheses, [this] {
         inTextMode = InTextMode::YearInParentheses;
-        RunCommand(InTextCitationCommand);
+        RunCommand(commands::InTextCitation);
     });
-    OnCommand(ExportToFileCommand, [this] { ExportToFile(); });
-    OnCommand(CloseExportFileCommand, [this] { CloseExportFile(); });
+    OnCommand(commands::ExportToFile, [this] { ExportToFile(); });
+    OnCommand(commands::CloseExportFile, [this] { CloseExportFile(); });
 }
 
 bool MainWindow::FormatReference() {
@@ -71,12 +63,7 @@ bool MainWindow::FormatReference() {
         AppendToProject();
     }
     if (outcome.putOnClipboard) {
-        std::vector<std::pair<std::string, std::string>> formats;
-        if (!formatted.PlainText.empty()) {
-            formats.emplace_back(clipboard::TextFormat, formatted.PlainText);
-        }
-        formats.emplace_back(clipboard::RtfFormat, RtfDocument(formatted.RtfText));
-        clipboard::Put(formats);
+        clipboard::Put(CitationClipboardData(formatted.PlainText, RtfDocument(formatted.RtfText)));
     }
     if (outcome.showStatusText) {
         ShowStatusText(ExportingStatusText);

@@ -5,6 +5,7 @@
 #include "dialogs/PatternDialog.h"
 #include "dialogs/StatusPopup.h"
 #include "mainwin/AboutDialog.h"
+#include "mainwin/CommandIds.h"
 #include "mainwin/DdeServer.h"
 #include "mainwin/GoToDialog.h"
 #include "mainwin/SourceDialog.h"
@@ -64,8 +65,13 @@ void MainWindow::BuildCommandTable() {
     });
 
     // Toolbar and navigation buttons send the commands and operations of the menu.
-    static constexpr std::pair<int, int> ToolbarCommands[] = {{901, 401}, {903, 702}, {904, 106},
-                                                              {905, 102}, {906, 701}, {910, 108}, {915, 801}};
+    static constexpr std::pair<int, int> ToolbarCommands[] = {{901, commands::FolianView},
+                                                              {903, commands::OpenProject},
+                                                              {904, 106},
+                                                              {905, 102},
+                                                              {906, commands::NewProject},
+                                                              {910, 108},
+                                                              {915, commands::FormatReference}};
     for (auto [button, command] : ToolbarCommands) {
         OnControl(button, [this, command](int notification) {
             if (notification == BN_CLICKED) {
@@ -73,8 +79,11 @@ void MainWindow::BuildCommandTable() {
             }
         });
     }
-    static constexpr std::pair<int, int> ToolbarOperations[] = {{902, 156}, {908, 157}, {909, 155},
-                                                                {911, 158}, {912, 159}};
+    static constexpr std::pair<int, int> ToolbarOperations[] = {{902, commands::FindOperation},
+                                                                {908, commands::ShowNewItemOperation},
+                                                                {909, commands::SaveItemOperation},
+                                                                {911, 158},
+                                                                {912, 159}};
     for (auto [button, operation] : ToolbarOperations) {
         OnControl(button, [this, operation](int notification) {
             if (notification == BN_CLICKED) {

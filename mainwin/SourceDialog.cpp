@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
@@ -26,7 +27,6 @@ enum : int {
 };
 
 constexpr int MainSourceLine = 113;
-constexpr int SaveItemOperation = 155;
 constexpr std::string_view KeywordsMark = "MH:";
 
 // Reads at most `characters` of a control, but never fewer than the field can hold: a text shown
@@ -100,7 +100,7 @@ void SourceDialog::Accept() {
 
     if (main.Store().NewItemPending &&
         MessageBox(this, "Save Reference ?", "New Reference...", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        main.SendMessage(WM_COMMAND, SaveItemOperation, 1);
+        main.SendMessage(WM_COMMAND, commands::SaveItemOperation, 1);
         main.RefreshCounters();
     }
     EndDialog(IDOK);

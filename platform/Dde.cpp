@@ -15,16 +15,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
 
 #include "platform/Application.h"
 #include "platform/Control.h"
+#include "platform/Desktop.h"
 #include "platform/QtSupport.h"
 #include "platform/UnixSocketAddress.h"
 #include "platform/Window.h"
@@ -151,101 +153,7 @@ bool GlobalFree(GlobalHandle block) {
 
 namespace dde {
 
-// ---- Wire texts -------------------------------------------------------------------------------
-
-std::string EncodeWireText(std::string_view bytes) {
-    if (bytes.empty()) {
-        return "-";
-    }
-    if (bytes == "-") {
-        return "%2D";
-    }
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string text;
-    for (char c : bytes) {
-        auto u = static_cast<unsigned char>(c);
-        if (u > 0x20 && u < 0x7F && u != '%') {
-            text += c;
-        } else {
-            text += '%';
-            text += Hex[u >> 4];
-            text += Hex[u & 0xF];
-        }
-    }
-    return text;
-}
-
-std::optional<std::string> DecodeWireText(std::string_view text) {
-    if (text == "-") {
-        return std::string();
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto u = static_cast<unsigned char>(text[i]);
-        if (u <= 0x20 || u >= 0x7F) {
-            return std::nullopt;
-        }
-        if (text[i] != '%') {
-            bytes += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) {
-            return std::nullopt;
-        }
-        int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        bytes += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return bytes;
-}
-
 namespace {
-
-std::vector<std::string_view> SplitLine(std::string_view line) {
-    std::vector<std::string_view> tokens;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t space = line.find(' ', start);
-        tokens.push_back(line.substr(start, space - start));
-        if (space == std::string_view::npos) {
-            return tokens;
-        }
-        start = space + 1;
-    }
-}
-
-std::optional<WindowHandle> ParseHandle(std::string_view token) {
-    WindowHandle value = 0;
-    if (token.empty() || token[0] == '0') {
-        return std::nullopt;
-    }
-    auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::string StatusText(std::uint16_t status) {
-    char text[5];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(status));
-    return text;
-}
 
 PeerUidReader& CustomPeerUidReader() {
     static PeerUidReader reader;
@@ -295,6 +203,38 @@ private:
     Connection& connection;
 };
 
+// A connection's idle timer: a window of its own (never shown, never a server), so that the wait
+// runs on the desktop's clock, which window tests advance themselves.
+class IdleTimerWindow : public Window {
+public:
+    explicit IdleTimerWindow(std::function<void()> expired) {
+        OnMessage(WM_TIMER, [expired = std::move(expired)](const Message&) {
+            expired();
+            return LResult(0);
+        });
+    }
+    ~IdleTimerWindow() override { KillTimer(Id); }
+    void Start(std::chrono::milliseconds wait) { SetTimer(Id, static_cast<int>(wait.count())); }
+    void Stop() { KillTimer(Id); }
+
+private:
+    static constexpr int Id = 1;
+};
+
+// When a connection last completed a line: the desktop's clock, then the order of lines across
+// connections, which tells apart lines of the same millisecond.
+struct LineTime {
+    long at = 0;
+    std::uint64_t order = 0;
+    bool operator<(const LineTime& other) const {
+        return at != other.at ? at < other.at : order < other.order;
+    }
+    static LineTime Now() {
+        static std::uint64_t lines = 0;
+        return {GetDesktop().Now(), ++lines};
+    }
+};
+
 class Connection {
 public:
     Connection(int descriptor, std::function<void()> closed)
@@ -304,9 +244,7 @@ public:
         QObject::connect(&reader, &QSocketNotifier::activated,
                          [this] { RunGuarded([this] { OnReadable(); }); });
         QObject::connect(&writer, &QSocketNotifier::activated, [this] { Flush(); });
-        idle.setSingleShot(true);
-        QObject::connect(&idle, &QTimer::timeout, [this] { OnIdle(); });
-        idle.start(IdleTimeout());
+        idle.Start(IdleTimeout());
     }
     ~Connection() { Close(false); }
 
@@ -315,7 +253,7 @@ public:
     // handler may run a modal loop for as long as the user takes.
     bool Busy() const { return handling > 0; }
     // When the client last completed a line (or connected).
-    std::chrono::steady_clock::time_point LastLine() const { return lastLine; }
+    LineTime LastLine() const { return lastLine; }
 
     void Write(const std::string& line) {
         if (IsClosed()) {
@@ -336,7 +274,7 @@ public:
             return;
         }
         closing = true;
-        idle.stop();
+        idle.Stop();
         reader.setEnabled(false);
         writer.setEnabled(false);
         // A client that vanishes ends its conversations as a destroyed window would.
@@ -367,14 +305,14 @@ private:
     // A client that sends no whole line for the idle time is let go, its conversations ended as if
     // it had vanished: a slot is not held by silence, nor by a byte now and then.
     void OnIdle() {
-        const auto quiet = std::chrono::steady_clock::now() - lastLine;
+        const std::chrono::milliseconds quiet(GetDesktop().Now() - lastLine.at);
         if (Busy()) {
-            idle.start(IdleTimeout());
+            idle.Start(IdleTimeout());
         } else if (quiet >= IdleTimeout()) {
+            idle.Stop();
             Close();
         } else {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(IdleTimeout() - quiet);
-            idle.start(std::max(left, std::chrono::milliseconds(1)));
+            idle.Start(std::max(IdleTimeout() - quiet, std::chrono::milliseconds(1)));
         }
     }
 
@@ -425,25 +363,8 @@ private:
     }
 
     void Collect(std::string_view bytes, std::vector<std::string>& lines) {
-        for (char c : bytes) {
-            if (c == '\n') {
-                lastLine = std::chrono::steady_clock::now();
-                if (!discarding) {
-                    if (!partial.empty() && partial.back() == '\r') {
-                        partial.pop_back();
-                    }
-                    lines.push_back(std::move(partial));
-                }
-                partial.clear();
-                discarding = false;
-            } else if (discarding) {
-                continue;
-            } else if (partial.size() >= MaxLineLength) {
-                discarding = true; // the overlong line is dropped up to its end
-                partial.clear();
-            } else {
-                partial += c;
-            }
+        if (splitter.Collect(bytes, lines) > 0) {
+            lastLine = LineTime::Now();
         }
     }
 
@@ -502,23 +423,16 @@ private:
     }
 
     void Handle(const std::string& line) {
-        std::vector<std::string_view> tokens = SplitLine(line);
-        const std::string_view verb = tokens[0];
-        if (verb == "INITIATE" && tokens.size() == 4) {
-            auto remote = ParseHandle(tokens[1]);
-            auto application = DecodeWireText(tokens[2]);
-            auto topic = DecodeWireText(tokens[3]);
-            if (!remote || !application || !topic) {
-                return;
-            }
-            ProxyWindow* proxy = ProxyFor(*remote);
+        if (const auto initiate = ParseInitiate(line)) {
+            ProxyWindow* proxy = ProxyFor(initiate->client);
             if (!proxy) {
                 return;
             }
             // The sender's atoms live while the initiate is sent, then the sender deletes them.
-            Atom applicationAtom = GlobalAddAtom(*application);
-            Atom topicAtom = GlobalAddAtom(*topic);
-            if ((!application->empty() && !applicationAtom) || (!topic->empty() && !topicAtom)) {
+            Atom applicationAtom = GlobalAddAtom(initiate->application);
+            Atom topicAtom = GlobalAddAtom(initiate->topic);
+            if ((!initiate->application.empty() && !applicationAtom) ||
+                (!initiate->topic.empty() && !topicAtom)) {
                 GlobalDeleteAtom(applicationAtom);
                 GlobalDeleteAtom(topicAtom);
                 return;
@@ -531,37 +445,31 @@ private:
             }
             GlobalDeleteAtom(applicationAtom);
             GlobalDeleteAtom(topicAtom);
-            Write("ENDINITIATE " + std::to_string(*remote));
-        } else if (verb == "POKE" && tokens.size() == 5) {
-            auto server = ParseHandle(tokens[1]);
-            auto remote = ParseHandle(tokens[2]);
-            auto item = DecodeWireText(tokens[3]);
-            auto data = DecodeWireText(tokens[4]);
-            if (!server || !remote || !item || !data || !IsServerWindow(*server)) {
+            Write(FormatEndInitiate(initiate->client));
+        } else if (const auto poke = ParsePoke(line)) {
+            if (!IsServerWindow(poke->server)) {
                 return;
             }
-            ProxyWindow* proxy = ProxyFor(*remote);
-            Atom itemAtom = AtomFor(*item);
-            if (!proxy || (!item->empty() && !itemAtom)) {
+            ProxyWindow* proxy = ProxyFor(poke->client);
+            Atom itemAtom = AtomFor(poke->item);
+            if (!proxy || (!poke->item.empty() && !itemAtom)) {
                 return;
             }
-            GlobalHandle block = tokens[4] == "-" ? 0 : GlobalAlloc(*data);
-            platform::SendMessage(*server, WM_DDE_POKE, proxy->Handle(), MakeLParam(block, itemAtom));
+            GlobalHandle block = poke->data.empty() ? 0 : GlobalAlloc(poke->data);
+            platform::SendMessage(poke->server, WM_DDE_POKE, proxy->Handle(), MakeLParam(block, itemAtom));
             if (block) {
                 GlobalFree(block); // the server did not take it
             }
-        } else if (verb == "TERMINATE" && tokens.size() == 3) {
-            auto server = ParseHandle(tokens[1]);
-            auto remote = ParseHandle(tokens[2]);
-            if (!server || !remote || !IsServerWindow(*server)) {
+        } else if (const auto terminate = ParseTerminate(line)) {
+            if (!IsServerWindow(terminate->to)) {
                 return;
             }
-            ProxyWindow* proxy = ProxyFor(*remote);
+            ProxyWindow* proxy = ProxyFor(terminate->from);
             if (!proxy) {
                 return;
             }
-            proxy->partners.erase(*server);
-            platform::SendMessage(*server, WM_DDE_TERMINATE, proxy->Handle(), 0);
+            proxy->partners.erase(terminate->to);
+            platform::SendMessage(terminate->to, WM_DDE_TERMINATE, proxy->Handle(), 0);
         }
         // Anything else is not ours to answer.
     }
@@ -570,11 +478,10 @@ private:
     std::function<void()> closedCallback;
     QSocketNotifier reader;
     QSocketNotifier writer;
-    QTimer idle;
-    std::chrono::steady_clock::time_point lastLine = std::chrono::steady_clock::now();
+    IdleTimerWindow idle{[this] { OnIdle(); }};
+    LineTime lastLine = LineTime::Now();
     int handling = 0;
-    std::string partial;
-    bool discarding = false;
+    WireLineSplitter splitter;
     bool closing = false;
     std::string output;
     std::map<WindowHandle, std::unique_ptr<ProxyWindow>> proxies;
@@ -590,12 +497,11 @@ ProxyWindow::ProxyWindow(Connection& connection, WindowHandle remote)
     ImplOf(*this).Register();
     OnMessage(WM_DDE_ACK, [this](const Message& message) {
         const auto server = static_cast<WindowHandle>(message.wParam);
-        const std::string to = std::to_string(this->remote) + " " + std::to_string(server) + " ";
         if (initiating) {
             // The answer's atoms are the client's now: named on the wire, deleted here.
             const Atom application = LowWord(message.lParam), topic = HighWord(message.lParam);
-            const std::string line = "ACK " + to + EncodeWireText(GlobalGetAtomName(application)) + " " +
-                                     EncodeWireText(GlobalGetAtomName(topic));
+            const std::string line = FormatInitiateAck(
+                {this->remote, server, GlobalGetAtomName(application), GlobalGetAtomName(topic)});
             GlobalDeleteAtom(application);
             GlobalDeleteAtom(topic);
             if (partners.size() < MaxClientWindows) {
@@ -604,15 +510,15 @@ ProxyWindow::ProxyWindow(Connection& connection, WindowHandle remote)
             this->connection.Write(line);
         } else {
             // The item atom is the one the connection added for the poke; it keeps its reference.
-            this->connection.Write("ACK " + to + StatusText(LowWord(message.lParam)) + " " +
-                                   EncodeWireText(GlobalGetAtomName(HighWord(message.lParam))));
+            this->connection.Write(FormatPokeAck({this->remote, server, LowWord(message.lParam),
+                                                  GlobalGetAtomName(HighWord(message.lParam))}));
         }
         return LResult(0);
     });
     OnMessage(WM_DDE_TERMINATE, [this](const Message& message) {
         const auto server = static_cast<WindowHandle>(message.wParam);
         partners.erase(server);
-        this->connection.Write("TERMINATE " + std::to_string(this->remote) + " " + std::to_string(server));
+        this->connection.Write(FormatTerminate({this->remote, server}));
         return LResult(0);
     });
 }
@@ -778,7 +684,7 @@ std::size_t Listener::ConnectionCount() const {
 struct Client::Impl {
     int descriptor = -1;
     std::unique_ptr<QSocketNotifier> notifier;
-    std::string partial;
+    WireLineSplitter splitter;
     std::deque<std::string> lines;
     int connectError = 0;
     // The wait in progress, ended early when a line or the end of the connection comes.
@@ -797,14 +703,9 @@ struct Client::Impl {
         while (descriptor >= 0) {
             ssize_t got = ::read(descriptor, buffer, sizeof buffer);
             if (got > 0) {
-                for (ssize_t i = 0; i < got; ++i) {
-                    if (buffer[i] == '\n') {
-                        lines.push_back(std::move(partial));
-                        partial.clear();
-                    } else if (partial.size() < MaxLineLength) {
-                        partial += buffer[i];
-                    }
-                }
+                std::vector<std::string> complete;
+                splitter.Collect(std::string_view(buffer, static_cast<std::size_t>(got)), complete);
+                std::move(complete.begin(), complete.end(), std::back_inserter(lines));
                 continue;
             }
             if (got < 0 && errno == EINTR) {
@@ -925,67 +826,60 @@ std::vector<Client::Answer> Client::Initiate(std::string_view application, std::
     if (ended) {
         *ended = false;
     }
-    const std::string me = std::to_string(Window());
-    if (!SendLine("INITIATE " + me + " " + EncodeWireText(application) + " " + EncodeWireText(topic))) {
+    const WindowHandle me = Window();
+    if (!SendLine(FormatInitiate({me, std::string(application), std::string(topic)}))) {
         return answers;
     }
     QElapsedTimer clock;
     clock.start();
     while (auto line = WaitForLine(
                [&](const std::string& text) {
-                   return text.rfind("ACK " + me + " ", 0) == 0 || text == "ENDINITIATE " + me;
+                   const auto ack = ParseInitiateAck(text);
+                   return (ack && ack->client == me) || ParseEndInitiate(text) == me;
                },
                static_cast<int>(std::max<qint64>(0, timeoutMs - clock.elapsed())))) {
-        if (*line == "ENDINITIATE " + me) {
+        if (ParseEndInitiate(*line) == me) {
             if (ended) {
                 *ended = true;
             }
             break;
         }
-        std::vector<std::string_view> tokens = SplitLine(*line);
-        if (tokens.size() != 5) {
-            continue;
-        }
-        auto server = ParseHandle(tokens[2]);
-        auto answeredApplication = DecodeWireText(tokens[3]);
-        auto answeredTopic = DecodeWireText(tokens[4]);
-        if (server && answeredApplication && answeredTopic) {
-            answers.push_back({*server, *answeredApplication, *answeredTopic});
-        }
+        const auto ack = ParseInitiateAck(*line);
+        answers.push_back({ack->server, ack->application, ack->topic});
     }
     return answers;
 }
 
 std::optional<std::uint16_t> Client::Poke(WindowHandle server, std::string_view item, std::string_view data,
                                           int timeoutMs) {
-    const std::string me = std::to_string(Window());
-    const std::string prefix = "ACK " + me + " " + std::to_string(server) + " ";
-    if (!SendLine("POKE " + std::to_string(server) + " " + me + " " + EncodeWireText(item) + " " +
-                  EncodeWireText(data))) {
+    const WindowHandle me = Window();
+    if (!SendLine(FormatPoke({server, me, std::string(item), std::string(data)}))) {
         return std::nullopt;
     }
-    auto line = WaitForLine([&](const std::string& text) { return text.rfind(prefix, 0) == 0; }, timeoutMs);
+    auto line = WaitForLine(
+        [&](const std::string& text) {
+            const auto ack = ParsePokeAck(text);
+            return ack && ack->client == me && ack->server == server;
+        },
+        timeoutMs);
     if (!line) {
         return std::nullopt;
     }
-    std::vector<std::string_view> tokens = SplitLine(*line);
-    unsigned status = 0;
-    if (tokens.size() != 5 ||
-        std::from_chars(tokens[3].data(), tokens[3].data() + tokens[3].size(), status, 16).ec !=
-            std::errc() ||
-        status > 0xFFFF) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(status);
+    return ParsePokeAck(*line)->status;
 }
 
 bool Client::Terminate(WindowHandle server, int timeoutMs) {
-    const std::string me = std::to_string(Window());
-    if (!SendLine("TERMINATE " + std::to_string(server) + " " + me)) {
+    const WindowHandle me = Window();
+    if (!SendLine(FormatTerminate({server, me}))) {
         return false;
     }
-    const std::string answer = "TERMINATE " + me + " " + std::to_string(server);
-    return WaitForLine([&](const std::string& text) { return text == answer; }, timeoutMs).has_value();
+    return WaitForLine(
+               [&](const std::string& text) {
+                   const auto answer = ParseTerminate(text);
+                   return answer && answer->to == me && answer->from == server;
+               },
+               timeoutMs)
+        .has_value();
 }
 
 } // namespace dde

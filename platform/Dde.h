@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/DdeWire.h"
 #include "platform/Message.h"
 
 // DDE between processes of the same user. The first instance listens on a Unix socket in its
@@ -55,8 +56,7 @@ namespace dde {
 // $XDG_RUNTIME_DIR/folianex/dde.socket; empty when the runtime directory is not private.
 std::string SocketPath();
 
-// What one connection may hold, and how long a line may be.
-inline constexpr std::size_t MaxLineLength = 4096;
+// What one connection may hold (MaxLineLength, the longest line, is the wire's).
 inline constexpr std::size_t MaxClientWindows = 8;
 inline constexpr std::size_t MaxAtoms = 64;
 inline constexpr std::size_t MaxConnections = 16;
@@ -93,10 +93,6 @@ using PeerUidReader = std::function<std::optional<unsigned>(int socketDescriptor
 void SetPeerUidReader(PeerUidReader reader);
 // Tests shorten it.
 void SetIdleTimeout(std::chrono::milliseconds timeout);
-
-// Percent-encoding of names and data on the wire; "-" stands for no atom or no data.
-std::string EncodeWireText(std::string_view bytes);
-std::optional<std::string> DecodeWireText(std::string_view text);
 
 // The client side, for programs that talk to a running instance. Waiting runs the event loop, so
 // this process keeps serving its clipboard while the server reads it.

@@ -25,6 +25,7 @@
 #include "platform/Dialog.h"
 #include "platform/Profile.h"
 #include "platform/QtSupport.h"
+#include "store/FileNames.h"
 #include "store/ReplacementFile.h"
 #include "store/Windows1252.h"
 
@@ -156,12 +157,11 @@ OutputFile OutputFileOf(std::string_view port, const char* extension, Window* ow
     // A name given without an extension gets one; replacing a file of that longer name is asked
     // about here, since the dialog only asked about the name as typed.
     request.canClose = [owner, extension](const std::string& chosen) {
-        const std::filesystem::path path(chosen);
-        if (path.filename().string().find('.') != std::string::npos) {
+        const std::string extended = WithDefaultExtension(chosen, extension);
+        if (extended == chosen) {
             return true;
         }
         std::error_code ignored;
-        const std::string extended = chosen + extension;
         if (!std::filesystem::exists(extended, ignored)) {
             return true;
         }
@@ -173,10 +173,7 @@ OutputFile OutputFileOf(std::string_view port, const char* extension, Window* ow
     if (result.code != IDOK || result.path.empty()) {
         return {{}, true};
     }
-    if (std::filesystem::path(result.path).filename().string().find('.') == std::string::npos) {
-        result.path += extension;
-    }
-    return {result.path, false};
+    return {WithDefaultExtension(result.path, extension), false};
 }
 
 // ---- Device contexts ----

@@ -4,6 +4,7 @@ set(PLATFORM_SOURCES
   platform/Clipboard.cpp
   platform/Control.cpp
   platform/Dde.cpp
+  platform/DdeWire.cpp
   platform/Desktop.cpp
   platform/Dialog.cpp
   platform/Drawing.cpp

@@ -1,15 +1,11 @@
 #include "projects/ProjectExportFile.h"
 
+#include "store/FileNames.h"
+
 #include <cerrno>
 
 std::string ProjectExportFile::WithDefaultExtension(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view fileName = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    std::string result(path);
-    if (fileName.find('.') == std::string_view::npos) {
-        result += ".txt";
-    }
-    return result;
+    return ::WithDefaultExtension(path, ".txt");
 }
 
 void ProjectExportFile::Append(std::optional<int> number, std::string_view plainText) {

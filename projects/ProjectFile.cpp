@@ -3,6 +3,7 @@
 #include "projects/ProjectListLine.h"
 #include "store/BinaryFile.h"
 #include "store/FileError.h"
+#include "store/FileNames.h"
 #include "store/OutputCheck.h"
 
 #include <cerrno>
@@ -11,13 +12,7 @@
 #include <system_error>
 
 std::string ProjectFile::WithDefaultExtension(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view fileName = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    std::string result(path);
-    if (fileName.find('.') == std::string_view::npos) {
-        result += ".pro";
-    }
-    return result;
+    return ::WithDefaultExtension(path, ".pro");
 }
 
 void ProjectFile::Create(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "store/BinaryFile.h"
 #include "store/FileLock.h"
+#include "store/RecordFile.h"
 #include "store/ReferenceRecord.h"
 
 #include <cstdint>
@@ -67,11 +68,10 @@ public:
     std::int32_t Append(const ReferenceRecord& record);
 
 private:
-    void RequireOpen(FileOperation operation) const;
     // Write and WriteRecords: the index of the first record written.
     std::int32_t WriteHere(std::span<const ReferenceRecord> records);
 
-    BinaryFile file;
+    RecordFile<ReferenceRecord> file{{"record", "records", "no file is open"}};
     std::int32_t position = 0;
     // The position is the end of the file, wherever that is when the next write comes.
     bool atEnd = false;

@@ -180,7 +180,19 @@ std::string RtfEscaped(std::string_view text) {
 }
 
 std::string RtfDocument(std::string_view rtfText) {
-    return "{\\rtf1\\ansi \\pard\\plain " + std::string(rtfText) + "}";
+    std::string document(RtfDocumentStart);
+    document += ' ';
+    document += RtfParagraphStart;
+    document += rtfText;
+    document += RtfDocumentEnd;
+    return document;
+}
+
+std::string RtfParagraph(std::string_view rtfText) {
+    std::string paragraph(RtfParagraphStart);
+    paragraph += rtfText;
+    paragraph += RtfParagraphEnd;
+    return paragraph;
 }
 
 std::string JournalElement(const ReferenceRecord& record, const StyleRecord& style) {

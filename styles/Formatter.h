@@ -33,8 +33,18 @@ Citation FormatWithDescriptor(const ReferenceRecord& record, const StyleRecord& 
 // its year, with periods when the style asks for them.
 std::string JournalElement(const ReferenceRecord& record, const StyleRecord& style);
 
-// The RTF text as the clipboard's "Rich Text Format" document.
+// The frame of the clipboard's "Rich Text Format" document: the start, a paragraph around each
+// citation's RTF text, the end.
+inline constexpr std::string_view RtfDocumentStart = "{\\rtf1\\ansi";
+inline constexpr std::string_view RtfParagraphStart = "\\pard\\plain ";
+inline constexpr std::string_view RtfParagraphEnd = "\\par ";
+inline constexpr std::string_view RtfDocumentEnd = "}";
+
+// One citation's RTF text as the document.
 std::string RtfDocument(std::string_view rtfText);
+
+// A document of several citations is the start, one RtfParagraph each, and the end.
+std::string RtfParagraph(std::string_view rtfText);
 
 // Escapes text for an RTF body; plain characters below 128 stay as they are.
 std::string RtfEscaped(std::string_view text);

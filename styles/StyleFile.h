@@ -2,6 +2,7 @@
 
 #include "store/BinaryFile.h"
 #include "store/FileLock.h"
+#include "store/RecordFile.h"
 #include "styles/StyleRecord.h"
 
 #include <cstdint>
@@ -48,7 +49,5 @@ public:
     std::int32_t Append(const StyleRecord& style);
 
 private:
-    void RequireOpen(FileOperation operation) const;
-
-    BinaryFile file;
+    RecordFile<StyleRecord> file{{"style", "styles", "no style file is open"}};
 };

@@ -55,7 +55,7 @@ public:
     CursorShape Cursor() const { return cursor; }
 
     // The virtual clock.
-    long Now() const { return now; }
+    long Now() const override { return now; }
     // Moves the clock on, delivering every WM_TIMER that falls due on the way, in order.
     void AdvanceClock(int milliseconds);
     bool TimerRunning(WindowHandle window, int id) const;

@@ -436,14 +436,14 @@ TEST_F(DdeSocketTest, AConnectionThatSendsNoWholeLineIsLetGoConversationOrNot) {
     ASSERT_EQ(conversing.Initiate("Folian", "Folianex", 2000).size(), 1u);
     ASSERT_TRUE(Main().Dde().ConversationOpen());
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
-    for (int tick = 0; std::chrono::steady_clock::now() < until; ++tick) {
+    // 700 ms on the virtual clock that the idle timers run by.
+    for (int tick = 0; tick < 140; ++tick) {
         if (tick % 10 == 0) {
             talking.SendLine("NOOP"); // a whole line, if one nobody answers
             (void)!::send(trickling, "I", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         }
         platform::testing::ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        user.AdvanceClock(5);
     }
     EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), 1u);
     for (dde::Client* client : {&silent, &conversing}) {

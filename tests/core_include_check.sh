@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# tests/no_qt_outside_platform.sh on small trees: a core file that includes platform/, directly or
+# through a header of its folder, fails it; an app file of the same folder may.
+checker="$1/tests/no_qt_outside_platform.sh"
+work=$(mktemp -d) || exit 2
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+tree() { # tree NAME: a store/ with a core file and an app file that includes platform/
+    mkdir -p "$work/$1/store" "$work/$1/platform"
+    cat >"$work/$1/store/sources.cmake" <<'LIST'
+list(APPEND CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Pure.cpp
+)
+list(APPEND APP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/StoreWindow.cpp
+)
+LIST
+    printf '#include "store/Pure.h"\n' >"$work/$1/store/Pure.cpp"
+    printf '#pragma once\n#include "store/Helper.h"\n' >"$work/$1/store/Pure.h"
+    printf '#pragma once\n' >"$work/$1/store/Helper.h"
+    printf '#include "platform/Window.h"\n' >"$work/$1/store/StoreWindow.cpp"
+    printf '#pragma once\n' >"$work/$1/platform/Window.h"
+}
+
+tree clean
+"$checker" "$work/clean" >/dev/null || fail "an app file's platform/ include was refused"
+
+tree direct
+printf '#include "platform/Window.h"\n' >>"$work/direct/store/Pure.cpp"
+out=$("$checker" "$work/direct") && fail "a core file's platform/ include passed"
+grep -q 'store/Pure.cpp:2' <<<"$out" || fail "the report does not name the line: $out"
+
+tree indirect
+printf '#include "platform/Window.h"\n' >>"$work/indirect/store/Helper.h"
+out=$("$checker" "$work/indirect") && fail "a platform/ include in a header the core includes passed"
+grep -q 'store/Helper.h:2' <<<"$out" || fail "the report does not name the header: $out"
+echo "core include check: ok"
