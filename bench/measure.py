@@ -216,6 +216,15 @@ measure([delete, copy])
 row("Delete record 1 of 32767", delete, [copy], "≤ 3× cp",
     lambda o, p: ratio_goal(o, p[0], lambda a, b: a <= 3 * b), ratio=lambda o, p: o / p, ratio_text="%.2f× the time")
 
+# 5b. Duplicate groups over 32767 records, the whole process, against cat of the same file.
+dups_out = os.path.join(scratch, "dups.out")
+dups = Side("folian-cli dups", lambda: timed([cli, "dups", bib], stdout=dups_out))
+cat = Side("cat", lambda: timed(["cat", bib], stdout=dups_out))
+measure([dups, cat])
+row("Duplicates, 32767 records", dups, [cat], "≤ 1 s",
+    lambda o, p: verdict_of(None if o.median is None else o.median <= 1), ratio=lambda o, p: o / p,
+    ratio_text="%.2f× the time")
+
 # 6. Start-up to the main window shown, the whole process each time.
 start = Side("folian start-up (About answered)", lambda: timed([window_bench, "startup"]))
 bare = Side("bare Qt dialog program", lambda: timed([bare_dialog]))

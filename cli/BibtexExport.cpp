@@ -1,7 +1,7 @@
 #include "cli/BibtexExport.h"
 
 #include "cli/BibtexKeys.h"
-#include "cli/ExchangeFields.h"
+#include "import/ExchangeRecord.h"
 #include "styles/AuthorNames.h"
 
 namespace {
@@ -31,9 +31,9 @@ void Field(std::string& out, std::string_view name, std::string_view value) {
     out += '}';
 }
 
-std::string Names(std::string_view list) {
+std::string Names(const std::vector<ExchangeName>& names) {
     std::string out;
-    for (const ExchangeName& name : ExchangeNames(list)) {
+    for (const ExchangeName& name : names) {
         if (!out.empty())
             out += " and ";
         // A name without initials is a corporate author: braced, so that BibTeX takes it whole.
@@ -45,7 +45,7 @@ std::string Names(std::string_view list) {
     return out;
 }
 
-void NameField(std::string& out, std::string_view name, std::string_view list) {
+void NameField(std::string& out, std::string_view name, const std::vector<ExchangeName>& list) {
     const std::string names = Names(list);
     if (names.empty())
         return;
@@ -118,32 +118,24 @@ std::string BibtexKeyStem(const ReferenceRecord& record) {
 }
 
 std::string BibtexEntry(const ReferenceRecord& record, std::string_view key) {
-    const ExchangeType type = ExchangeTypeOf(record);
+    const ExchangeRecord exchange = ExchangeRecordOf(record);
+    const ExchangeType type = exchange.type;
     std::string out = type == ExchangeType::Article ? "@article{" : type == ExchangeType::Book ? "@book{" : "@incollection{";
     out += key;
-    NameField(out, "author", FieldText(record.Authors));
-    std::string title = ExchangeText(FieldText(record.Title));
-    const std::string source = ExchangeText(FieldText(record.Source));
-    if (type == ExchangeType::Book && title.empty())
-        title = source;
-    Field(out, "title", title);
-    if (type == ExchangeType::Article)
-        Field(out, "journal", source);
-    else if (type == ExchangeType::Chapter)
-        Field(out, "booktitle", source);
-    if (type != ExchangeType::Article) {
-        NameField(out, "editor", FieldText(record.Editor));
-        Field(out, "publisher", ExchangeText(FieldText(record.Publisher)));
-        Field(out, "address", ExchangeText(FieldText(record.City)));
-    }
-    Field(out, "year", ExchangeText(FieldText(record.Year)));
-    Field(out, "volume", ExchangeText(FieldText(record.Volume)));
-    Field(out, "number", ExchangeText(FieldText(record.Issue)));
-    const PageRange pages = ExchangePages(FieldText(record.Pages));
+    NameField(out, "author", exchange.authors);
+    Field(out, "title", exchange.title);
+    Field(out, type == ExchangeType::Article ? "journal" : "booktitle", exchange.container);
+    NameField(out, "editor", exchange.editors);
+    Field(out, "publisher", exchange.publisher);
+    Field(out, "address", exchange.city);
+    Field(out, "year", exchange.year);
+    Field(out, "volume", exchange.volume);
+    Field(out, "number", exchange.issue);
+    const PageRange& pages = exchange.pages;
     Field(out, "pages", pages.last.empty() ? pages.first : pages.first + "--" + pages.last);
-    Field(out, "abstract", ExchangeText(FieldText(record.Abstract)));
+    Field(out, "abstract", exchange.abstract);
     std::string keywords;
-    for (const std::string& keyword : ExchangeKeywords(FieldText(record.Keywords)))
+    for (const std::string& keyword : exchange.keywords)
         keywords += (keywords.empty() ? "" : ", ") + keyword;
     Field(out, "keywords", keywords);
     out += "\n}\n";

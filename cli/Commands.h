@@ -15,8 +15,13 @@ void RunList(const std::string& bibPath);
 void RunShow(const std::string& bibPath, std::int64_t number, bool json);
 void RunFind(const std::string& bibPath, const std::string& query, const FindSettings& settings);
 
-enum class ExportKind { Ris, Bibtex };
+enum class ExportKind { Ris, Bibtex, CslJson };
 void RunExport(const std::string& bibPath, ExportKind kind, const std::string& outPath);
+
+// The groups of records that are the same reference, one record a line as list prints them and a
+// blank line between groups; or a JSON array of groups, each an array of the records' fields with
+// their "number".
+void RunDuplicates(const std::string& bibPath, bool json);
 
 void RunImport(ImportFormat format, const std::string& inputPath, const std::string& targetPath);
 

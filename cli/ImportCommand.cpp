@@ -46,6 +46,12 @@ void RunImport(ImportFormat format, const std::string& inputPath, const std::str
     CliImportHost host(store);
     const ImportResult result = ImportFrom(*input, format, host);
     if (result.outcome != ImportOutcome::Completed)
-        Fail(targetPath, host.message.empty() ? "the import did not complete" : host.message);
+        Fail(result.outcome == ImportOutcome::Unreadable ? inputPath : targetPath,
+             host.message.empty() ? "the import did not complete" : host.message);
     WriteOutput(ImportStatusText(result) + "\n");
+    // Records hold Windows-1252: a script is told once what became "?".
+    if (result.replacedCharacters > 0)
+        std::fprintf(stderr, "folian-cli: %llu %s no Windows-1252 form and became \"?\"\n",
+                     static_cast<unsigned long long>(result.replacedCharacters),
+                     result.replacedCharacters == 1 ? "character has" : "characters have");
 }

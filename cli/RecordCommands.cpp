@@ -2,12 +2,15 @@
 #include "cli/BibtexKeys.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cli/CslJsonExport.h"
 #include "cli/RisExport.h"
 #include "listsearch/ListLine.h"
 #include "listsearch/RecordWalk.h"
 #include "store/Windows1252.h"
 
 #include <nlohmann/json.hpp>
+
+#include <utility>
 
 namespace {
 
@@ -70,6 +73,18 @@ void RunExport(const std::string& bibPath, ExportKind kind, const std::string& o
     OutputSink out(outPath);
     BibtexKeys keys;
     RecordWalk walk(file);
+    if (kind == ExportKind::CslJson) {
+        bool any = false;
+        out.Write(CslJsonStart);
+        for (const ReferenceRecord* record = walk.Next(); record; record = walk.Next()) {
+            if (std::exchange(any, true))
+                out.Write(CslJsonBetween);
+            out.Write(CslJsonItem(*record, keys.Next(*record)));
+        }
+        out.Write(any ? CslJsonEnd : "]\n");
+        out.Finish();
+        return;
+    }
     for (const ReferenceRecord* record = walk.Next(); record; record = walk.Next()) {
         if (walk.Index() > 1)
             out.Write("\n"); // entries and records are separated by a blank line

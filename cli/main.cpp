@@ -24,6 +24,9 @@ const std::map<std::string, ImportFormat> ImportFormats{
     {"psyclit", ImportFormat::PsycLit},
     {"generic", ImportFormat::Generic},
     {"formatted", ImportFormat::Formatted},
+    {"ris", ImportFormat::Ris},
+    {"bibtex", ImportFormat::Bibtex},
+    {"csljson", ImportFormat::CslJson},
 };
 
 // The Style Editor's radio-button labels, in the order of their stored values 1-6.
@@ -124,10 +127,14 @@ int main(int argc, char** argv) {
     show->add_option("N", number, "Record number, from 1")->required();
     show->add_flag("--json", json, "One JSON object keyed by field name");
 
+    CLI::App* dups = app.add_subcommand("dups", "Groups of records that are the same reference entered twice");
+    dups->add_option("FILE", bib, "Reference file (.bib)")->required();
+    dups->add_flag("--json", json, "A JSON array of groups, each an array of records with their number");
+
     ImportFormat format = ImportFormat::Nlm;
     CLI::App* import = app.add_subcommand("import", "Import a literature-search file, appending to TARGET");
     OneOf(import->add_option("FORMAT", format,
-                             "nlm (also today's PubMed files), brs, psyclit, generic or formatted"),
+                             "nlm (also today's PubMed files), brs, psyclit, generic, formatted, ris, bibtex or csljson"),
           ImportFormats)
         ->required();
     import->add_option("INPUT", input, "The file to import")->required();
@@ -190,16 +197,18 @@ int main(int argc, char** argv) {
     styleSet->add_option("--rename", setOptions.name, "New style name (40 characters)");
     AddStyleOptions(*styleSet, setOptions, styleFile);
 
-    bool ris = false, bibtex = false;
-    CLI::App* exportCommand = app.add_subcommand("export", "Every record as RIS or BibTeX, in UTF-8");
+    bool ris = false, bibtex = false, csljson = false;
+    CLI::App* exportCommand = app.add_subcommand("export", "Every record as RIS, BibTeX or CSL-JSON, in UTF-8");
     exportCommand->add_option("FILE", bib, "Reference file (.bib)")->required();
     CLI::Option* risFlag = exportCommand->add_flag("--ris", ris, "RIS");
     CLI::Option* bibtexFlag = exportCommand->add_flag("--bibtex", bibtex, "BibTeX");
-    risFlag->excludes(bibtexFlag);
+    CLI::Option* csljsonFlag = exportCommand->add_flag("--csljson", csljson, "CSL-JSON");
+    risFlag->excludes(bibtexFlag)->excludes(csljsonFlag);
+    bibtexFlag->excludes(csljsonFlag);
     exportCommand->add_option("-o,--output", out, "Write to this file instead of standard output");
     exportCommand->callback([&] {
-        if (!ris && !bibtex)
-            throw CLI::ValidationError("export needs --ris or --bibtex");
+        if (!ris && !bibtex && !csljson)
+            throw CLI::ValidationError("export needs --ris, --bibtex or --csljson");
     });
 
     bool numbered = false, utf8 = false;
@@ -241,6 +250,8 @@ int main(int argc, char** argv) {
             RunShow(bib, number, json);
         else if (import->parsed())
             RunImport(format, input, target);
+        else if (dups->parsed())
+            RunDuplicates(bib, json);
         else if (citeCommand->parsed() && citeAll)
             RunCiteAll(bib, cite, rtf);
         else if (citeCommand->parsed())
@@ -256,7 +267,7 @@ int main(int argc, char** argv) {
         else if (styleSet->parsed())
             RunStyleSet(styleFile, styleName, setOptions);
         else if (exportCommand->parsed())
-            RunExport(bib, ris ? ExportKind::Ris : ExportKind::Bibtex, out);
+            RunExport(bib, ris ? ExportKind::Ris : bibtex ? ExportKind::Bibtex : ExportKind::CslJson, out);
         else if (projectExport->parsed())
             RunProjectExport(input, out, numbered, projectCite, utf8);
         else if (print->parsed())

@@ -35,7 +35,6 @@ PopupWindow::PopupWindow(std::string caption, std::string_view text, double seco
         Rect area = ClientRect();
         area.top += 20;
         dc.DrawText(this->text, area, DT_WORDBREAK | DT_CENTER);
-        SetFocus();
         return 0;
     });
     OnMessage(WM_TIMER, [this](const Message&) {
@@ -47,7 +46,8 @@ PopupWindow::PopupWindow(std::string caption, std::string_view text, double seco
 PopupWindow::~PopupWindow() { KillTimer(1); }
 
 void PopupWindow::Open() {
-    Create({caption, x, y, width, height, false, false});
+    // Keys typed while it shows go on to the window in use, not into the pop-up.
+    Create({caption, x, y, width, height, false, false, false});
     Show();
 }
 

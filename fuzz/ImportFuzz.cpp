@@ -1,5 +1,5 @@
 // One importer over a whole input file, with the references kept in memory. FOLIAN_IMPORT_FORMAT
-// names the format. The same input is read a second time in tiny blocks and pieces, so that lines,
+// names the format (the RIS, BibTeX and CSL-JSON readers among them). The same input is read a second time in tiny blocks and pieces, so that lines,
 // UTF-8 sequences and records run across their edges: both readings must give the same references.
 
 #include "FuzzSupport.h"
@@ -41,7 +41,7 @@ public:
 
 ImportResult Read(std::string_view bytes, MemoryHost& host, ImportReading reading) {
     ImportBytes input(bytes);
-    const std::unique_ptr<ImportRules> rules = MakeImportRules(ImportFormat::FOLIAN_IMPORT_FORMAT);
+    const std::unique_ptr<ImportRules> rules = MakeImportRules(ImportFormat::FOLIAN_IMPORT_FORMAT, &input);
     ImportPipeline pipeline(host, reading);
     return pipeline.Run(input, *rules);
 }

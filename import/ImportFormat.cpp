@@ -1,6 +1,7 @@
 #include "import/ImportFormat.h"
 
 #include "import/BrsRules.h"
+#include "import/ExchangeImportRules.h"
 #include "import/FormattedRules.h"
 #include "import/GenericRules.h"
 #include "import/NlmRules.h"
@@ -18,12 +19,18 @@ std::optional<ImportFormat> ImportFormatForCommand(int command) {
         return ImportFormat::Generic;
     case 305:
         return ImportFormat::Formatted;
+    case 307:
+        return ImportFormat::Ris;
+    case 308:
+        return ImportFormat::Bibtex;
+    case 309:
+        return ImportFormat::CslJson;
     default:
         return std::nullopt;
     }
 }
 
-std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format) {
+std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format, ImportSource* input) {
     switch (format) {
     case ImportFormat::Nlm:
         return std::make_unique<NlmRules>();
@@ -35,12 +42,16 @@ std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format) {
         return std::make_unique<GenericRules>();
     case ImportFormat::Formatted:
         return std::make_unique<FormattedRules>();
+    case ImportFormat::Ris:
+    case ImportFormat::Bibtex:
+    case ImportFormat::CslJson:
+        return std::make_unique<ExchangeImportRules>(format, input);
     }
     return nullptr;
 }
 
 ImportResult ImportFrom(ImportSource& input, ImportFormat format, ImportHost& host) {
-    const std::unique_ptr<ImportRules> rules = MakeImportRules(format);
+    const std::unique_ptr<ImportRules> rules = MakeImportRules(format, &input);
     ImportPipeline pipeline(host);
     return pipeline.Run(input, *rules);
 }

@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 
-enum class ImportFormat { Nlm, PsycLit, Brs, Generic, Formatted };
+enum class ImportFormat { Nlm, PsycLit, Brs, Generic, Formatted, Ris, Bibtex, CslJson };
 
-// Commands 301 to 305 of the Import menu; nothing for any other number (306 has no handler).
+// Commands 301 to 305 and 307 to 309 (RIS, BibTeX, CSL-JSON) of the Import menu; nothing for any
+// other number (306 has no handler).
 std::optional<ImportFormat> ImportFormatForCommand(int command);
 
-std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format);
+// The rules of a format. The exchange formats (RIS, BibTeX, CSL-JSON) read their whole input at once
+// from the source given; without one they read nothing.
+std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format, ImportSource* input = nullptr);
 
 // The whole run of an import command once the user has picked the input file: opens it ("File Not
 // Found" through the host when it cannot), reads it by the format's rules, writes the references

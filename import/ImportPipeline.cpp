@@ -3,8 +3,10 @@
 #include "import/BackgroundJob.h"
 #include "import/LineReader.h"
 #include "store/ReferenceFile.h"
+#include "store/Transliteration.h"
 
 #include <algorithm>
+#include <climits>
 #include <thread>
 #include <vector>
 
@@ -89,6 +91,13 @@ std::string ImportStatusText(const ImportResult& result) {
     std::string text = Count(result.written, "reference imported", "references imported");
     if (result.skippedLines > 0)
         text += ", " + Count(result.skippedLines, "line skipped", "lines skipped");
+    if (result.droppedFields > 0)
+        text += ", " + Count(result.droppedFields, "field dropped", "fields dropped");
+    if (result.skippedEntries > 0)
+        text += ", " + Count(result.skippedEntries, "entry skipped", "entries skipped");
+    if (result.replacedCharacters > 0)
+        text += ", " + Count(static_cast<std::int32_t>(std::min<std::uint64_t>(result.replacedCharacters, INT32_MAX)),
+                             "character replaced", "characters replaced");
     return text;
 }
 
@@ -98,6 +107,7 @@ void ImportRules::End(ImportPipeline& pipeline) {
 
 ImportResult ImportPipeline::Run(ImportSource& input, ImportRules& rules) {
     result = {};
+    const std::uint64_t unconvertedBefore = UnconvertedCharacters();
     referenceWaiting = false;
     // The first reading of the input, which decides on its conversion, comes before anything else.
     LineReader reader(input, reading.blockSize, LineReader::DefaultStretchSize, reading.threads);
@@ -120,6 +130,7 @@ ImportResult ImportPipeline::Run(ImportSource& input, ImportRules& rules) {
         throw;
     }
     host.Flush();
+    result.replacedCharacters = UnconvertedCharacters() - unconvertedBefore;
     if (result.outcome != ImportOutcome::TargetCancelled && host.FileOpen() && host.RecordCount() > 0)
         host.ShowFirstRecord();
     return result;

@@ -21,6 +21,9 @@ enum class ImportOutcome {
     InputNotFound,
     // Formatted import: the user cancelled the target dialog before any line was read.
     TargetCancelled,
+    // The input is not of the format (CSL-JSON that is not JSON); a message said why, and nothing
+    // was written.
+    Unreadable,
     // The target file reached MaxRecords; every record written before stays.
     FileFull,
 };
@@ -32,9 +35,16 @@ struct ImportResult {
     std::int32_t lost = 0;
     // Lines the rules could not use (formatted citations lacking a separator).
     std::int32_t skippedLines = 0;
+    // Exchange formats: fields the records have no place for, and entries that could not be read.
+    std::int32_t droppedFields = 0;
+    std::int32_t skippedEntries = 0;
+    // Characters of a UTF-8 input that Windows-1252 has neither as they are nor in a closer form:
+    // each became "?".
+    std::uint64_t replacedCharacters = 0;
 };
 
-// "3 references imported", "3 references imported, 2 lines skipped".
+// "3 references imported", "3 references imported, 2 lines skipped", "3 references imported, 4
+// fields dropped, 1 entry skipped", "3 references imported, 2 characters replaced".
 std::string ImportStatusText(const ImportResult& result);
 
 class ImportPipeline;
@@ -131,6 +141,8 @@ public:
     bool EnsureTarget();
     void ShowWaitCursor();
     void SkipLine() { ++result.skippedLines; }
+    void DropFields(std::int32_t count) { result.droppedFields += count; }
+    void SkipEntries(std::int32_t count) { result.skippedEntries += count; }
     void End(ImportOutcome outcome) { result.outcome = outcome; }
     bool Ended() const override { return result.outcome != ImportOutcome::Completed; }
 

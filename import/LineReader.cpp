@@ -1,5 +1,7 @@
 #include "import/LineReader.h"
 
+#include "store/Utf8Sequence.h"
+#include "store/Transliteration.h"
 #include "store/Windows1252.h"
 
 #include <algorithm>
@@ -73,47 +75,15 @@ std::size_t AsciiRunToCtrlZ(const char* p, std::size_t n) {
     return i;
 }
 
-// The length of the well-formed multi-byte UTF-8 sequence at the start of [p, p + n), 0 when there
-// is none.
-std::size_t SequenceLength(const char* p, std::size_t n) {
-    const auto at = [p](std::size_t k) { return static_cast<unsigned char>(p[k]); };
-    const unsigned char lead = at(0);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
+// Appends the Windows-1252 form of a well-formed sequence of the given length: its byte, else its
+// closest Windows-1252 text, else "?".
+void AppendSequence(std::string& out, const char* p, std::size_t length) {
+    const char32_t codePoint = Utf8CodePoint(p, length);
+    if (const auto byte = Windows1252FromCodePoint(codePoint)) {
+        out += static_cast<char>(*byte);
     } else {
-        return 0;
+        out += Windows1252Substitute(codePoint);
     }
-    if (n < length || at(1) < low || at(1) > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if ((at(k) & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
-// The Windows-1252 byte of a well-formed sequence of the given length, "?" when 1252 lacks it.
-char ConvertSequence(const char* p, std::size_t length) {
-    const auto at = [p](std::size_t k) { return static_cast<unsigned char>(p[k]); };
-    char32_t codePoint = at(0) & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k)
-        codePoint = (codePoint << 6) | (at(k) & 0x3F);
-    const auto byte = Windows1252FromCodePoint(codePoint);
-    return byte ? static_cast<char>(*byte) : Windows1252Replacement;
 }
 
 // Appends the Windows-1252 form of the UTF-8 text [p, p + n) to out until out holds limit
@@ -127,15 +97,18 @@ void AppendConverted(std::string& out, const char* p, std::size_t n, std::size_t
         i += ascii;
         if (i == n || out.size() >= limit)
             break;
-        const std::size_t length = SequenceLength(p + i, n - i);
+        const std::size_t length = Utf8SequenceLength(p + i, n - i);
         if (length == 0) {
             out += Windows1252Replacement;
             ++i;
         } else {
-            out += ConvertSequence(p + i, length);
+            AppendSequence(out, p + i, length);
             i += length;
         }
     }
+    // A written-out form ("beta") may run past the limit.
+    if (out.size() > limit)
+        out.resize(limit);
 }
 
 constexpr std::uint64_t NoEnd = std::numeric_limits<std::uint64_t>::max();
@@ -183,7 +156,7 @@ Stretch CheckStretch(ImportSource& source, std::uint64_t from, std::uint64_t to,
                 stretch.ctrlZ = true;
                 return stretch;
             }
-            const std::size_t length = SequenceLength(bytes + i, got - i);
+            const std::size_t length = Utf8SequenceLength(bytes + i, got - i);
             if (length == 0) {
                 // A sequence that the end of the block may have cut is looked at again in the next.
                 if (!last && got - i < LongestSequence)

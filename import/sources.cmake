@@ -1,7 +1,13 @@
 # Files of import/: CORE_SOURCES are pure, APP_SOURCES use the platform layer.
 list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundJob.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BibtexReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BrsRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CslJsonReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DuplicateGroups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExchangeFields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExchangeImportRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExchangeRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormattedRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GenericRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportFormat.cpp
@@ -11,8 +17,10 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NlmRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PsycLitRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PubMedReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RisReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StoreImportHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Substrings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaggedCollections.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TexAccents.cpp
 )
 list(APPEND CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/InterchangeText.cpp)

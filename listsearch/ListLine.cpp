@@ -157,6 +157,5 @@ std::vector<ListItem> BuildReferenceList(ReferenceFile& file, std::span<const st
 }
 
 std::string SearchResultsCaption(std::string_view queryText, std::int32_t hitCount) {
-    const std::string count = std::to_string(hitCount);
-    return "Search: " + std::string(queryText) + "  Items: " + count.substr(0, 4);
+    return "Search: " + std::string(queryText) + "  Items: " + std::to_string(hitCount);
 }

@@ -37,6 +37,6 @@ std::vector<ListItem> BuildReferenceList(ReferenceFile& file);
 // A search-results list: the ListLine of each given reference (hits, in file order), sorted.
 std::vector<ListItem> BuildReferenceList(ReferenceFile& file, std::span<const std::int32_t> indices);
 
-// A search-results window's caption: "Search: SMITH  Items: 12". A count of more than four digits
-// shows its first four.
+// A search-results window's caption: "Search: SMITH  Items: 12", the whole count (the first
+// four digits of a larger count would be a wrong number).
 std::string SearchResultsCaption(std::string_view queryText, std::int32_t hitCount);

@@ -14,6 +14,7 @@
 #include "dialogs/MemoryText.h"
 #include "printing/PrintSelectedDialog.h"
 #include "listsearch/ListLine.h"
+#include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Clipboard.h"
 #include "platform/Control.h"
@@ -22,6 +23,7 @@
 #include "store/FileError.h"
 #include "store/ReplacementFile.h"
 #include "styles/ExportFile.h"
+#include "styles/Formatter.h"
 
 using namespace platform;
 
@@ -36,15 +38,7 @@ enum : int {
     StayOnTopCommand = 106,
     PrintSelectedCommand = 107,
     CloseCommand = 109,
-    MainFormatCommand = 801,
-    MainExportToFileCommand = 805,
-    MainCloseExportFileCommand = 806,
-    MainHideModeItem = 403,
 };
-
-constexpr std::string_view RtfStart = "{\\rtf1\\ansi";
-constexpr std::string_view RtfParagraph = "\\pard\\plain ";
-constexpr std::string_view RtfParagraphEnd = "\\par ";
 
 void WriteExportFile(const std::string& path, const std::string& text) {
     ReplacementFile file(path);
@@ -65,7 +59,7 @@ ListViewWindow::ListViewWindow(MainWindow& main, bool folianView)
 void ListViewWindow::BuildCommands() {
     OnCommand(ExportReferencesCommand, [this] { ExportReferences(); });
     OnCommand(ExportToFileCommand, [this] { ExportToFile(); });
-    OnCommand(CloseExportFileCommand, [this] { main.SendMessage(WM_COMMAND, MainCloseExportFileCommand, 0); });
+    OnCommand(CloseExportFileCommand, [this] { main.SendMessage(WM_COMMAND, commands::CloseExportFile, 0); });
     OnCommand(PrintSelectedCommand, [this] { PrintSelected(); });
     OnCommand(ShowMainCommand, [this] {
         if (main.HideMainMode) {
@@ -75,7 +69,7 @@ void ListViewWindow::BuildCommands() {
     OnCommand(HideMainCommand, [this] {
         main.Hide();
         main.HideMainMode = true;
-        main.GetMenu()->CheckItem(MainHideModeItem, true);
+        main.GetMenu()->CheckItem(commands::HideMainMode, true);
     });
     OnCommand(StayOnTopCommand, [this] { ToggleStayOnTop(); });
     OnCommand(CloseCommand, [this] { Close(); });
@@ -125,7 +119,7 @@ void ListViewWindow::SetUpList() {
         lines.emplace_back(std::move(item.text), item.value);
     }
     List().SetItems(lines);
-    SetCaption(main.Caption());
+    SetCaptionUtf8(main.CaptionUtf8());
     if (main.HideMainMode) {
         main.Hide();
     }
@@ -149,7 +143,7 @@ void ListViewWindow::ShowCurrentLine() {
 void ListViewWindow::DoubleClicked() {
     if (main.HideMainMode) {
         main.ShowMainWindowAgain();
-        main.GetMenu()->CheckItem(MainHideModeItem, false);
+        main.GetMenu()->CheckItem(commands::HideMainMode, false);
         main.HideMainMode = false;
     }
     main.Activate();
@@ -221,7 +215,7 @@ void ListViewWindow::CollectTagged() {
 
 bool ListViewWindow::ExportReferences() {
     if (CountTagged() <= 1) {
-        main.SendMessage(WM_COMMAND, MainFormatCommand, 0);
+        main.SendMessage(WM_COMMAND, commands::FormatReference, 0);
         return false;
     }
     const char* question = MemoryText::Instance().Write("This will export all ", TaggedCount,
@@ -246,7 +240,7 @@ bool ListViewWindow::ExportReferences() {
 
     main.SuppressClipboard = true;
     PlainExport = std::make_unique<std::string>();
-    RtfExport = std::make_unique<std::string>(RtfStart);
+    RtfExport = std::make_unique<std::string>(RtfDocumentStart);
     // Room is kept for the closing brace and the terminating zero of the buffers.
     const std::size_t limit = ExportBufferSize - 1;
     for (std::size_t n = 0; n < collected; ++n) {
@@ -255,11 +249,10 @@ bool ListViewWindow::ExportReferences() {
         store.CurrentRecord = store.file.ReadRecord(index);
         const bool formatted = main.FormatForList();
         const FormatterResults& results = main.Formatted();
+        const std::string paragraph = formatted ? RtfParagraph(results.RtfText) : std::string();
         const bool full = RtfExport->size() > 16000 ||
                           (formatted && (PlainExport->size() + results.PlainText.size() + 2 > limit ||
-                                         RtfExport->size() + RtfParagraph.size() + results.RtfText.size() +
-                                                 RtfParagraphEnd.size() + 1 >
-                                             limit));
+                                         RtfExport->size() + paragraph.size() + 1 > limit));
         if (full) {
             MessageBox(this, "Too Many Items Tagged for Export...\r\nSuggest breaking them up", "Export...",
                        MB_OK | MB_ICONSTOP);
@@ -272,19 +265,12 @@ bool ListViewWindow::ExportReferences() {
         }
         *PlainExport += results.PlainText;
         *PlainExport += "\r\n";
-        *RtfExport += RtfParagraph;
-        *RtfExport += results.RtfText;
-        *RtfExport += RtfParagraphEnd;
+        *RtfExport += paragraph;
     }
-    *RtfExport += "}";
+    *RtfExport += RtfDocumentEnd;
     main.SuppressClipboard = false;
 
-    std::vector<std::pair<std::string, std::string>> formats;
-    if (!PlainExport->empty()) {
-        formats.emplace_back(clipboard::TextFormat, *PlainExport);
-    }
-    formats.emplace_back(clipboard::RtfFormat, *RtfExport);
-    clipboard::Put(formats);
+    clipboard::Put(CitationClipboardData(*PlainExport, *RtfExport));
     if (!KeepExportBuffers) {
         PlainExport.reset();
         RtfExport.reset();
@@ -294,7 +280,7 @@ bool ListViewWindow::ExportReferences() {
 
 void ListViewWindow::ExportToFile() {
     if (List().SelectedCount() <= 1) {
-        main.SendMessage(WM_COMMAND, MainExportToFileCommand, 0);
+        main.SendMessage(WM_COMMAND, commands::ExportToFile, 0);
         return;
     }
     KeepExportBuffers = true;

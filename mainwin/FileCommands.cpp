@@ -10,6 +10,7 @@
 #include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
 #include "store/AuxiliaryFiles.h"
+#include "store/FileCaption.h"
 #include "store/FileError.h"
 #include "store/FileNames.h"
 #include "store/OutputCheck.h"
@@ -17,8 +18,6 @@
 using namespace platform;
 
 namespace {
-
-constexpr std::size_t CaptionLimit = 79;
 
 void CopyRecords(ReferenceFile& from, ReferenceFile& to) {
     const std::int32_t count = from.Count();
@@ -44,11 +43,7 @@ void MainWindow::BuildFileCommands() {
 }
 
 void MainWindow::SetFileCaption(const std::string& name) {
-    std::string caption = "Folianex   " + name;
-    if (caption.size() > CaptionLimit) {
-        caption.resize(CaptionLimit);
-    }
-    SetCaption(caption);
+    SetCaptionUtf8(FileCaption("Folianex   ", name));
 }
 
 bool MainWindow::CloseFileAfterAsking() {

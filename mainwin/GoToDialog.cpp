@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
@@ -19,7 +20,6 @@ enum : int {
     CountText = 106,
 };
 
-constexpr int SaveItemOperation = 155;
 // EndDialog's result when a record was chosen; IDCANCEL otherwise.
 constexpr int RecordChosen = IDOK;
 
@@ -70,12 +70,14 @@ void GoToDialog::SetupWindow() {
     PatternDialog::SetupWindow();
     count = main.Store().file.Count();
     SetItemText(CountText, std::to_string(static_cast<unsigned>(count)));
+    // Typed digits go to the number, and Enter presses the default "Item Number...".
+    Item(NumberEdit).SetFocus();
 }
 
 void GoToDialog::AskToSave() {
     if (main.Store().NewItemPending &&
         MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        main.SendMessage(WM_COMMAND, SaveItemOperation, 1);
+        main.SendMessage(WM_COMMAND, commands::SaveItemOperation, 1);
     }
 }
 

@@ -1,4 +1,4 @@
-// The Import menu: commands 301 to 305 run one import each, from the input file the user picks into
+// The Import menu: commands 301 to 305 and 307 to 309 run one import each, from the input file the user picks into
 // the open reference file or a new one.
 
 #include <functional>
@@ -51,7 +51,7 @@ private:
 } // namespace
 
 void MainWindow::BuildImportCommands() {
-    for (int command = 301; command <= 305; ++command) {
+    for (int command : {301, 302, 303, 304, 305, 307, 308, 309}) {
         OnCommand(command, [this, command] { ImportCommand(command); });
     }
 }
@@ -65,7 +65,13 @@ void MainWindow::ImportCommand(int command) {
         ReportReadOnlyFile(this);
         return;
     }
-    FileDialog input(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.lit");
+    // The exchange formats' own extensions; "*.bib" would name the reference files themselves, so
+    // BibTeX is offered every file.
+    const char* filter = *format == ImportFormat::Ris       ? "*.ris"
+                         : *format == ImportFormat::Bibtex  ? "*.*"
+                         : *format == ImportFormat::CslJson ? "*.json"
+                                                            : "*.lit";
+    FileDialog input(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, filter);
     if (input.Execute() != IDOK) {
         return;
     }
@@ -74,7 +80,9 @@ void MainWindow::ImportCommand(int command) {
         MenuImportHost host(*this, [this](const std::string& path) { SetFileCaption(path); });
         result = ImportFile(input.Path(), *format, host);
     }
-    if (result.outcome == ImportOutcome::InputNotFound || result.outcome == ImportOutcome::TargetCancelled) {
+    // An input that is not of its format has had its message.
+    if (result.outcome == ImportOutcome::InputNotFound || result.outcome == ImportOutcome::TargetCancelled ||
+        result.outcome == ImportOutcome::Unreadable) {
         return;
     }
     ShowStatusText(ImportStatusText(result));

@@ -10,7 +10,9 @@
 #include "listsearch/FindSearch.h"
 #include "listsearch/ListLine.h"
 #include "listsearch/ListViewWindow.h"
+#include "listsearch/ResultsPlacement.h"
 #include "listsearch/SearchResultsWindow.h"
+#include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Desktop.h"
 #include "platform/Menu.h"
@@ -29,23 +31,12 @@ struct ListWindows {
     }
 };
 
-namespace {
-
-enum : int {
-    FolianViewCommand = 401,
-    HideMainModeCommand = 403,
-    FindCommand = 212,
-    FindOperation = 156,
-};
-
-} // namespace
-
 void MainWindow::BuildListCommands() {
     listWindows = std::make_shared<ListWindows>(*this);
-    OnCommand(FolianViewCommand, [this] { OpenFolianView(); });
-    OnCommand(HideMainModeCommand, [this] { ToggleHideMainMode(); });
-    OnCommand(FindCommand, [this] { Find(); });
-    OnControl(FindOperation, [this](int) { Find(); });
+    OnCommand(commands::FolianView, [this] { OpenFolianView(); });
+    OnCommand(commands::HideMainMode, [this] { ToggleHideMainMode(); });
+    OnCommand(commands::Find, [this] { Find(); });
+    OnControl(commands::FindOperation, [this](int) { Find(); });
 }
 
 ListViewWindow& MainWindow::FolianView() { return listWindows->folianView; }
@@ -81,7 +72,7 @@ void MainWindow::OpenFolianView() {
 
 void MainWindow::ToggleHideMainMode() {
     HideMainMode = !HideMainMode;
-    GetMenu()->CheckItem(HideMainModeCommand, HideMainMode);
+    GetMenu()->CheckItem(commands::HideMainMode, HideMainMode);
 }
 
 void MainWindow::CloseFolianView() {
@@ -115,11 +106,26 @@ void MainWindow::Find() {
         for (std::int32_t beep = 0; beep < outcome.beeps; ++beep) {
             MessageBeep();
         }
+        // A search that finds nothing says so, rather than seeming not to have run; an unbalanced
+        // query has already beeped for each reference.
+        if (outcome.tooComplex) {
+            MessageBox(this, "The query is too complex to search: use fewer terms and parentheses.", "Find...",
+                       MB_OK | MB_ICONEXCLAMATION);
+        } else if (outcome.hits.empty() && outcome.beeps == 0) {
+            MessageBox(this, "No reference matches the query.", "Find...", MB_OK | MB_ICONINFORMATION);
+        }
         if (!outcome.hits.empty()) {
             listWindows->DropClosedResults();
             auto& window = *listWindows->searchResults.emplace_back(
                 std::make_unique<SearchResultsWindow>(*this, find.QueryText));
             window.Open();
+            // Where it can be seen: not under FolianView nor exactly on the results before it.
+            const auto box = [](const Rect& r) { return ScreenBox{r.left, r.top, r.right, r.bottom}; };
+            const ScreenBox listWindow = box(listWindows->folianView.ScreenRect());
+            const ScreenBox place =
+                PlaceResultsWindow(box(window.ScreenRect()), store.ListWindowOpen ? &listWindow : nullptr,
+                                   box(WorkArea()), static_cast<int>(listWindows->searchResults.size()) - 1);
+            window.MoveTo(place.left, place.top);
             window.AddHits(std::move(hits));
         }
     }

@@ -9,6 +9,7 @@
 
 #include "dialogs/ExtensionSaveDialog.h"
 #include "dialogs/FileDialog.h"
+#include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
@@ -19,14 +20,6 @@
 using namespace platform;
 
 namespace {
-
-enum : int {
-    NewProjectCommand = 701,
-    OpenProjectCommand = 702,
-    SaveProjectCommand = 703,
-    CloseProjectCommand = 704,
-    ExportProjectCommand = 705,
-};
 
 // Puts a value back when the scope ends, also when a file error ends the command.
 template <class T> class Restore {
@@ -44,11 +37,11 @@ private:
 } // namespace
 
 void MainWindow::BuildProjectCommands() {
-    OnCommand(NewProjectCommand, [this] { NewProject(); });
-    OnCommand(OpenProjectCommand, [this] { OpenProject(); });
-    OnCommand(SaveProjectCommand, [this] { SaveProject(); });
-    OnCommand(CloseProjectCommand, [this] { CloseProject(); });
-    OnCommand(ExportProjectCommand, [this] { ExportProject(); });
+    OnCommand(commands::NewProject, [this] { NewProject(); });
+    OnCommand(commands::OpenProject, [this] { OpenProject(); });
+    OnCommand(commands::SaveProject, [this] { SaveProject(); });
+    OnCommand(commands::CloseProject, [this] { CloseProject(); });
+    OnCommand(commands::ExportProject, [this] { ExportProject(); });
     // The project window is owned by this one; when the program ends the project ends first.
     OnMessage(WM_DESTROY, [this](const Message&) {
         CloseProject();

@@ -7,6 +7,7 @@
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
+#include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
@@ -32,8 +33,8 @@ void MainWindow::BuildRecordDisplayCommands() {
     });
     OnCommand(210, [this] { ShowNewItem(); });
     OnCommand(211, [this] { SaveItem(); });
-    OnControl(155, [this](int) { SaveItem(); });
-    OnControl(157, [this](int) { ShowNewItem(); });
+    OnControl(commands::SaveItemOperation, [this](int) { SaveItem(); });
+    OnControl(commands::ShowNewItemOperation, [this](int) { ShowNewItem(); });
     OnControl(158, [this](int) { PreviousRecord(); });
     OnControl(159, [this](int) { NextRecord(); });
     OnControl(913, [this](int notification) {

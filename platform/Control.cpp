@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -139,13 +141,14 @@ private:
     ListBox& control;
 };
 
-// A click on an automatic radio button checks it and clears the other radio buttons of its
-// group: the controls from the one marked GROUP up to the next one marked GROUP.
-void CheckInGroup(Button& clicked) {
-    std::vector<Control*> controls = clicked.Parent()->Controls();
-    auto at = std::find(controls.begin(), controls.end(), &clicked);
+// The radio buttons of the group that `member` belongs to, in template order: the controls from
+// the one marked GROUP up to the next one marked GROUP.
+std::vector<Button*> RadioGroupOf(Button& member) {
+    std::vector<Control*> controls = member.Parent()->Controls();
+    auto at = std::find(controls.begin(), controls.end(), &member);
+    std::vector<Button*> group;
     if (at == controls.end()) {
-        return;
+        return group;
     }
     auto first = at;
     while (first != controls.begin() && !(*first)->Template().Has("GROUP")) {
@@ -158,10 +161,54 @@ void CheckInGroup(Button& clicked) {
     for (auto it = first; it != last; ++it) {
         auto* button = dynamic_cast<Button*>(*it);
         if (button && (button->Template().Has("RADIO") || button->Template().Has("AUTORADIO"))) {
-            button->SetChecked(button == &clicked);
+            group.push_back(button);
         }
     }
+    return group;
 }
+
+// A click on an automatic radio button checks it and clears the other radio buttons of its group.
+void CheckInGroup(Button& clicked) {
+    for (Button* button : RadioGroupOf(clicked)) {
+        button->SetChecked(button == &clicked);
+    }
+}
+
+// A radio group is one tab stop; the arrow keys move within it, and an automatic radio button
+// is chosen as the focus reaches it.
+class RadioArrowFilter : public QObject {
+public:
+    RadioArrowFilter(Button& button, QObject* parent) : QObject(parent), button(button) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+        if (!back && key != Qt::Key_Down && key != Qt::Key_Right) {
+            return false;
+        }
+        const std::vector<Button*> group = RadioGroupOf(button);
+        const auto at = std::find(group.begin(), group.end(), &button);
+        if (group.size() < 2 || at == group.end()) {
+            return true;
+        }
+        const std::size_t index = static_cast<std::size_t>(at - group.begin());
+        Button& next = *group[(index + (back ? group.size() - 1 : 1)) % group.size()];
+        RunGuarded([&] {
+            next.SetFocus();
+            if (next.Template().Has("AUTORADIO")) {
+                next.Click();
+            }
+        });
+        return true;
+    }
+
+private:
+    Button& button;
+};
 
 // Lines all as wide as the list's horizontal extent (at least), so that the view, which sizes
 // every line like the first for speed, neither cuts long lines nor hides them from the scroll bar.
@@ -181,6 +228,29 @@ private:
 QListWidget* ListWidgetOf(const Control& control) { return static_cast<QListWidget*>(WidgetOf(control)); }
 QComboBox* ComboWidgetOf(const Control& control) { return static_cast<QComboBox*>(WidgetOf(control)); }
 
+// A multi-line edit without the want-return style keeps Enter out of its text: the key goes to
+// its window, as Enter does there (the default button of a dialog). Ctrl+Enter still breaks a line.
+class EnterToWindowFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & Qt::ControlModifier)) {
+            return false;
+        }
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() != widget) {
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(widget->window(), &copy);
+        }
+        return true;
+    }
+};
+
 // Changes the program makes do not notify it; only the user's do.
 struct QuietScope {
     explicit QuietScope(bool& flag) : flag(flag), old(flag) { flag = true; }
@@ -190,6 +260,58 @@ struct QuietScope {
 };
 
 } // namespace
+
+void FitStaticText(QLabel& label) {
+    const QVariant placed = label.property(TemplateGeometryProperty);
+    if (!placed.isValid()) {
+        return; // not laid out yet: the layout fits it
+    }
+    const QRect place = placed.toRect();
+    const QMargins frame = label.contentsMargins();
+    const int frameWidth = frame.left() + frame.right() + 2 * label.margin();
+    const int frameHeight = frame.top() + frame.bottom() + 2 * label.margin();
+    const QFontMetrics metrics(label.font());
+    const QString text = label.text();
+    // The template's box was measured in the old system font; a wider font cuts what fitted.
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, std::max(1, place.width() - frameWidth), 1 << 20),
+                                               Qt::TextWordWrap, text);
+    QRect laidOut = place;
+    if (wrapped.width() > place.width() - frameWidth || wrapped.height() > place.height() - frameHeight) {
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+        const int width = std::max(place.width(), widest + frameWidth + 1);
+        const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+        const int height = std::max(place.height(), lines * metrics.lineSpacing() + frameHeight);
+        const int extra = width - place.width();
+        const Qt::Alignment alignment = label.alignment();
+        const int left = alignment & Qt::AlignRight     ? place.left() - extra
+                         : alignment & Qt::AlignHCenter ? place.left() - extra / 2
+                                                        : place.left();
+        laidOut = QRect(std::max(0, left), place.top(), width, height);
+    }
+    if (label.geometry() != laidOut) {
+        label.setGeometry(laidOut);
+    }
+    // Texts after it on the same line ("File has", the count, "references") move right by what
+    // it grew, keeping their gap, and return when it shrinks.
+    const int grown = std::max(0, laidOut.right() - place.right());
+    if (!(label.alignment() & Qt::AlignLeft) || !label.parentWidget()) {
+        return;
+    }
+    for (QLabel* other : label.parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant otherPlaced = other->property(TemplateGeometryProperty);
+        if (other == &label || !otherPlaced.isValid()) {
+            continue;
+        }
+        const QRect otherPlace = otherPlaced.toRect();
+        const bool sameLine = otherPlace.top() < place.bottom() && place.top() < otherPlace.bottom();
+        if (sameLine && otherPlace.left() >= place.right()) {
+            other->move(otherPlace.left() + grown, other->y());
+        }
+    }
+}
 
 Control::Control(Window& parent, const ControlTemplate& controlTemplate)
     : Window(&parent), controlTemplate(controlTemplate) {
@@ -219,6 +341,9 @@ Control::Control(Window& parent, const ControlTemplate& controlTemplate)
             edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             edit->setReadOnly(t.Has("READONLY"));
             edit->document()->setDocumentMargin(2);
+            if (!t.Has("WANTRETURN")) {
+                edit->installEventFilter(new EnterToWindowFilter(edit));
+            }
             QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
                 if (!quiet) {
                     RunGuarded([&] { Notify(EN_CHANGE); });
@@ -251,6 +376,7 @@ Control::Control(Window& parent, const ControlTemplate& controlTemplate)
         } else if (t.Has("RADIO") || t.Has("AUTORADIO")) {
             button = new QRadioButton(ToQt(t.text), parentWidget);
             button->setAutoExclusive(false); // groups are kept by the program, as GROUP styles say
+            button->installEventFilter(new RadioArrowFilter(static_cast<Button&>(*this), button));
         } else {
             auto* push = new QPushButton(ToQt(t.text), parentWidget);
             push->setAutoDefault(false);
@@ -313,6 +439,11 @@ Control::Control(Window& parent, const ControlTemplate& controlTemplate)
     if (t.Has("DISABLED")) {
         widget->setEnabled(false);
     }
+    // Tab visits only the template's tab stops (so a radio group is one stop, at its first button);
+    // a click still focuses.
+    if (!t.Has("TABSTOP") && widget->focusPolicy() != Qt::NoFocus) {
+        widget->setFocusPolicy(Qt::ClickFocus);
+    }
     impl->widget = widget;
     if (t.kind != ControlKind::Icon && !t.Has("GROUPBOX")) {
         SetText(t.text);
@@ -363,10 +494,12 @@ void Control::SetText(std::string_view text) {
     if (auto* label = qobject_cast<QLabel*>(w)) {
         QString shown = ToQt(text);
         label->setText(Template().Has("NOPREFIX") ? shown : WithoutMnemonics(shown));
+        FitStaticText(*label);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
         edit->setPlainText(ToWidgetText(text));
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
         line->setText(ToQt(text));
+        line->setCursorPosition(0); // a filled field shows its text from the start
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
         group->setTitle(WithoutMnemonics(ToQt(text)));
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -404,6 +537,22 @@ Rect Control::Geometry() const {
     return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 
+bool Control::ShowsWholeText() const {
+    QWidget* w = impl->widget;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        const QRect area = label->contentsRect();
+        const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, area.width(), 1 << 20),
+                                                                      Qt::TextWordWrap, label->text());
+        return needed.width() <= area.width() && needed.height() <= area.height();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        return QFontMetrics(button->font()).horizontalAdvance(button->text()) <= button->width();
+    }
+    return true;
+}
+
+bool Control::IsTabStop() const { return impl->widget && (impl->widget->focusPolicy() & Qt::TabFocus); }
+
 void Control::Notify(int notification) {
     if (Window* parent = Parent()) {
         parent->SendMessage(WM_COMMAND, static_cast<WParam>(static_cast<std::uint16_t>(Id())),
@@ -417,7 +566,10 @@ LResult Control::DefaultHandling(const Message& message) { return Window::Defaul
 
 void Edit::SetLimit(int characters) {
     if (auto* line = qobject_cast<QLineEdit*>(impl->widget)) {
+        // A new limit sets the text again, caret at the end: keep the caret where it was.
+        const int caret = line->cursorPosition();
         line->setMaxLength(characters);
+        line->setCursorPosition(std::min(caret, static_cast<int>(line->text().size())));
     }
 }
 
@@ -487,6 +639,23 @@ void Edit::Type(std::string_view text) {
     }
 }
 
+void Edit::PressEnter() {
+    if (QWidget* w = impl->widget) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(w, &press);
+    }
+}
+
+int Edit::CaretPosition() const {
+    if (auto* line = qobject_cast<QLineEdit*>(impl->widget)) {
+        return line->cursorPosition();
+    }
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(impl->widget)) {
+        return edit->textCursor().position();
+    }
+    return 0;
+}
+
 LResult Edit::DefaultHandling(const Message& message) {
     switch (message.id) {
     case WM_CUT:
@@ -515,6 +684,13 @@ void Button::SetChecked(bool checked) {
 bool Button::IsChecked() const {
     auto* button = qobject_cast<QAbstractButton*>(impl->widget);
     return button && button->isChecked();
+}
+
+void Button::PressArrow(bool down) {
+    if (QWidget* w = impl->widget) {
+        QKeyEvent press(QEvent::KeyPress, down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+    }
 }
 
 void Button::Click() {

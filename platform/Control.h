@@ -27,6 +27,10 @@ public:
     // bufferSize 0: the whole text; otherwise at most bufferSize - 1 characters.
     std::string Text(int bufferSize = 0) const;
     Rect Geometry() const; // pixels, in the parent's client area
+    // Whether the whole text shows in the laid-out place, measured in the control's font.
+    bool ShowsWholeText() const;
+    // Whether Tab stops here: the template's tab stops only.
+    bool IsTabStop() const;
 
     // Sends WM_COMMAND with this control's id and the notification to the parent.
     void Notify(int notification);
@@ -51,6 +55,10 @@ public:
     void Paste();
     // What the user does: types the text at the caret, as keystrokes.
     void Type(std::string_view text);
+    // What the user does: presses Enter in the field.
+    void PressEnter();
+    // The caret's place in characters from the start; a line edit scrolls to keep it in view.
+    int CaretPosition() const;
 
 protected:
     LResult DefaultHandling(const Message& message) override;
@@ -71,6 +79,8 @@ public:
     void Click();
     // What the user does: moves the mouse over the button.
     void Hover();
+    // What the user does: presses Down (or Up) on the focused button.
+    void PressArrow(bool down);
 };
 
 // Shared by list boxes and combo boxes: texts with 32-bit item values.

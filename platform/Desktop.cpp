@@ -2,15 +2,19 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <chrono>
 #include <map>
 
 #include "platform/Dialog.h"
@@ -58,11 +62,26 @@ void FillPopup(QMenu& menu, const std::vector<MenuEntry>& entries) {
     }
 }
 
+// A box is only as wide as its text, and the window manager cuts a longer caption ("So...");
+// the caption is measured in the bold title font, with room for the title bar's close button.
+void WidenForCaption(QMessageBox& box) {
+    constexpr int TitleBarAllowance = 96;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) {
+        return;
+    }
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarAllowance;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 // The desktop itself: Qt's dialogs, timers and processes.
 class QtDesktop : public Desktop {
 public:
     int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags) override {
-        QMessageBox box(IconOf(flags), ToQt(caption), ToQt(text), QMessageBox::NoButton,
+        QMessageBox box(IconOf(flags), TitleFor(ToQt(caption)), ToQt(text), QMessageBox::NoButton,
                         owner ? WidgetOf(*owner) : nullptr);
         std::map<QAbstractButton*, int> results;
         auto add = [&](const char* label, QMessageBox::ButtonRole role, int id) {
@@ -86,6 +105,7 @@ public:
             add("OK", QMessageBox::AcceptRole, IDOK);
             break;
         }
+        WidenForCaption(box);
         box.exec();
         auto found = results.find(box.clickedButton());
         if (found != results.end()) {
@@ -101,6 +121,9 @@ public:
             return dialog.Result();
         }
         frame->setWindowModality(Qt::ApplicationModal);
+        // A modal dialog keeps its template's size; a window manager offers no maximise (nor
+        // minimise) button for a window that cannot change size.
+        frame->setFixedSize(frame->size().expandedTo(frame->sizeHint()));
         frame->show();
         frame->raise();
         frame->activateWindow();
@@ -169,6 +192,11 @@ public:
         timer->start(milliseconds);
     }
 
+    long Now() const override {
+        const auto since = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    }
+
     void StopTimer(WindowHandle window, int id) override {
         auto found = timers.find({window, id});
         if (found != timers.end()) {
@@ -229,5 +257,14 @@ void MessageBeep() { GetDesktop().Beep(); }
 
 WaitCursor::WaitCursor() { GetDesktop().SetCursor(CursorShape::Wait); }
 WaitCursor::~WaitCursor() { GetDesktop().SetCursor(CursorShape::Arrow); }
+
+Rect WorkArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return {0, 0, 640, 480};
+    }
+    const QRect area = screen->availableGeometry();
+    return {area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+}
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Drawing.h"
 #include "platform/Message.h"
 
 // Everything modal, timed or outside the program goes through one Desktop: the real one over the
@@ -68,6 +69,9 @@ public:
 
     virtual void StartTimer(WindowHandle window, int id, int milliseconds) = 0;
     virtual void StopTimer(WindowHandle window, int id) = 0;
+    // Milliseconds on the clock the timers run by, from any start: what a timer's owner measures
+    // waits with.
+    virtual long Now() const = 0;
 
     virtual void Beep() = 0;
     virtual void SetCursor(CursorShape shape) = 0;
@@ -83,6 +87,8 @@ void SetDesktop(Desktop* desktop);
 
 // Shorthands over GetDesktop().
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags);
+// The part of the screen that windows may use (without panels), in pixels.
+Rect WorkArea();
 void MessageBeep();
 
 // Shows the wait cursor for its lifetime.

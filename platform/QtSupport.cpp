@@ -25,6 +25,9 @@ QString ToQtPath(std::string_view nativePath) {
 
 std::string FromQtPath(const QString& path) { return path.toLocal8Bit().toStdString(); }
 
+QString TitleFor(const QString& caption) { return caption.isEmpty() ? QStringLiteral(" ") : caption; }
+QString CaptionOf(const QString& title) { return title == QStringLiteral(" ") ? QString() : title; }
+
 QColor ToQColor(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
 void RunGuarded(const std::function<void()>& action) {

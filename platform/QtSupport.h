@@ -3,6 +3,7 @@
 // Private to platform/: the Qt side of windows and controls.
 
 #include <QDialog>
+#include <QLabel>
 #include <QEventLoop>
 #include <QPointer>
 #include <QString>
@@ -28,6 +29,17 @@ std::string FromQt(const QString& text);
 QColor ToQColor(Colour colour);
 QString ToQtPath(std::string_view nativePath);
 std::string FromQtPath(const QString& path);
+
+// The title a window shows for `caption`: Qt shows the program's name for an empty title, so a
+// window without a caption gets a blank one; CaptionOf undoes it.
+QString TitleFor(const QString& caption);
+QString CaptionOf(const QString& title);
+
+// The template's place of a control in pixels, kept on its widget for FitStaticText.
+inline constexpr const char* TemplateGeometryProperty = "folianTemplateGeometry";
+// A static text keeps its template place unless its text would be cut there; then it grows to
+// show the whole text, keeping its alignment.
+void FitStaticText(QLabel& label);
 
 // Every entry from the window system into the program goes through here, so that an error
 // escaping a handler ends the program with a report instead of unwinding through Qt.

@@ -118,7 +118,7 @@ void Window::Impl::BuildFrame(const std::string& caption, bool systemMenu, bool 
         flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
     frame->setWindowFlags(flags);
-    frame->setWindowTitle(ToQt(caption));
+    frame->setWindowTitle(TitleFor(ToQt(caption)));
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -330,6 +330,10 @@ LResult Window::DefaultHandling(const Message& message) {
 void Window::Create(const WindowSpec& spec) {
     impl->Register();
     impl->BuildFrame(spec.caption, spec.systemMenu, spec.sizable, false);
+    if (!spec.takesFocus) {
+        impl->widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        impl->widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    }
     impl->client->setFixedSize(spec.width, spec.height);
     impl->widget->move(spec.x, spec.y);
     impl->widget->adjustSize();
@@ -395,6 +399,10 @@ void Window::CreateFromTemplate(const DialogTemplate& dialogTemplate, bool modal
             height = w->sizeHint().height();
         }
         w->setGeometry(toX(controlTemplate.x), toY(controlTemplate.y), toX(controlTemplate.cx), height);
+        if (auto* label = qobject_cast<QLabel*>(w); label && controlTemplate.kind == ControlKind::Static) {
+            label->setProperty(TemplateGeometryProperty, label->geometry());
+            FitStaticText(*label);
+        }
         if (controlTemplate.Has("GROUPBOX")) {
             w->lower();
         }
@@ -402,6 +410,15 @@ void Window::CreateFromTemplate(const DialogTemplate& dialogTemplate, bool modal
         impl->controls.push_back(std::move(control));
     }
     impl->ApplyControlColours();
+    // The focus starts at the template's first tab stop; the window's own set-up may move it.
+    for (const auto& control : impl->controls) {
+        QWidget* w = control->impl->widget;
+        if (control->Template().Has("TABSTOP") && !control->Template().Has("HIDDEN") && w->isEnabled() &&
+            w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
     SendMessage(WM_INITDIALOG);
     SetupWindow();
 }
@@ -468,10 +485,22 @@ bool Window::CloseWindow() {
 
 void Window::UserClose() { SendMessage(WM_CLOSE); }
 
-std::string Window::Caption() const { return impl->widget ? FromQt(impl->widget->windowTitle()) : std::string(); }
+std::string Window::Caption() const {
+    return impl->widget ? FromQt(CaptionOf(impl->widget->windowTitle())) : std::string();
+}
 void Window::SetCaption(std::string_view caption) {
     if (impl->widget) {
-        impl->widget->setWindowTitle(ToQt(caption));
+        impl->widget->setWindowTitle(TitleFor(ToQt(caption)));
+    }
+}
+
+std::string Window::CaptionUtf8() const {
+    return impl->widget ? CaptionOf(impl->widget->windowTitle()).toUtf8().toStdString() : std::string();
+}
+
+void Window::SetCaptionUtf8(std::string_view caption) {
+    if (impl->widget) {
+        impl->widget->setWindowTitle(TitleFor(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()))));
     }
 }
 
@@ -502,6 +531,12 @@ Rect Window::ScreenRect() const {
         frame = QRect(origin, impl->widget->size());
     }
     return {frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1};
+}
+
+void Window::MoveTo(int x, int y) {
+    if (impl->widget) {
+        impl->widget->move(x, y);
+    }
 }
 
 void Window::Move(int x, int y, int width, int height) {

@@ -23,6 +23,8 @@ struct WindowSpec {
     int x = 0, y = 0, width = 0, height = 0; // pixels, screen position
     bool systemMenu = true;
     bool sizable = false;
+    // False for a pop-up that only tells: it never takes the keyboard from the window in use.
+    bool takesFocus = true;
 };
 
 // A window of the program: a handler table keyed by message, menu command and control id,
@@ -64,10 +66,16 @@ public:
 
     std::string Caption() const;
     void SetCaption(std::string_view caption);
+    // Captions that name files: file names are the file system's bytes, shown as UTF-8 the way
+    // the desktop shows them, never through the records' Windows-1252.
+    std::string CaptionUtf8() const;
+    void SetCaptionUtf8(std::string_view caption);
     Rect ClientRect() const;
     Rect ScreenRect() const; // the frame's position and size on the screen
     Point ClientToScreen(Point client) const;
     void Move(int x, int y, int width, int height);
+    // Moves the frame, title bar included, to a place on the screen; the size stays.
+    void MoveTo(int x, int y);
     void SetTimer(int id, int milliseconds);
     void KillTimer(int id);
     void Invalidate();

@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Menu.h"
 #include "projects/ProjectListLine.h"
+#include "store/FileCaption.h"
 #include "store/FileMessages.h"
 
 using namespace platform;
@@ -66,11 +67,7 @@ void ProjectWindow::BroadcastRefresh() { BroadcastMessage(RefreshMessage, 0, 0);
 void ProjectWindow::SetupWindow() {
     PatternDialog::SetupWindow();
     list = std::make_unique<ForwardingListBox>(*this, ListId);
-    std::string caption = "Project : " + project.Name();
-    if (caption.size() > CaptionLimit) {
-        caption.resize(CaptionLimit);
-    }
-    SetCaption(caption);
+    SetCaptionUtf8(FileCaption("Project : ", project.Name()));
     RefreshProjectList();
 }
 

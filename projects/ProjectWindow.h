@@ -20,7 +20,6 @@ public:
     // WM_USER+99, also the main window's button-hover message.
     static constexpr unsigned RefreshMessage = platform::WM_USER + 99;
     static constexpr int ListId = 101;
-    static constexpr std::size_t CaptionLimit = 79;
 
     // `destroyed` runs once the window is being destroyed, whatever destroys it.
     ProjectWindow(platform::Window& owner, ProjectFile& project, ReferenceStore& store,

@@ -1,5 +1,8 @@
 #include "store/Windows1252.h"
 
+#include "store/Transliteration.h"
+#include "store/Utf8Sequence.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -36,50 +39,12 @@ std::size_t AsciiLength(std::string_view text) {
     return static_cast<std::size_t>(end - text.begin());
 }
 
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
 // Decodes one well-formed sequence at the start of text; returns its length, or 0 when the first byte
 // does not start one.
 std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = at(0);
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    std::size_t length;
-    char32_t value;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0; // overlong
-        if (lead == 0xED)
-            high = 0x9F; // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90; // overlong
-        if (lead == 0xF4)
-            high = 0x8F; // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (text.size() < length || at(1) < low || at(1) > high)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!IsContinuation(at(i)))
-            return 0;
-        value = (value << 6) | (at(i) & 0x3F);
-    }
-    codePoint = value;
+    const std::size_t length = Utf8SequenceLength(text.data(), text.size());
+    if (length != 0)
+        codePoint = Utf8CodePoint(text.data(), length);
     return length;
 }
 
@@ -128,8 +93,11 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
             utf8.remove_prefix(1);
             continue;
         }
-        const auto byte = Windows1252FromCodePoint(codePoint);
-        out += byte ? static_cast<char>(*byte) : Windows1252Replacement;
+        if (const auto byte = Windows1252FromCodePoint(codePoint)) {
+            out += static_cast<char>(*byte);
+        } else {
+            out += Windows1252Substitute(codePoint);
+        }
         utf8.remove_prefix(length);
     }
     return out;

@@ -17,6 +17,7 @@ std::optional<unsigned char> Windows1252FromCodePoint(char32_t codePoint);
 
 std::string Windows1252ToUtf8(std::string_view bytes);
 
-// A code point that Windows-1252 cannot hold becomes "?", and so does every byte of malformed UTF-8
+// A code point that Windows-1252 cannot hold becomes its closest Windows-1252 text (Transliteration),
+// or "?" when it has none; every byte of malformed UTF-8 becomes "?" too
 // (overlong forms, surrogates, values above U+10FFFF, cut-off sequences, stray continuation bytes).
 std::string Utf8ToWindows1252(std::string_view utf8);

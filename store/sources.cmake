@@ -2,7 +2,9 @@
 list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AuxiliaryFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BinaryFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipboardFormats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileError.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileCaption.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileFaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileNames.cpp
@@ -11,6 +13,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ReplacementFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Transliteration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Windows1252.cpp
   ${CMAKE_CURRENT_LIST_DIR}/YearSearch.cpp
 )

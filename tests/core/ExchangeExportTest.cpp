@@ -1,5 +1,5 @@
 #include "cli/BibtexExport.h"
-#include "cli/ExchangeFields.h"
+#include "import/ExchangeFields.h"
 #include "cli/RisExport.h"
 
 #include "store/Windows1252.h"

@@ -160,9 +160,9 @@ TEST(ListLineTest, ReferenceListsCarryTheirRecordIndices) {
     EXPECT_EQ(BuildReferenceList(file), std::vector<ListItem>{});
 }
 
-TEST(ListLineTest, SearchResultsCaptionShowsAtMostFourDigits) {
+TEST(ListLineTest, SearchResultsCaptionShowsTheWholeCount) {
     EXPECT_EQ(SearchResultsCaption("SMITH & HEART", 1), "Search: SMITH & HEART  Items: 1");
     EXPECT_EQ(SearchResultsCaption("A", 9999), "Search: A  Items: 9999");
-    EXPECT_EQ(SearchResultsCaption("A", 12345), "Search: A  Items: 1234");
-    EXPECT_EQ(SearchResultsCaption("", 32767), "Search:   Items: 3276");
+    EXPECT_EQ(SearchResultsCaption("A", 13837), "Search: A  Items: 13837");
+    EXPECT_EQ(SearchResultsCaption("", 32767), "Search:   Items: 32767");
 }

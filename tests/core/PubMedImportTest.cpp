@@ -16,7 +16,7 @@ TEST(PubMedImport, ThreeRecordsAsAUserExpects) {
     EXPECT_EQ(run.host.captions, std::vector<std::string>{"Folianex   " + run.target});
     const std::vector<BibRecord> expected = {
         {{"Authors", "M\xFCller J, \xD8ster \xC5"
-                     ", Nguy?n VT"},
+                     ", Nguyen VT"},
          {"Title", "Cardiac remodelling after myocardial infarction in elderly patients: a two-year "
                    "cohort study."},
          {"Source", "Eur Heart J"},

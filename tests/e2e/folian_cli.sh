@@ -24,7 +24,7 @@ run list twice.bib
 [ "$(wc -l <"$sandbox/out")" -eq 6 ] || fail "two imports into one file list $(wc -l <"$sandbox/out") lines"
 
 run show refs.bib 1
-[[ "$out" == "Authors: Müller J, Øster Å, Nguy?n VT"$'\n'"Title: Cardiac"* ]] || fail "show: $out"
+[[ "$out" == "Authors: Müller J, Øster Å, Nguyen VT"$'\n'"Title: Cardiac"* ]] || fail "show: $out"
 grep -qx "Editor: " "$sandbox/out" || fail "show leaves out the empty Editor"
 run show refs.bib 3 --json
 python3 -c '
@@ -51,7 +51,7 @@ expect_out "1${tab}DEFAULT
 2${tab}Numbered journal
 3${tab}Author-year
 4${tab}Book" styles
-expect_out "Müller J, Øster Å, Nguy?n VT.Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J (2019);40:101-9" cite refs.bib 1
+expect_out "Müller J, Øster Å, Nguyen VT.Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J (2019);40:101-9" cite refs.bib 1
 expect_out "Doe J. Sleep and memory. Journal of Sleep Research 1998;7:1-10." cite refs.bib 2 --style 'numbered JOURNAL'
 run cite refs.bib 3 --style Author-year
 [ "$status" -eq 0 ] && [[ "$out" == "García-López, M. (2022). Café culture"* ]] || fail "Author-year: $status $out $err"
@@ -67,9 +67,9 @@ expect_out "(García-López,2022) " intext refs.bib 3 --paren
 expect_out "Müller et al. (2019)" intext refs.bib 1 --year --style Author-year
 expect_out "5${tab}Mine" style-add Mine --first 'Smith, J.M.' --middle 4 --last 6 --connector amp \
     --descriptor 'A: T (Y)' --year parens --intext 'A Y'
-expect_out "Müller, J., Øster, Å. & V.T. Nguy?n: Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. ((2019))" cite refs.bib 1 --style Mine
+expect_out "Müller, J., Øster, Å. & V.T. Nguyen: Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. ((2019))" cite refs.bib 1 --style Mine
 expect_out "5${tab}Mine" style-set Mine --year plain --connector none
-expect_out "Müller, J., Øster, Å., V.T. Nguy?n: Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. (2019)" cite refs.bib 1 --style Mine
+expect_out "Müller, J., Øster, Å., V.T. Nguyen: Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. (2019)" cite refs.bib 1 --style Mine
 run styles --json
 python3 -c 'import json,sys; s=json.loads(sys.stdin.read())[4]; assert (s["StyleName"], s["FirstAuthorForm"], s["MiddleAuthorForm"], s["LastAuthorForm"], s["YearForm"]) == ("Mine", 4, 4, 6, 1), s' <<<"$out" ||
     fail "styles --json: $out"
@@ -90,6 +90,34 @@ if command -v bibtool >/dev/null; then
 else
     fail "bibtool is not installed"
 fi
+
+# A library from another program in each exchange format, its CSL-JSON export read by pandoc's
+# citeproc, and the same library imported twice found as duplicates.
+expect_out "3 references imported, 5 fields dropped" import ris "$data/import/zotero-style.ris" peer.bib
+expect_out "3 references imported, 3 fields dropped" import bibtex "$data/import/jabref-style.bib" peer.bib
+expect_out "3 references imported, 3 fields dropped" import csljson "$data/import/zotero-style.json" peer.bib
+run list peer.bib
+[ "$(wc -l <"$sandbox/out")" -eq 9 ] || fail "the three peer files list $(wc -l <"$sandbox/out") lines"
+expect_out "" export peer.bib --csljson -o peer.json
+printf -- '---\nbibliography: peer.json\nnocite: "@*"\n---\n\nText.\n' >cites.md
+if command -v pandoc >/dev/null; then
+    pandoc --citeproc -t plain cites.md >"$sandbox/cited" 2>"$sandbox/pandoc.err" || fail "pandoc: $(cat "$sandbox/pandoc.err")"
+    [ ! -s "$sandbox/pandoc.err" ] || fail "pandoc warns: $(cat "$sandbox/pandoc.err")"
+    tr "\n" " " <"$sandbox/cited" | grep -q "Dvorák, A. 2010a. “Heart Failure in the Elderly.” In Geriatric Cardiology, edited by J. van der Berg, 110–25. Boston: Springer." || fail "pandoc cites: $(cat "$sandbox/cited")"
+else
+    fail "pandoc is not installed"
+fi
+run dups peer.bib
+[ "$status" -eq 0 ] || fail "dups: $err"
+[ "$(grep -c . "$sandbox/out")" -eq 9 ] && [ "$(grep -c '^$' "$sandbox/out")" -eq 2 ] || fail "dups: $out"
+[[ "$out" == "1${tab}Müller HJ"*$'\n'"4${tab}Müller HJ"*$'\n'"7${tab}Müller HJ"* ]] || fail "dups: $out"
+run dups peer.bib --json
+python3 -c 'import json, sys; groups = json.load(open(sys.argv[1])); assert [[r["number"] for r in g] for g in groups] == [[1, 4, 7], [2, 5, 8], [3, 6, 9]], groups' \
+    "$sandbox/out" || fail "dups --json: $out"
+printf '[{"title": ' >broken.json
+expect_failure 1 "The file is not CSL-JSON: parse error" import csljson broken.json peer.bib
+run list peer.bib
+[ "$(wc -l <"$sandbox/out")" -eq 9 ] || fail "a refused import wrote references"
 
 # A file that ends in a partial record (a write cut short by a full disk or a kill) is taken as the
 # window takes it: its whole records count, the tail does not, which every command says once on

@@ -26,18 +26,18 @@ pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
 # --- project-export ---
 # The DEFAULT style, numbered; the records' Windows-1252 and CR LF, as the window writes them.
 expect_quiet_success project-export paper.pro list.txt --numbered
-same_file list.txt "1. Müller J, Øster Å, Nguy?n VT.Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J (2019);40:101-9
+same_file list.txt "1. Müller J, Øster Å, Nguyen VT.Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J (2019);40:101-9
 2. Doe J.Sleep and memory. Journal of Sleep Research (1998);7:1-10
 3. García-López M.Café culture and the “coffee” question. BMJ (2022);376:e068000
 "
 # Another style, unnumbered; an existing list is replaced, not appended to.
 expect_quiet_success project-export paper.pro list.txt --style 'numbered journal'
-same_file list.txt "Müller J, Øster Å, Nguy?n VT. Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J 2019;40(11):101-9.
+same_file list.txt "Müller J, Øster Å, Nguyen VT. Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J 2019;40(11):101-9.
 Doe J. Sleep and memory. Journal of Sleep Research 1998;7:1-10.
 García-López M. Café culture and the “coffee” question. BMJ 2022;376:e068000.
 "
 expect_quiet_success project-export paper.pro utf8.txt --style 'Numbered journal' --utf8
-[ "$(head -1 utf8.txt)" = $'Müller J, Øster Å, Nguy?n VT. Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J 2019;40(11):101-9.\r' ] ||
+[ "$(head -1 utf8.txt)" = $'Müller J, Øster Å, Nguyen VT. Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J 2019;40(11):101-9.\r' ] ||
     fail "--utf8: $(head -1 utf8.txt | cat -A)"
 # A descriptor's ">" breaks an entry inside; the number stands only before its first line.
 "$cli" style-add Broken --descriptor 'A>T' >/dev/null || fail "style-add Broken"
@@ -105,7 +105,7 @@ expect_quiet_success print twenty.bib --pdf twenty.pdf --abstracts
 # no parentheses for an empty issue.
 expect_quiet_success print paper.pro --pdf paper.pdf --abstracts
 [ "$(page_text paper.pdf 1)" = '1
-Müller J, Øster Å, Nguy?n VT
+Müller J, Øster Å, Nguyen VT
 Cardiac remodelling after myocardial infarction in elderly patients:
 a two-year cohort study.
 Eur Heart J 2019;40(11):101-9

@@ -34,10 +34,11 @@ TEST_F(RecordWindowTest, OpenOfAMissingFileLeavesNoFileOpen) {
     EXPECT_EQ(window.Caption(), "FOLIANEX");
 }
 
+// A name longer than the whole 79-character caption keeps its end, the extension included.
 TEST_F(RecordWindowTest, TheCaptionIsCutTo79Characters) {
     const std::string name(100, 'n');
     MainWindow& window = StartWith(name + ".bib", 1);
-    EXPECT_EQ(window.Caption(), ("Folianex   " + directory.File(name)).substr(0, 79));
+    EXPECT_EQ(window.Caption(), "Folianex   ..." + std::string(61, 'n') + ".bib");
 }
 
 TEST_F(RecordWindowTest, OpenWhileAFileIsOpenAsksFirst) {
@@ -377,4 +378,25 @@ TEST_F(StyleWindowTest, AReadOnlyProjectOpensAndRefusesChanges) {
     ExpectScriptUsed();
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(project->List().Count(), 2);
+}
+
+// File names are UTF-8 bytes: the caption shows them as such, and a path too long for the
+// 79-character caption loses its folders, never the file's own name.
+TEST_F(RecordWindowTest, TheCaptionShowsAUtf8FileNameWholeHoweverDeepItsFolder) {
+    const std::string names[] = {"M\xc3\xbcller-\xc3\x98ster.bib",                     // Müller-Øster.bib
+                                 "\xd0\x9a\xd0\xb0\xd1\x80\xd0\xb4\xd0\xb8\xd0\xbe.bib"}; // Кардио.bib
+    const std::string deep = directory.File("2024-grant-application-to-the-national-heart-foundation/grant");
+    std::filesystem::create_directories(deep);
+    MainWindow& window = Start();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        WriteBib(deep + "/" + name, Numbered(1));
+        if (window.Store().FileOpen) {
+            user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
+        }
+        user.ChooseFile(deep + "/" + name);
+        Choose(106);
+        ExpectScriptUsed();
+        EXPECT_EQ(window.CaptionUtf8(), "Folianex   .../grant/" + name);
+    }
 }

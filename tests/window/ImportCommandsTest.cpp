@@ -100,6 +100,9 @@ TEST_F(ImportCommandsTest, EveryCommandOfTheMenuImportsItsFormat) {
         {303, "brs-two-records.lit", "2 references imported", "SMITH JA, JONES B"},
         {304, "generic-three-references.lit", "4 references imported", "Smith J, Doe K"},
         {305, "formatted-citations.lit", "3 references imported, 2 lines skipped", "Smith J"},
+        {307, "zotero-style.ris", "3 references imported, 5 fields dropped", "M\xFCller HJ, O'Brien MK"},
+        {308, "jabref-style.bib", "3 references imported, 3 fields dropped", "M\xFCller HJ, O'Brien MK"},
+        {309, "zotero-style.json", "3 references imported, 3 fields dropped", "M\xFCller HJ, O'Brien MK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -220,6 +220,9 @@ TEST_F(ListWindowTest, FindListsTheHitsOfEachSearchInAWindowOfItsOwn) {
             dialog.ItemAs<Button>(105).SetChecked(c.searchAbstract);
             dialog.PressButton(IDOK);
         });
+        if (c.lines.empty()) {
+            user.AnswerMessageBox("No reference matches the query.", "Find...", IDOK);
+        }
         Choose(212);
         auto open = Main().SearchResultsWindows();
         if (c.lines.empty()) {
@@ -238,6 +241,24 @@ TEST_F(ListWindowTest, FindListsTheHitsOfEachSearchInAWindowOfItsOwn) {
     EXPECT_EQ(Main().Store().CurrentIndex, 0);
     EXPECT_FALSE(Main().Store().ListWindowOpen);
     ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, AQueryTooComplexToSearchSaysSo) {
+    StartWithFile();
+    const std::string queries[] = {"a|b|c|d|e|f|g|h|i|j|k|l|m|smith",
+                                   std::string(22, '(') + "heart" + std::string(22, ')')};
+    for (const std::string& query : queries) {
+        SCOPED_TRACE(query);
+        user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+            TypeOver(dialog, 101, query);
+            dialog.PressButton(IDOK);
+        });
+        user.AnswerMessageBox("The query is too complex to search: use fewer terms and parentheses.", "Find...",
+                              IDOK);
+        Choose(212);
+        ExpectScriptUsed();
+        EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    }
 }
 
 TEST_F(ListWindowTest, FindKeepsItsSettingsAndBeepsForUnbalancedQueries) {

@@ -4,6 +4,7 @@
 // append of every formatted reference, and Export Project.
 
 #include "StyleWindowTest.h"
+#include "store/FileCaption.h"
 #include "store/OutputCheck.h"
 
 #include <filesystem>
@@ -72,7 +73,7 @@ protected:
         return lines;
     }
 
-    std::string Caption(const std::string& name) { return ("Project : " + directory.File(name)).substr(0, 79); }
+    std::string Caption(const std::string& name) { return FileCaption("Project : ", directory.File(name)); }
 };
 
 TEST_F(ProjectWindowTest, ANewProjectStartsEmptyAndEveryExportedReferenceJoinsIt) {

@@ -7,6 +7,7 @@
 #include "platform/Control.h"
 #include "platform/Menu.h"
 #include "store/AuxiliaryFiles.h"
+#include "store/FileCaption.h"
 #include "support/BibFixture.h"
 
 #include <cstdio>
@@ -41,8 +42,9 @@ protected:
     }
 
     // The main window's caption for an open file: the product name, three blanks and the path,
-    // cut to 79 characters (so a long scratch folder hides the file's own name).
-    static std::string CaptionFor(const std::string& path) { return ("Folianex   " + path).substr(0, 79); }
+    // cut from the left to 79 characters (the rule has its own tests; a long scratch folder must
+    // not change what these tests see).
+    static std::string CaptionFor(const std::string& path) { return FileCaption("Folianex   ", path); }
 
     void Click(int button) { static_cast<platform::Button&>(Main().Item(button)).Click(); }
     void Choose(int command) { Main().GetMenu()->Choose(command); }

@@ -1,4 +1,4 @@
-#include "cli/ExchangeFields.h"
+#include "import/ExchangeFields.h"
 
 #include "store/Windows1252.h"
 #include "styles/AuthorNames.h"

@@ -1,0 +1,145 @@
+#include "import/RisReader.h"
+
+#include <string>
+
+namespace {
+
+constexpr std::string_view Blanks = " \t\r\n";
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(Blanks);
+    if (begin == std::string_view::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(Blanks) - begin + 1);
+}
+
+bool IsTagChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// "AU  - Smith, J." gives "AU"; nothing for a line that carries no tag. Readers differ on the blanks
+// around the dash, so one or two are taken, and the value may be missing.
+bool SplitTag(std::string_view line, std::string_view& tag, std::string_view& value) {
+    if (line.size() < 5 || !IsTagChar(line[0]) || !IsTagChar(line[1]))
+        return false;
+    std::size_t at = 2;
+    while (at < line.size() && at < 4 && line[at] == ' ')
+        ++at;
+    if (at >= line.size() || line[at] != '-' || at == 2)
+        return false;
+    tag = line.substr(0, 2);
+    value = Trimmed(line.substr(at + 1));
+    return true;
+}
+
+class RisRecord {
+public:
+    void Tag(std::string_view tag, std::string_view value, ExchangeReading& reading) {
+        last = nullptr;
+        ExchangeRecord& r = record;
+        if (tag == "AU" || tag == "A1") {
+            r.authors.push_back(ParseExchangeName(value));
+        } else if (tag == "A2" || tag == "ED" || tag == "A3") {
+            r.editors.push_back(ParseExchangeName(value));
+        } else if (tag == "TI" || tag == "T1" || tag == "CT") {
+            Set(r.title, value);
+        } else if (tag == "BT") {
+            // A book's own title, or the book of a chapter.
+            Set(r.type == ExchangeType::Chapter ? r.container : r.title, value);
+        } else if (tag == "T2" || tag == "JO" || tag == "JF" || tag == "JA" || tag == "J1" || tag == "J2") {
+            // The full journal name wins over an abbreviation given as well.
+            if (r.container.empty() || tag == "JF" || tag == "T2")
+                Set(r.container, value);
+            else
+                ++reading.droppedFields;
+        } else if (tag == "PB") {
+            Set(r.publisher, value);
+        } else if (tag == "CY" || tag == "PP") {
+            Set(r.city, value);
+        } else if (tag == "PY" || tag == "Y1" || tag == "DA") {
+            if (r.year.empty())
+                Set(r.year, value);
+        } else if (tag == "VL") {
+            Set(r.volume, value);
+        } else if (tag == "IS" || tag == "CP") {
+            Set(r.issue, value);
+        } else if (tag == "SP") {
+            // Some writers put the whole range into SP.
+            const PageRange range = ParseExchangePages(value);
+            r.pages.first = range.first;
+            if (!range.last.empty())
+                r.pages.last = range.last;
+        } else if (tag == "EP") {
+            r.pages.last = std::string(value);
+        } else if (tag == "AB" || tag == "N2") {
+            if (r.abstract.empty())
+                Set(r.abstract, value);
+            else
+                ++reading.droppedFields;
+        } else if (tag == "KW") {
+            r.keywords.emplace_back(value);
+        } else if (tag != "ER" && tag != "TY" && tag != "ID") {
+            ++reading.droppedFields;
+        }
+    }
+    void Continue(std::string_view line) {
+        if (last && !line.empty())
+            *last += " " + std::string(line);
+    }
+    void Type(std::string_view type) {
+        record = {};
+        last = nullptr;
+        if (type == "BOOK" || type == "EBOOK" || type == "EDBOOK")
+            record.type = ExchangeType::Book;
+        else if (type == "CHAP" || type == "ECHAP")
+            record.type = ExchangeType::Chapter;
+    }
+
+    ExchangeRecord record;
+
+private:
+    void Set(std::string& field, std::string_view value) {
+        field = std::string(value);
+        last = &field;
+    }
+    std::string* last = nullptr; // the value a line without a tag goes on with
+};
+
+} // namespace
+
+ExchangeReading ReadRis(std::string_view text, std::size_t limit) {
+    ExchangeReading reading;
+    reading.limit = limit;
+    RisRecord record;
+    bool inRecord = false;
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    while (!text.empty() && !reading.Full()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        std::string_view tag, value;
+        if (!SplitTag(line, tag, value)) {
+            if (inRecord)
+                record.Continue(Trimmed(line));
+            continue;
+        }
+        if (tag == "TY") {
+            if (inRecord)
+                reading.Add(record.record);
+            record.Type(value);
+            inRecord = true;
+        } else if (tag == "ER") {
+            if (inRecord)
+                reading.Add(record.record);
+            inRecord = false;
+        } else if (inRecord) {
+            record.Tag(tag, value, reading);
+        }
+    }
+    if (inRecord && !reading.Full())
+        reading.Add(record.record);
+    return reading;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The closest Windows-1252 text for a character that Windows-1252 cannot hold, spelt the way
+// MEDLINE's ASCII forms spell it: letters lose their marks ("Ł" → "L", "ů" → "u"), Greek letters
+// are named ("β" → "beta", "Α" → "Alpha"), signs are written out ("≥" → ">=", "−" → "-"); a
+// combining mark or a zero-width character is dropped (empty text). Nothing for a character without
+// such a form, which stays "?". Every text given holds only ASCII.
+std::optional<std::string_view> Transliteration(char32_t codePoint);
+
+// What stands for a code point that Windows-1252 cannot hold: its Transliteration, else "?". Each
+// "?" is counted.
+std::string_view Windows1252Substitute(char32_t codePoint);
+// How many characters have become "?" so far, on every thread; an import tells its own share
+// from the difference.
+std::uint64_t UnconvertedCharacters();

@@ -1,0 +1,38 @@
+#include "listsearch/ResultsPlacement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ResultsPlacement, ResultsGoBesideTheListWindowAndCascadeInsideTheScreen) {
+    const ScreenBox area{0, 0, 1280, 1024};
+    const ScreenBox list{637, 62, 1100, 430}; // the template place, which results share
+    const ScreenBox window = list;
+    struct Case {
+        const char* name;
+        const ScreenBox* listWindow;
+        ScreenBox area;
+        int index;
+        ScreenBox place;
+    };
+    const Case cases[] = {
+        {"no list window: the template place", nullptr, area, 0, window},
+        {"no list window, second: cascaded", nullptr, area, 1, {665, 90, 1128, 458}},
+        {"no room on the right: on the left", &list, area, 0, {166, 62, 629, 430}},
+        {"and the next one cascades", &list, area, 2, {222, 118, 685, 486}},
+        {"room on the right", &list, {0, 0, 1920, 1080}, 0, {1108, 62, 1571, 430}},
+        {"no room beside: below", &list, {400, 0, 1200, 1024}, 0, {637, 438, 1100, 806}},
+        {"small screen", &list, {0, 0, 1100, 500}, 1, {194, 90, 657, 458}},
+        // The cascade starts over rather than leave the screen.
+        {"small screen, fourth", &list, {0, 0, 1100, 500}, 3, {166, 62, 629, 430}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenBox place = PlaceResultsWindow(window, c.listWindow, c.area, c.index);
+        EXPECT_EQ(place, c.place);
+        EXPECT_GE(place.left, c.area.left);
+        EXPECT_LE(place.bottom, c.area.bottom);
+    }
+}
+
+} // namespace

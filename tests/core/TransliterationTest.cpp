@@ -1,0 +1,70 @@
+#include "store/Transliteration.h"
+#include "store/Windows1252.h"
+
+#include "core/ImportTestHost.h"
+#include "import/ImportFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Texts from today's PubMed titles and author names, as UTF-8, and what the record holds.
+TEST(Transliteration, CharactersWindows1252LacksBecomeTheirClosestText) {
+    struct Case {
+        const char* utf8;
+        const char* windows1252;
+    };
+    const Case cases[] = {
+        {"\xc5\x81ukasiewicz", "Lukasiewicz"},                         // Łukasiewicz
+        {"\xce\xb2-adrenergic", "beta-adrenergic"},                   // β-adrenergic
+        {"\xce\xb1 and \xce\x93", "alpha and Gamma"},                 // α and Γ
+        {"age \xe2\x89\xa5 65, dose \xe2\x89\xa4 2", "age >= 65, dose <= 2"}, // ≥ ≤
+        {"Dvo\xc5\x99\xc3\xa1k, K\xc5\xafrka", "Dvor\xe1k, Kurka"},   // Dvořák (á stays), Kůrka
+        {"CO\xe2\x82\x82 \xe2\x88\x92 5", "CO2 - 5"},                 // CO₂ − 5
+        {"u\xcc\x8a", "u"},                                           // u + combining ring: the mark goes
+        {"\xc3\xa9t\xc3\xa9", "\xe9t\xe9"},                           // été: Windows-1252 holds it
+        {"\xe4\xb8\xad", "?"},                                        // 中: no form
+        {"\xf0\x9f\x98\x80", "?"},                                    // an emoji
+        {"\xff", "?"},                                                // not UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windows1252);
+        EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.windows1252);
+    }
+}
+
+TEST(Transliteration, EveryFormIsAsciiAndCharactersWindows1252HoldsHaveNone) {
+    for (char32_t codePoint = 0x80; codePoint < 0x30000; ++codePoint) {
+        const auto form = Transliteration(codePoint);
+        if (!form) {
+            continue;
+        }
+        EXPECT_FALSE(Windows1252FromCodePoint(codePoint).has_value()) << std::hex << static_cast<unsigned>(codePoint);
+        for (const char c : *form) {
+            EXPECT_LT(static_cast<unsigned char>(c), 0x80) << std::hex << static_cast<unsigned>(codePoint);
+        }
+    }
+}
+
+// Today's PubMed downloads are UTF-8: an import converts what it can and counts the rest.
+TEST(Transliteration, AnImportConvertsWhatItCanAndSaysHowManyCharactersBecameQuestionMarks) {
+    ImportRun run;
+    const ImportResult result = run.Import("PMID- 1\n"
+                                           "TI  - \xce\xb2-blockade at \xe2\x89\xa5 65 years in \xe4\xb8\xad\xe6\x96\x87.\n"
+                                           "AU  - \xc5\x81ukasiewicz J\n"
+                                           "\n",
+                                           ImportFormat::Nlm);
+    ASSERT_EQ(result.written, 1);
+    const std::vector<BibRecord> records = run.Records();
+    ASSERT_EQ(records.size(), 1U);
+    const BibRecord expected = {{"Authors", "Lukasiewicz J"}, {"Title", "beta-blockade at >= 65 years in ??."}};
+    EXPECT_EQ(records[0], expected);
+    EXPECT_EQ(result.replacedCharacters, 2U);
+    EXPECT_EQ(ImportStatusText(result), "1 reference imported, 2 characters replaced");
+
+    ImportRun clean;
+    const ImportResult none = clean.Import("PMID- 1\nTI  - \xce\xb2-blockade.\n\n", ImportFormat::Nlm);
+    EXPECT_EQ(ImportStatusText(none), "1 reference imported");
+}
+
+} // namespace
