@@ -99,7 +99,8 @@ std::string BibtexKeyStem(const ReferenceRecord& record) {
         authors.remove_prefix(1);
     std::string_view item = authors.substr(0, authors.find(','));
     const std::size_t begin = item.find_first_not_of(' ');
-    item = begin == std::string_view::npos ? std::string_view{} : item.substr(begin, item.find_last_not_of(' ') - begin + 1);
+    item = begin == std::string_view::npos ? std::string_view{}
+                                           : item.substr(begin, item.find_last_not_of(' ') - begin + 1);
     const std::string first = Surname(item);
     std::string key;
     for (char c : first) {
@@ -120,7 +121,9 @@ std::string BibtexKeyStem(const ReferenceRecord& record) {
 std::string BibtexEntry(const ReferenceRecord& record, std::string_view key) {
     const ExchangeRecord exchange = ExchangeRecordOf(record);
     const ExchangeType type = exchange.type;
-    std::string out = type == ExchangeType::Article ? "@article{" : type == ExchangeType::Book ? "@book{" : "@incollection{";
+    std::string out = type == ExchangeType::Article ? "@article{"
+                      : type == ExchangeType::Book  ? "@book{"
+                                                    : "@incollection{";
     out += key;
     NameField(out, "author", exchange.authors);
     Field(out, "title", exchange.title);

@@ -81,7 +81,8 @@ void RunInText(const std::string& bibPath, std::int64_t number, const CiteOption
     ChosenStyle chosen;
     OpenChosenStyle(chosen, options);
 
-    const InTextResult result = MakeInTextCitation(record, true, chosen.current, mode, chosen.styles, chosen.buffer);
+    const InTextResult result =
+        MakeInTextCitation(record, true, chosen.current, mode, chosen.styles, chosen.buffer);
     switch (result.status) {
     case InTextStatus::Made:
         WriteOutput(Windows1252ToUtf8(result.citation) + "\n");

@@ -46,8 +46,8 @@ void OpenReferenceFile(ReferenceFile& file, const std::string& path, FileAccess 
 ReferenceRecord ReadNumberedRecord(ReferenceFile& file, std::int64_t number) {
     const std::int32_t count = file.Count();
     if (number < 1 || number > count)
-        Fail(file.Path(), "no record " + std::to_string(number) + " (the file holds " + std::to_string(count) +
-                              (count == 1 ? " record)" : " records)"));
+        Fail(file.Path(), "no record " + std::to_string(number) + " (the file holds " +
+                              std::to_string(count) + (count == 1 ? " record)" : " records)"));
     return file.ReadRecord(static_cast<std::int32_t>(number - 1));
 }
 

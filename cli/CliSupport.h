@@ -45,4 +45,3 @@ std::vector<ReferenceRecord> ReadAllRecords(ReferenceFile& file);
 
 // An argument as the records hold it: UTF-8 to Windows-1252, "?" for what 1252 cannot hold.
 std::string RecordText(std::string_view utf8Argument);
-

@@ -50,7 +50,9 @@ std::string CslJsonItem(const ReferenceRecord& record, std::string_view id) {
     }
     Set(item, "volume", exchange.volume);
     Set(item, "issue", exchange.issue);
-    Set(item, "page", exchange.pages.last.empty() ? exchange.pages.first : exchange.pages.first + "-" + exchange.pages.last);
+    Set(item, "page",
+        exchange.pages.last.empty() ? exchange.pages.first
+                                    : exchange.pages.first + "-" + exchange.pages.last);
     Set(item, "abstract", exchange.abstract);
     std::string keywords;
     for (const std::string& keyword : exchange.keywords)

@@ -27,13 +27,13 @@ void RunProjectExport(const std::string& projectPath, const std::string& outPath
     FormatterResults results;
     ProjectExportFile output;
     output.Create(outPath);
-    WriteProjectEntries(project, output, numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
-                        [&](const ReferenceRecord& record) -> std::optional<std::string> {
-                            if (!FormatReference(record, false, currentStyle, flags, styles, styleBuffer, results)
-                                     .Formatted())
-                                return std::nullopt;
-                            return utf8 ? Windows1252ToUtf8(results.PlainText) : results.PlainText;
-                        });
+    WriteProjectEntries(
+        project, output, numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
+        [&](const ReferenceRecord& record) -> std::optional<std::string> {
+            if (!FormatReference(record, false, currentStyle, flags, styles, styleBuffer, results)
+                     .Formatted())
+                return std::nullopt;
+            return utf8 ? Windows1252ToUtf8(results.PlainText) : results.PlainText;
+        });
     output.Close(); // the list takes the old file's place only now, whole
-
 }

@@ -5,13 +5,14 @@
 #include "styles/StyleList.h"
 #include "styles/StyleMessages.h"
 
-#include <nlohmann/json.hpp>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 namespace {
 
-template <std::size_t N> void StoreOption(char (&field)[N], const std::optional<std::string>& utf8, std::string_view option) {
+template <std::size_t N>
+void StoreOption(char (&field)[N], const std::optional<std::string>& utf8, std::string_view option) {
     if (!utf8)
         return;
     const std::string text = RecordText(*utf8);

@@ -127,14 +127,16 @@ int main(int argc, char** argv) {
     show->add_option("N", number, "Record number, from 1")->required();
     show->add_flag("--json", json, "One JSON object keyed by field name");
 
-    CLI::App* dups = app.add_subcommand("dups", "Groups of records that are the same reference entered twice");
+    CLI::App* dups =
+        app.add_subcommand("dups", "Groups of records that are the same reference entered twice");
     dups->add_option("FILE", bib, "Reference file (.bib)")->required();
     dups->add_flag("--json", json, "A JSON array of groups, each an array of records with their number");
 
     ImportFormat format = ImportFormat::Nlm;
     CLI::App* import = app.add_subcommand("import", "Import a literature-search file, appending to TARGET");
-    OneOf(import->add_option("FORMAT", format,
-                             "nlm (also today's PubMed files), brs, psyclit, generic, formatted, ris, bibtex or csljson"),
+    OneOf(import->add_option(
+              "FORMAT", format,
+              "nlm (also today's PubMed files), brs, psyclit, generic, formatted, ris, bibtex or csljson"),
           ImportFormats)
         ->required();
     import->add_option("INPUT", input, "The file to import")->required();
@@ -198,7 +200,8 @@ int main(int argc, char** argv) {
     AddStyleOptions(*styleSet, setOptions, styleFile);
 
     bool ris = false, bibtex = false, csljson = false;
-    CLI::App* exportCommand = app.add_subcommand("export", "Every record as RIS, BibTeX or CSL-JSON, in UTF-8");
+    CLI::App* exportCommand =
+        app.add_subcommand("export", "Every record as RIS, BibTeX or CSL-JSON, in UTF-8");
     exportCommand->add_option("FILE", bib, "Reference file (.bib)")->required();
     CLI::Option* risFlag = exportCommand->add_flag("--ris", ris, "RIS");
     CLI::Option* bibtexFlag = exportCommand->add_flag("--bibtex", bibtex, "BibTeX");

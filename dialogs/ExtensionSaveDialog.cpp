@@ -7,8 +7,10 @@
 
 using namespace platform;
 
-ExtensionSaveDialog::ExtensionSaveDialog(Window* owner, std::string initialText, DefaultExtension withExtension)
-    : FileDialog(owner, OFN_OVERWRITEPROMPT, std::move(initialText)), owner(owner), withExtension(withExtension) {}
+ExtensionSaveDialog::ExtensionSaveDialog(Window* owner, std::string initialText,
+                                         DefaultExtension withExtension)
+    : FileDialog(owner, OFN_OVERWRITEPROMPT, std::move(initialText)), owner(owner),
+      withExtension(withExtension) {}
 
 std::optional<std::string> ExtensionSaveDialog::Run() {
     if (Execute() != IDOK) {

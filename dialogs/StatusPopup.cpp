@@ -43,7 +43,9 @@ PopupWindow::PopupWindow(std::string caption, std::string_view text, double seco
     });
 }
 
-PopupWindow::~PopupWindow() { KillTimer(1); }
+PopupWindow::~PopupWindow() {
+    KillTimer(1);
+}
 
 void PopupWindow::Open() {
     // Keys typed while it shows go on to the window in use, not into the pop-up.
@@ -100,5 +102,9 @@ void CloseStatusPopup() {
     }
 }
 
-StatusPopup* LatestStatusPopup() { return latestStatus; }
-PlacedPopup* LatestPlacedPopup() { return latestPlaced; }
+StatusPopup* LatestStatusPopup() {
+    return latestStatus;
+}
+PlacedPopup* LatestPlacedPopup() {
+    return latestPlaced;
+}

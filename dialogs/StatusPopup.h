@@ -12,7 +12,8 @@ class PopupWindow : public platform::Window {
 public:
     static constexpr size_t TextLimit = 100;
 
-    PopupWindow(std::string caption, std::string_view text, double seconds, int x, int y, int width, int height);
+    PopupWindow(std::string caption, std::string_view text, double seconds, int x, int y, int width,
+                int height);
     ~PopupWindow() override;
 
     void Open();

@@ -1,6 +1,7 @@
 // One importer over a whole input file, with the references kept in memory. FOLIAN_IMPORT_FORMAT
-// names the format (the RIS, BibTeX and CSL-JSON readers among them). The same input is read a second time in tiny blocks and pieces, so that lines,
-// UTF-8 sequences and records run across their edges: both readings must give the same references.
+// names the format (the RIS, BibTeX and CSL-JSON readers among them). The same input is read a second time in
+// tiny blocks and pieces, so that lines, UTF-8 sequences and records run across their edges: both readings
+// must give the same references.
 
 #include "FuzzSupport.h"
 

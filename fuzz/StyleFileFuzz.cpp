@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(count == static_cast<std::int32_t>(size / StyleRecordSize));
 
     static const ReferenceRecord article = RecordFromLines(
-        "Smith JM, Jones K, Brown L\nA title\nJ Clin Res 1990;12(3):45-67\n1990\nJ Clin Res\n12\n3\n45-67", false);
+        "Smith JM, Jones K, Brown L\nA title\nJ Clin Res 1990;12(3):45-67\n1990\nJ Clin Res\n12\n3\n45-67",
+        false);
     static const ReferenceRecord book = RecordFromLines(
         "Smith JM\nA chapter\nA book\n1990\nA book\n\n\n1-9\nEditor E\nPublisher\nCity", false);
     std::vector<StyleRecord> before;

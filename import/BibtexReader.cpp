@@ -1,14 +1,14 @@
 #include "import/BibtexReader.h"
 
 #include "import/TexAccents.h"
+#include "import/TrimmedText.h"
+#include "store/Utf8Sequence.h"
 
 #include <map>
 #include <optional>
 #include <string>
 
 namespace {
-
-constexpr std::string_view Blanks = " \t\r\n";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
@@ -26,53 +26,77 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(Blanks);
-    if (begin == std::string_view::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(Blanks) - begin + 1);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Commands that stand for a character by themselves.
 const std::map<std::string, std::string_view, std::less<>>& LetterCommands() {
     static const std::map<std::string, std::string_view, std::less<>> commands{
-        {"ss", "ß"}, {"o", "ø"}, {"O", "Ø"}, {"aa", "å"}, {"AA", "Å"}, {"ae", "æ"}, {"AE", "Æ"},
-        {"oe", "œ"}, {"OE", "Œ"}, {"l", "ł"}, {"L", "Ł"}, {"i", "i"}, {"j", "j"}, {"dh", "ð"},
-        {"DH", "Ð"}, {"th", "þ"}, {"TH", "Þ"}, {"dj", "đ"}, {"DJ", "Đ"}, {"ng", "ŋ"}, {"NG", "Ŋ"},
-        {"textendash", "–"}, {"textemdash", "—"}, {"textbackslash", "\\"}, {"textasciitilde", "~"},
-        {"textasciicircum", "^"}, {"textbraceleft", "{"}, {"textbraceright", "}"},
-        {"textquoteleft", "‘"}, {"textquoteright", "’"}, {"textquotedblleft", "“"},
-        {"textquotedblright", "”"}, {"textregistered", "®"}, {"texttrademark", "™"},
-        {"textcopyright", "©"}, {"copyright", "©"}, {"textdegree", "°"}, {"S", "§"}, {"P", "¶"},
-        {"pounds", "£"}, {"euro", "€"}, {"texteuro", "€"}, {"dots", "…"}, {"ldots", "…"},
-        {"textellipsis", "…"}, {"textunderscore", "_"}, {"textbar", "|"}, {"textless", "<"},
-        {"textgreater", ">"}, {"textperiodcentered", "·"}, {"guillemotleft", "«"},
-        {"guillemotright", "»"}, {"alpha", "α"}, {"beta", "β"}, {"gamma", "γ"}, {"delta", "δ"},
-        {"mu", "μ"}, {"pm", "±"}, {"times", "×"}, {"textmu", "µ"}, {"&", "&"},
+        {"ss", "ß"},
+        {"o", "ø"},
+        {"O", "Ø"},
+        {"aa", "å"},
+        {"AA", "Å"},
+        {"ae", "æ"},
+        {"AE", "Æ"},
+        {"oe", "œ"},
+        {"OE", "Œ"},
+        {"l", "ł"},
+        {"L", "Ł"},
+        {"i", "i"},
+        {"j", "j"},
+        {"dh", "ð"},
+        {"DH", "Ð"},
+        {"th", "þ"},
+        {"TH", "Þ"},
+        {"dj", "đ"},
+        {"DJ", "Đ"},
+        {"ng", "ŋ"},
+        {"NG", "Ŋ"},
+        {"textendash", "–"},
+        {"textemdash", "—"},
+        {"textbackslash", "\\"},
+        {"textasciitilde", "~"},
+        {"textasciicircum", "^"},
+        {"textbraceleft", "{"},
+        {"textbraceright", "}"},
+        {"textquoteleft", "‘"},
+        {"textquoteright", "’"},
+        {"textquotedblleft", "“"},
+        {"textquotedblright", "”"},
+        {"textregistered", "®"},
+        {"texttrademark", "™"},
+        {"textcopyright", "©"},
+        {"copyright", "©"},
+        {"textdegree", "°"},
+        {"S", "§"},
+        {"P", "¶"},
+        {"pounds", "£"},
+        {"euro", "€"},
+        {"texteuro", "€"},
+        {"dots", "…"},
+        {"ldots", "…"},
+        {"textellipsis", "…"},
+        {"textunderscore", "_"},
+        {"textbar", "|"},
+        {"textless", "<"},
+        {"textgreater", ">"},
+        {"textperiodcentered", "·"},
+        {"guillemotleft", "«"},
+        {"guillemotright", "»"},
+        {"alpha", "α"},
+        {"beta", "β"},
+        {"gamma", "γ"},
+        {"delta", "δ"},
+        {"mu", "μ"},
+        {"pm", "±"},
+        {"times", "×"},
+        {"textmu", "µ"},
+        {"&", "&"},
     };
     return commands;
 }
 
 bool IsAccent(std::string_view command) {
-    return command.size() == 1 && std::string_view("'`^\"~=.uvHrckdbt").find(command[0]) != std::string_view::npos;
+    return command.size() == 1 &&
+           std::string_view("'`^\"~=.uvHrckdbt").find(command[0]) != std::string_view::npos;
 }
 
 // The end of the brace group that opens at text[at], or npos.
@@ -200,7 +224,8 @@ private:
 // The months as BibTeX predefines them.
 std::map<std::string, std::string> PredefinedMacros() {
     std::map<std::string, std::string> macros;
-    const char* months[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+    const char* months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                            "jul", "aug", "sep", "oct", "nov", "dec"};
     for (int i = 0; i < 12; ++i)
         macros[months[i]] = std::to_string(i + 1);
     return macros;
@@ -465,15 +490,24 @@ void BibtexParser::AddRecord(const std::string& type, std::map<std::string, std:
             value.resize(DecodedLimit);
     ExchangeRecord record;
     static const std::map<std::string, ExchangeType, std::less<>> types{
-        {"book", ExchangeType::Book},           {"mvbook", ExchangeType::Book},
-        {"collection", ExchangeType::Book},     {"mvcollection", ExchangeType::Book},
-        {"proceedings", ExchangeType::Book},    {"mvproceedings", ExchangeType::Book},
-        {"booklet", ExchangeType::Book},        {"manual", ExchangeType::Book},
-        {"reference", ExchangeType::Book},      {"mvreference", ExchangeType::Book},
-        {"incollection", ExchangeType::Chapter}, {"inbook", ExchangeType::Chapter},
-        {"inproceedings", ExchangeType::Chapter}, {"conference", ExchangeType::Chapter},
-        {"inreference", ExchangeType::Chapter}, {"bookinbook", ExchangeType::Chapter},
-        {"suppbook", ExchangeType::Chapter},    {"suppcollection", ExchangeType::Chapter},
+        {"book", ExchangeType::Book},
+        {"mvbook", ExchangeType::Book},
+        {"collection", ExchangeType::Book},
+        {"mvcollection", ExchangeType::Book},
+        {"proceedings", ExchangeType::Book},
+        {"mvproceedings", ExchangeType::Book},
+        {"booklet", ExchangeType::Book},
+        {"manual", ExchangeType::Book},
+        {"reference", ExchangeType::Book},
+        {"mvreference", ExchangeType::Book},
+        {"incollection", ExchangeType::Chapter},
+        {"inbook", ExchangeType::Chapter},
+        {"inproceedings", ExchangeType::Chapter},
+        {"conference", ExchangeType::Chapter},
+        {"inreference", ExchangeType::Chapter},
+        {"bookinbook", ExchangeType::Chapter},
+        {"suppbook", ExchangeType::Chapter},
+        {"suppcollection", ExchangeType::Chapter},
     };
     if (const auto found = types.find(type); found != types.end())
         record.type = found->second;

@@ -17,5 +17,4 @@ public:
     static std::string AuthorList(std::string_view text);
     // The source split of an "SO" line text.
     static void SplitSource(std::string_view text, ReferenceRecord& reference);
-
 };

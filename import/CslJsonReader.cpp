@@ -74,8 +74,9 @@ std::vector<ExchangeName> Names(const Json& list) {
 std::string Year(const Json& issued) {
     if (!issued.is_object())
         return Text(issued);
-    if (const auto parts = issued.find("date-parts");
-        parts != issued.end() && parts->is_array() && !parts->empty() && (*parts)[0].is_array() && !(*parts)[0].empty())
+    if (const auto parts = issued.find("date-parts"); parts != issued.end() && parts->is_array() &&
+                                                      !parts->empty() && (*parts)[0].is_array() &&
+                                                      !(*parts)[0].empty())
         return Text((*parts)[0][0]);
     for (const char* form : {"raw", "literal"})
         if (const auto found = issued.find(form); found != issued.end())
@@ -86,8 +87,8 @@ std::string Year(const Json& issued) {
 ExchangeType TypeOf(const std::string& type) {
     if (type == "book")
         return ExchangeType::Book;
-    if (type == "chapter" || type == "paper-conference" || type == "entry-encyclopedia" || type == "entry-dictionary" ||
-        type == "entry")
+    if (type == "chapter" || type == "paper-conference" || type == "entry-encyclopedia" ||
+        type == "entry-dictionary" || type == "entry")
         return ExchangeType::Chapter;
     return ExchangeType::Article;
 }
@@ -151,7 +152,8 @@ ExchangeReading ReadCslJson(std::string_view text, std::size_t limit) {
     ExchangeReading reading;
     reading.limit = limit;
     if (NestedTooDeep(text)) {
-        reading.error = "The file is not CSL-JSON: it is nested deeper than " + std::to_string(MaxCslJsonDepth) + " levels.";
+        reading.error = "The file is not CSL-JSON: it is nested deeper than " +
+                        std::to_string(MaxCslJsonDepth) + " levels.";
         return reading;
     }
     Json document;
@@ -160,7 +162,8 @@ ExchangeReading ReadCslJson(std::string_view text, std::size_t limit) {
     } catch (const Json::exception& error) {
         std::string reason = error.what();
         // "[json.exception.parse_error.101] parse error at line 1, ..." without its prefix.
-        if (const std::size_t bracket = reason.find("] "); reason.starts_with("[json") && bracket != std::string::npos)
+        if (const std::size_t bracket = reason.find("] ");
+            reason.starts_with("[json") && bracket != std::string::npos)
             reason = reason.substr(bracket + 2);
         reading.error = "The file is not CSL-JSON: " + reason;
         return reading;

@@ -90,7 +90,9 @@ std::vector<std::vector<std::int32_t>> DuplicateGroups(std::span<const Reference
         const std::string volume = Folded(FieldText(record.Volume));
         const std::string journal = Folded(FieldText(record.Source));
         if (!pages.first.empty() && !volume.empty() && !journal.empty())
-            meet(who + "p" + journal + '\x01' + volume + '\x01' + Folded(pages.first) + '\x01' + Folded(pages.last), index);
+            meet(who + "p" + journal + '\x01' + volume + '\x01' + Folded(pages.first) + '\x01' +
+                     Folded(pages.last),
+                 index);
     }
     std::unordered_map<std::int32_t, std::size_t> groupAt;
     std::vector<std::vector<std::int32_t>> out;

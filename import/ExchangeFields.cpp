@@ -1,26 +1,18 @@
 #include "import/ExchangeFields.h"
 
+#include "import/TrimmedText.h"
 #include "store/Windows1252.h"
 #include "styles/AuthorNames.h"
 
 namespace {
-
-constexpr std::string_view Blanks = " \t\r\n";
-
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(Blanks);
-    if (begin == std::string_view::npos)
-        return {};
-    const std::size_t end = text.find_last_not_of(Blanks);
-    return text.substr(begin, end - begin + 1);
-}
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     while (true) {
         const std::size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        parts.push_back(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos)
             return parts;
         start = at + 1;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// What the RIS, BibTeX and CSL-JSON writers and readers share: the record's fields read the way other reference managers
-// want them. Every text returned is UTF-8; the records hold Windows-1252.
+// What the RIS, BibTeX and CSL-JSON writers and readers share: the record's fields read the way other
+// reference managers want them. Every text returned is UTF-8; the records hold Windows-1252.
 
 enum class ExchangeType {
     Article, // no Editor

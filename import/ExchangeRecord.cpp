@@ -1,18 +1,12 @@
 #include "import/ExchangeRecord.h"
 
 #include "import/TexAccents.h"
+#include "import/TrimmedText.h"
 #include "store/Windows1252.h"
 
 namespace {
 
 constexpr std::string_view Blanks = " \t\r\n";
-
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(Blanks);
-    if (begin == std::string_view::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(Blanks) - begin + 1);
-}
 
 // An accented letter that Windows-1252 lacks becomes its base letter ("Dvořák" is stored as
 // "Dvorák", not "Dvo?ák"); everything else is left to the conversion.
@@ -20,9 +14,12 @@ std::string FoldedLetters(std::string_view utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead >= 0xC4 && lead <= 0xDF && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-            const char32_t letter = (char32_t{lead} & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
-            if (const std::optional<char> base = TexAccentBase(letter); base && !Windows1252FromCodePoint(letter)) {
+        if (lead >= 0xC4 && lead <= 0xDF && i + 1 < utf8.size() &&
+            (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+            const char32_t letter =
+                (char32_t{lead} & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+            if (const std::optional<char> base = TexAccentBase(letter);
+                base && !Windows1252FromCodePoint(letter)) {
                 out += *base;
                 ++i;
                 continue;

@@ -96,8 +96,10 @@ std::string ImportStatusText(const ImportResult& result) {
     if (result.skippedEntries > 0)
         text += ", " + Count(result.skippedEntries, "entry skipped", "entries skipped");
     if (result.replacedCharacters > 0)
-        text += ", " + Count(static_cast<std::int32_t>(std::min<std::uint64_t>(result.replacedCharacters, INT32_MAX)),
-                             "character replaced", "characters replaced");
+        text +=
+            ", " +
+            Count(static_cast<std::int32_t>(std::min<std::uint64_t>(result.replacedCharacters, INT32_MAX)),
+                  "character replaced", "characters replaced");
     return text;
 }
 

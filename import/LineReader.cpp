@@ -1,7 +1,7 @@
 #include "import/LineReader.h"
 
-#include "store/Utf8Sequence.h"
 #include "store/Transliteration.h"
+#include "store/Utf8Sequence.h"
 #include "store/Windows1252.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "import/ImportPipeline.h"
-#include "import/TaggedCollections.h"
 #include "import/PubMedReader.h"
+#include "import/TaggedCollections.h"
 
 #include <string>
 

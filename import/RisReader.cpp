@@ -1,17 +1,10 @@
 #include "import/RisReader.h"
 
+#include "import/TrimmedText.h"
+
 #include <string>
 
 namespace {
-
-constexpr std::string_view Blanks = " \t\r\n";
-
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(Blanks);
-    if (begin == std::string_view::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(Blanks) - begin + 1);
-}
 
 bool IsTagChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');

@@ -12,7 +12,6 @@
 
 #include "dialogs/ExtensionSaveDialog.h"
 #include "dialogs/MemoryText.h"
-#include "printing/PrintSelectedDialog.h"
 #include "listsearch/ListLine.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
@@ -20,6 +19,7 @@
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "platform/Menu.h"
+#include "printing/PrintSelectedDialog.h"
 #include "store/FileError.h"
 #include "store/ReplacementFile.h"
 #include "styles/ExportFile.h"
@@ -96,7 +96,9 @@ void ListViewWindow::BuildCommands() {
     });
 }
 
-ListBox& ListViewWindow::List() const { return list->Control(); }
+ListBox& ListViewWindow::List() const {
+    return list->Control();
+}
 
 void ListViewWindow::Open() {
     Create();
@@ -151,7 +153,8 @@ void ListViewWindow::DoubleClicked() {
 
 void ListViewWindow::OpenPopupMenu(LParam point) {
     MessageBeep();
-    const Point client{static_cast<std::int16_t>(point & 0xFFFF), static_cast<std::int16_t>((point >> 16) & 0xFFFF)};
+    const Point client{static_cast<std::int16_t>(point & 0xFFFF),
+                       static_cast<std::int16_t>((point >> 16) & 0xFFFF)};
     const Point screen = ClientToScreen(client);
     TrackPopupMenu(*this, "Folviewmenu", 0, screen.x, screen.y);
 }
@@ -186,8 +189,8 @@ void ListViewWindow::PrintSelected() {
         Show();
     }
     CountTagged();
-    const char* question = MemoryText::Instance().Write("This will Print ", TaggedCount,
-                                                        " selected item(s)\r\nPress YES to proceed and NO to cancel");
+    const char* question = MemoryText::Instance().Write(
+        "This will Print ", TaggedCount, " selected item(s)\r\nPress YES to proceed and NO to cancel");
     if (MessageBox(this, question, "Print Items...", MB_YESNO | MB_ICONSTOP) != IDYES) {
         return;
     }
@@ -218,8 +221,8 @@ bool ListViewWindow::ExportReferences() {
         main.SendMessage(WM_COMMAND, commands::FormatReference, 0);
         return false;
     }
-    const char* question = MemoryText::Instance().Write("This will export all ", TaggedCount,
-                                                        " selected items.\r\nPress YES to proceed and NO to cancel");
+    const char* question = MemoryText::Instance().Write(
+        "This will export all ", TaggedCount, " selected items.\r\nPress YES to proceed and NO to cancel");
     if (MessageBox(this, question, "Export...", MB_YESNO | MB_ICONSTOP) != IDYES) {
         return false;
     }

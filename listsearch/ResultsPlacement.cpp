@@ -19,7 +19,8 @@ ScreenBox Inside(const ScreenBox& window, const ScreenBox& area) {
 
 } // namespace
 
-ScreenBox PlaceResultsWindow(ScreenBox window, const ScreenBox* listWindow, ScreenBox area, int index, int step) {
+ScreenBox PlaceResultsWindow(ScreenBox window, const ScreenBox* listWindow, ScreenBox area, int index,
+                             int step) {
     ScreenBox start = window;
     if (listWindow) {
         const ScreenBox& avoid = *listWindow;

@@ -36,7 +36,8 @@ void BitmapButton::Draw(const DrawItemInfo& item) const {
     const Pen oldPen = dc.SelectPen({PenStyle::Solid, 1, Rgb(0, 0, 0)});
     const Brush oldBrush = dc.SelectBrush(Brush::Hollow());
     const bool disabled = item.state & (ODS_DISABLED | ODS_GRAYED);
-    const BackgroundMode oldMode = disabled ? dc.SetBackgroundMode(BackgroundMode::Transparent) : BackgroundMode();
+    const BackgroundMode oldMode =
+        disabled ? dc.SetBackgroundMode(BackgroundMode::Transparent) : BackgroundMode();
 
     if (disabled) {
         dc.SelectBrush(Brush::Hatched(HatchStyle::BackDiagonal, Rgb(0, 0, 0)));

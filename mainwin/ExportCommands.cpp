@@ -94,7 +94,7 @@ void MainWindow::MakeInTextCitation() {
 }
 
 bool MainWindow::RefuseFileInUse(const std::string& path, const std::string& replaced) {
-    std::vector<std::string> inUse = {store.file.Path(), project.Path(), styleFile.Path(),
+    std::vector<std::string> inUse = {store.file.Path(),          project.Path(),    styleFile.Path(),
                                       std::string(StyleFileName), exportFile.Path(), RecordClipboardPath()};
     std::erase_if(inUse, [&replaced](const std::string& file) { return SameFile(file, replaced); });
     if (!FileInUseAs(path, inUse)) {

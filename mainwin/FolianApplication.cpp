@@ -22,4 +22,6 @@ MainWindow& FolianApplication::StartMainWindow() {
     return *mainWindow;
 }
 
-int FolianApplication::Run() { return Application::Run(*mainWindow); }
+int FolianApplication::Run() {
+    return Application::Run(*mainWindow);
+}

@@ -1,5 +1,5 @@
-// The Import menu: commands 301 to 305 and 307 to 309 run one import each, from the input file the user picks into
-// the open reference file or a new one.
+// The Import menu: commands 301 to 305 and 307 to 309 run one import each, from the input file the user picks
+// into the open reference file or a new one.
 
 #include <functional>
 #include <optional>

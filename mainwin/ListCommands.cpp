@@ -39,7 +39,9 @@ void MainWindow::BuildListCommands() {
     OnControl(commands::FindOperation, [this](int) { Find(); });
 }
 
-ListViewWindow& MainWindow::FolianView() { return listWindows->folianView; }
+ListViewWindow& MainWindow::FolianView() {
+    return listWindows->folianView;
+}
 
 std::vector<ListViewWindow*> MainWindow::SearchResultsWindows() const {
     std::vector<ListViewWindow*> open;
@@ -51,7 +53,9 @@ std::vector<ListViewWindow*> MainWindow::SearchResultsWindows() const {
     return open;
 }
 
-bool MainWindow::FormatForList() { return FormatReference(); }
+bool MainWindow::FormatForList() {
+    return FormatReference();
+}
 
 void MainWindow::ShowMainWindowAgain() {
     Move(10, 10, 600, 400);
@@ -109,8 +113,8 @@ void MainWindow::Find() {
         // A search that finds nothing says so, rather than seeming not to have run; an unbalanced
         // query has already beeped for each reference.
         if (outcome.tooComplex) {
-            MessageBox(this, "The query is too complex to search: use fewer terms and parentheses.", "Find...",
-                       MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(this, "The query is too complex to search: use fewer terms and parentheses.",
+                       "Find...", MB_OK | MB_ICONEXCLAMATION);
         } else if (outcome.hits.empty() && outcome.beeps == 0) {
             MessageBox(this, "No reference matches the query.", "Find...", MB_OK | MB_ICONINFORMATION);
         }

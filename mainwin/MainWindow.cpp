@@ -24,8 +24,8 @@ struct ButtonPicture {
 };
 
 constexpr ButtonPicture ButtonPictures[] = {
-    {901, "FolviewBtn"}, {902, "Findbtn"},   {903, "Openprojbtn"}, {904, "File1btn"},   {905, "File2btn"},
-    {906, "newprojbtn"}, {908, "NewRefBtn"}, {909, "saverefbtn"},  {910, "Printbtn"},   {911, "Leftbtn"},
+    {901, "FolviewBtn"}, {902, "Findbtn"},    {903, "Openprojbtn"}, {904, "File1btn"}, {905, "File2btn"},
+    {906, "newprojbtn"}, {908, "NewRefBtn"},  {909, "saverefbtn"},  {910, "Printbtn"}, {911, "Leftbtn"},
     {912, "rightbtn"},   {913, "DblLeftBtn"}, {914, "DblRightBtn"}, {915, "Outbox"},
 };
 
@@ -35,7 +35,8 @@ constexpr int PendingCommands[] = {212, 306};
 
 } // namespace
 
-MainWindow::MainWindow(std::vector<std::string> arguments) : Dialog(nullptr, "FOLIAN"), arguments(std::move(arguments)) {
+MainWindow::MainWindow(std::vector<std::string> arguments)
+    : Dialog(nullptr, "FOLIAN"), arguments(std::move(arguments)) {
     store.FileOpen = false;
     store.NewItemPending = true;
     for (const ButtonPicture& picture : ButtonPictures) {
@@ -45,7 +46,9 @@ MainWindow::MainWindow(std::vector<std::string> arguments) : Dialog(nullptr, "FO
     ddeServer = std::make_unique<DdeServer>(*this);
 }
 
-MainWindow::~MainWindow() { KillTimer(StatusLineTimer); }
+MainWindow::~MainWindow() {
+    KillTimer(StatusLineTimer);
+}
 
 void MainWindow::BuildCommandTable() {
     for (int command : PendingCommands) {
@@ -117,9 +120,13 @@ void MainWindow::BuildCommandTable() {
     BuildProjectCommands();
 }
 
-void MainWindow::RunCommand(int command) { SendMessage(WM_COMMAND, static_cast<WParam>(command), 0); }
+void MainWindow::RunCommand(int command) {
+    SendMessage(WM_COMMAND, static_cast<WParam>(command), 0);
+}
 
-void MainWindow::RunOperation(int operation) { SendMessage(WM_COMMAND, static_cast<WParam>(operation), 1); }
+void MainWindow::RunOperation(int operation) {
+    SendMessage(WM_COMMAND, static_cast<WParam>(operation), 1);
+}
 
 void MainWindow::SetupWindow() {
     Dialog::SetupWindow();
@@ -166,13 +173,21 @@ void MainWindow::Exit() {
     CloseWindow();
 }
 
-void MainWindow::About() { AboutDialog(this).Execute(); }
+void MainWindow::About() {
+    AboutDialog(this).Execute();
+}
 
-void MainWindow::Help() { GetDesktop().ShowHelp(this, "folian.hlp", 3, 0); }
+void MainWindow::Help() {
+    GetDesktop().ShowHelp(this, "folian.hlp", 3, 0);
+}
 
-void MainWindow::NewInstance() { GetDesktop().StartInstance(true); }
+void MainWindow::NewInstance() {
+    GetDesktop().StartInstance(true);
+}
 
-void MainWindow::Beep() { MessageBeep(); }
+void MainWindow::Beep() {
+    MessageBeep();
+}
 
 void MainWindow::ToggleButtonHelp() {
     buttonHelpOff = !buttonHelpOff;

@@ -10,7 +10,9 @@ namespace {
 constexpr int PrintReferencesCommand = 108;
 }
 
-void MainWindow::BuildPrintCommands() { OnCommand(PrintReferencesCommand, [this] { PrintReferences(); }); }
+void MainWindow::BuildPrintCommands() {
+    OnCommand(PrintReferencesCommand, [this] { PrintReferences(); });
+}
 
 void MainWindow::PrintReferences() {
     if (!store.FileOpen) {

@@ -18,7 +18,9 @@
 #include "platform/QtSupport.h"
 #include "store/Windows1252.h"
 
-static void InitialiseResources() { Q_INIT_RESOURCE(resources); }
+static void InitialiseResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace platform {
 
@@ -74,7 +76,9 @@ Application::~Application() {
     }
 }
 
-Application* Application::Current() { return current; }
+Application* Application::Current() {
+    return current;
+}
 
 ShowState Application::InitialShowState() const {
     const char* show = std::getenv("FOLIANEX_SHOW");
@@ -154,7 +158,9 @@ Application::SetFatalErrorHandler(std::function<void(const std::string&)> handle
     return std::exchange(fatalErrorHandler, std::move(handler));
 }
 
-bool Application::ReportingFatalError() { return reportingFatalError; }
+bool Application::ReportingFatalError() {
+    return reportingFatalError;
+}
 
 void Application::ReportFatalError(const std::string& text) {
     reportingFatalError = true;

@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -100,14 +100,16 @@ protected:
         info.controlType = ODT_BUTTON;
         info.controlId = control.Id();
         info.action = pressed != lastPressed ? ODA_SELECT : ODA_DRAWENTIRE;
-        info.state = (pressed ? ODS_SELECTED : 0u) | (isEnabled() ? 0u : ODS_DISABLED) | (hasFocus() ? ODS_FOCUS : 0u);
+        info.state =
+            (pressed ? ODS_SELECTED : 0u) | (isEnabled() ? 0u : ODS_DISABLED) | (hasFocus() ? ODS_FOCUS : 0u);
         lastPressed = pressed;
         info.rect = {0, 0, width(), height()};
         RunGuarded([&] {
             DeviceContext dc(&painter);
             info.dc = &dc;
             if (Window* parent = control.Parent()) {
-                parent->SendMessage(WM_DRAWITEM, static_cast<WParam>(control.Id()), reinterpret_cast<LParam>(&info));
+                parent->SendMessage(WM_DRAWITEM, static_cast<WParam>(control.Id()),
+                                    reinterpret_cast<LParam>(&info));
             }
         });
     }
@@ -225,8 +227,12 @@ private:
     int extent;
 };
 
-QListWidget* ListWidgetOf(const Control& control) { return static_cast<QListWidget*>(WidgetOf(control)); }
-QComboBox* ComboWidgetOf(const Control& control) { return static_cast<QComboBox*>(WidgetOf(control)); }
+QListWidget* ListWidgetOf(const Control& control) {
+    return static_cast<QListWidget*>(WidgetOf(control));
+}
+QComboBox* ComboWidgetOf(const Control& control) {
+    return static_cast<QComboBox*>(WidgetOf(control));
+}
 
 // A multi-line edit without the want-return style keeps Enter out of its text: the key goes to
 // its window, as Enter does there (the default button of a dialog). Ctrl+Enter still breaks a line.
@@ -240,7 +246,8 @@ protected:
             return false;
         }
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & Qt::ControlModifier)) {
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & Qt::ControlModifier)) {
             return false;
         }
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() != widget) {
@@ -324,7 +331,9 @@ Control::Control(Window& parent, const ControlTemplate& controlTemplate)
         auto* label = new QLabel(parentWidget);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        Qt::Alignment horizontal = t.Has("CENTER") ? Qt::AlignHCenter : t.Has("RIGHT") ? Qt::AlignRight : Qt::AlignLeft;
+        Qt::Alignment horizontal = t.Has("CENTER")  ? Qt::AlignHCenter
+                                   : t.Has("RIGHT") ? Qt::AlignRight
+                                                    : Qt::AlignLeft;
         label->setAlignment(horizontal | Qt::AlignTop);
         if (t.Has("SUNKEN")) {
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -336,8 +345,10 @@ Control::Control(Window& parent, const ControlTemplate& controlTemplate)
         if (t.Has("MULTILINE")) {
             auto* edit = new QPlainTextEdit(parentWidget);
             edit->setTabChangesFocus(true);
-            edit->setLineWrapMode(t.Has("AUTOHSCROLL") ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-            edit->setVerticalScrollBarPolicy(t.Has("VSCROLL") ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            edit->setLineWrapMode(t.Has("AUTOHSCROLL") ? QPlainTextEdit::NoWrap
+                                                       : QPlainTextEdit::WidgetWidth);
+            edit->setVerticalScrollBarPolicy(t.Has("VSCROLL") ? Qt::ScrollBarAsNeeded
+                                                              : Qt::ScrollBarAlwaysOff);
             edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             edit->setReadOnly(t.Has("READONLY"));
             edit->document()->setDocumentMargin(2);
@@ -458,7 +469,8 @@ Control::~Control() {
     if (QWidget* widget = impl->widget; widget && QCoreApplication::instance()) {
         QObject::disconnect(widget, nullptr, nullptr, nullptr);
         if (auto* list = qobject_cast<QListWidget*>(widget)) {
-            for (RightClickFilter* filter : list->findChildren<RightClickFilter*>(Qt::FindDirectChildrenOnly)) {
+            for (RightClickFilter* filter :
+                 list->findChildren<RightClickFilter*>(Qt::FindDirectChildrenOnly)) {
                 list->viewport()->removeEventFilter(filter);
             }
         }
@@ -541,8 +553,9 @@ bool Control::ShowsWholeText() const {
     QWidget* w = impl->widget;
     if (auto* label = qobject_cast<QLabel*>(w)) {
         const QRect area = label->contentsRect();
-        const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, area.width(), 1 << 20),
-                                                                      Qt::TextWordWrap, label->text());
+        const QRect needed =
+            QFontMetrics(label->font())
+                .boundingRect(QRect(0, 0, area.width(), 1 << 20), Qt::TextWordWrap, label->text());
         return needed.width() <= area.width() && needed.height() <= area.height();
     }
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -551,7 +564,9 @@ bool Control::ShowsWholeText() const {
     return true;
 }
 
-bool Control::IsTabStop() const { return impl->widget && (impl->widget->focusPolicy() & Qt::TabFocus); }
+bool Control::IsTabStop() const {
+    return impl->widget && (impl->widget->focusPolicy() & Qt::TabFocus);
+}
 
 void Control::Notify(int notification) {
     if (Window* parent = Parent()) {
@@ -560,7 +575,9 @@ void Control::Notify(int notification) {
     }
 }
 
-LResult Control::DefaultHandling(const Message& message) { return Window::DefaultHandling(message); }
+LResult Control::DefaultHandling(const Message& message) {
+    return Window::DefaultHandling(message);
+}
 
 // Edit
 
@@ -699,11 +716,15 @@ void Button::Click() {
     }
 }
 
-void Button::Hover() { SendMessage(WM_SETCURSOR, Handle(), 0); }
+void Button::Hover() {
+    SendMessage(WM_SETCURSOR, Handle(), 0);
+}
 
 // List boxes and combo boxes
 
-bool ListControl::IsSorted() const { return Template().Has("SORT"); }
+bool ListControl::IsSorted() const {
+    return Template().Has("SORT");
+}
 
 int ListControl::AddString(std::string_view text) {
     std::string item(text);
@@ -885,7 +906,9 @@ void ListControl::UserDoubleClick(int index) {
     }
 }
 
-bool ListBox::IsMultipleSelection() const { return Template().Has("EXTENDEDSEL") || Template().Has("MULTIPLESEL"); }
+bool ListBox::IsMultipleSelection() const {
+    return Template().Has("EXTENDEDSEL") || Template().Has("MULTIPLESEL");
+}
 
 void ListBox::SetSelected(int index, bool selected) {
     QuietScope quietScope(quiet);
@@ -904,7 +927,9 @@ bool ListBox::IsSelected(int index) const {
     return index >= 0 && index < list->count() && list->item(index)->isSelected();
 }
 
-int ListBox::SelectedCount() const { return static_cast<int>(SelectedItems().size()); }
+int ListBox::SelectedCount() const {
+    return static_cast<int>(SelectedItems().size());
+}
 
 std::vector<int> ListBox::SelectedItems() const {
     std::vector<int> rows;
@@ -971,8 +996,8 @@ void ListBox::UserRightClick(int x, int y) {
     // a pop-up menu may end the window and with it this object, so nothing of it is used after.
     QPointer<QWidget> viewport = ListWidgetOf(*this)->viewport();
     const QPointF at(x, y);
-    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &press);
     if (!viewport) {
         // Qt went on using the list after the handler returned, in memory already freed.

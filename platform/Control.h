@@ -87,7 +87,7 @@ public:
 class ListControl : public Control {
 public:
     using Control::Control;
-    int AddString(std::string_view text); // in sorted order when the control sorts
+    int AddString(std::string_view text);               // in sorted order when the control sorts
     int InsertString(int index, std::string_view text); // -1: at the end
     // Replaces the whole content at once, in the order given (already sorted for a sorted list),
     // with the item values; no notifications. For long lists, where one sorted insertion at a

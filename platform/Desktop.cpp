@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -80,7 +80,8 @@ void WidenForCaption(QMessageBox& box) {
 // The desktop itself: Qt's dialogs, timers and processes.
 class QtDesktop : public Desktop {
 public:
-    int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags) override {
+    int MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                   unsigned flags) override {
         QMessageBox box(IconOf(flags), TitleFor(ToQt(caption)), ToQt(text), QMessageBox::NoButton,
                         owner ? WidgetOf(*owner) : nullptr);
         std::map<QAbstractButton*, int> results;
@@ -153,7 +154,8 @@ public:
             dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
-            dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+            dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                   : QFileDialog::AnyFile);
         }
         while (dialog.exec() == QDialog::Accepted) {
             const QStringList chosen = dialog.selectedFiles();
@@ -247,16 +249,24 @@ Desktop& GetDesktop() {
     return installed ? *installed : *real;
 }
 
-void SetDesktop(Desktop* desktop) { installed = desktop; }
+void SetDesktop(Desktop* desktop) {
+    installed = desktop;
+}
 
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags) {
     return GetDesktop().MessageBox(owner, text, caption, flags);
 }
 
-void MessageBeep() { GetDesktop().Beep(); }
+void MessageBeep() {
+    GetDesktop().Beep();
+}
 
-WaitCursor::WaitCursor() { GetDesktop().SetCursor(CursorShape::Wait); }
-WaitCursor::~WaitCursor() { GetDesktop().SetCursor(CursorShape::Arrow); }
+WaitCursor::WaitCursor() {
+    GetDesktop().SetCursor(CursorShape::Wait);
+}
+WaitCursor::~WaitCursor() {
+    GetDesktop().SetCursor(CursorShape::Arrow);
+}
 
 Rect WorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();

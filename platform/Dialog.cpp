@@ -10,7 +10,8 @@
 
 namespace platform {
 
-Dialog::Dialog(Window* parent, std::string templateName) : Window(parent), templateName(std::move(templateName)) {}
+Dialog::Dialog(Window* parent, std::string templateName)
+    : Window(parent), templateName(std::move(templateName)) {}
 
 Dialog::~Dialog() = default;
 

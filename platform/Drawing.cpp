@@ -226,8 +226,12 @@ Bitmap DecodeXpm(std::string_view text) {
     return FromImage(std::move(image));
 }
 
-Bitmap Bitmap::Load(std::string_view name) { return LoadResourceImage(Resources().FindBitmapFile(name)); }
-Bitmap Bitmap::LoadIcon(std::string_view name) { return LoadResourceImage(Resources().FindIconFile(name)); }
+Bitmap Bitmap::Load(std::string_view name) {
+    return LoadResourceImage(Resources().FindBitmapFile(name));
+}
+Bitmap Bitmap::LoadIcon(std::string_view name) {
+    return LoadResourceImage(Resources().FindIconFile(name));
+}
 
 Bitmap Bitmap::Blank(int width, int height, Colour fill) {
     QImage image(width, height, QImage::Format_ARGB32);
@@ -235,9 +239,15 @@ Bitmap Bitmap::Blank(int width, int height, Colour fill) {
     return FromImage(image);
 }
 
-bool Bitmap::IsNull() const { return !impl || impl->image.isNull(); }
-int Bitmap::Width() const { return IsNull() ? 0 : impl->image.width(); }
-int Bitmap::Height() const { return IsNull() ? 0 : impl->image.height(); }
+bool Bitmap::IsNull() const {
+    return !impl || impl->image.isNull();
+}
+int Bitmap::Width() const {
+    return IsNull() ? 0 : impl->image.width();
+}
+int Bitmap::Height() const {
+    return IsNull() ? 0 : impl->image.height();
+}
 
 Colour Bitmap::Pixel(int x, int y) const {
     if (IsNull() || !impl->image.valid(x, y)) {
@@ -247,7 +257,9 @@ Colour Bitmap::Pixel(int x, int y) const {
     return Rgb(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
-QImage ImageOf(const Bitmap& bitmap) { return bitmap.IsNull() ? QImage() : bitmap.impl->image; }
+QImage ImageOf(const Bitmap& bitmap) {
+    return bitmap.IsNull() ? QImage() : bitmap.impl->image;
+}
 
 Brush Brush::Solid(Colour colour) {
     Brush brush;
@@ -421,13 +433,17 @@ void DeviceContext::Polyline(const std::vector<Point>& points) {
     }
 }
 
-void DeviceContext::SetPixel(int x, int y, Colour colour) { impl->painter->fillRect(x, y, 1, 1, ToQColor(colour)); }
+void DeviceContext::SetPixel(int x, int y, Colour colour) {
+    impl->painter->fillRect(x, y, 1, 1, ToQColor(colour));
+}
 
-void DeviceContext::BitBlt(int x, int y, int width, int height, const Bitmap& bitmap, int sourceX, int sourceY) {
+void DeviceContext::BitBlt(int x, int y, int width, int height, const Bitmap& bitmap, int sourceX,
+                           int sourceY) {
     if (bitmap.IsNull() || width <= 0 || height <= 0) {
         return;
     }
-    impl->painter->drawImage(QRect(x, y, width, height), ImageOf(bitmap), QRect(sourceX, sourceY, width, height));
+    impl->painter->drawImage(QRect(x, y, width, height), ImageOf(bitmap),
+                             QRect(sourceX, sourceY, width, height));
 }
 
 void DeviceContext::DrawBitmap(int x, int y, const Bitmap& bitmap) {
@@ -467,7 +483,9 @@ Canvas::~Canvas() {
     impl->painter.reset();
 }
 
-DeviceContext& Canvas::Dc() { return *impl->dc; }
+DeviceContext& Canvas::Dc() {
+    return *impl->dc;
+}
 
 Bitmap Canvas::Finish() {
     impl->dc.reset();

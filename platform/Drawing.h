@@ -157,7 +157,13 @@ struct DrawItemInfo {
 // WM_CTLCOLOR: wParam points at this, lParam carries the control's handle and its type, as
 // MakeControlLParam(handle, type). A handler sets the colours and the brush and returns non-zero;
 // a window that does not answer gets the default look.
-enum : int { CTLCOLOR_EDIT = 1, CTLCOLOR_LISTBOX = 2, CTLCOLOR_BTN = 3, CTLCOLOR_DLG = 4, CTLCOLOR_STATIC = 6 };
+enum : int {
+    CTLCOLOR_EDIT = 1,
+    CTLCOLOR_LISTBOX = 2,
+    CTLCOLOR_BTN = 3,
+    CTLCOLOR_DLG = 4,
+    CTLCOLOR_STATIC = 6
+};
 struct ControlColours {
     BackgroundMode backgroundMode = BackgroundMode::Opaque;
     bool textColourSet = false;

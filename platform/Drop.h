@@ -17,7 +17,8 @@ inline int DragQueryFileCount(WParam drop) {
 }
 inline std::string DragQueryFile(WParam drop, int index) {
     const auto& files = reinterpret_cast<const DropHandle*>(drop)->files;
-    return index >= 0 && index < static_cast<int>(files.size()) ? files[static_cast<size_t>(index)] : std::string();
+    return index >= 0 && index < static_cast<int>(files.size()) ? files[static_cast<size_t>(index)]
+                                                                : std::string();
 }
 // The platform owns the handle and frees it once the handler returns.
 inline void DragFinish(WParam) {}

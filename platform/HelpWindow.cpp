@@ -78,6 +78,8 @@ void HelpWindow::ShowIndex(Window*) {
     guide->activateWindow();
 }
 
-bool HelpWindow::IsShown() { return guide && guide->isVisible(); }
+bool HelpWindow::IsShown() {
+    return guide && guide->isVisible();
+}
 
 } // namespace platform

@@ -104,7 +104,9 @@ Menu::~Menu() {
     delete impl;
 }
 
-bool Menu::HasItem(int command) const { return impl->Find(impl->entries, command) != nullptr; }
+bool Menu::HasItem(int command) const {
+    return impl->Find(impl->entries, command) != nullptr;
+}
 
 bool Menu::SetItemText(int command, std::string_view text) {
     MenuEntry* entry = impl->Find(impl->entries, command);
@@ -152,7 +154,9 @@ bool Menu::IsItemEnabled(int command) const {
     return entry && !entry->grayed;
 }
 
-std::vector<MenuEntry> Menu::Popups() const { return impl->entries; }
+std::vector<MenuEntry> Menu::Popups() const {
+    return impl->entries;
+}
 
 void Menu::Choose(int command) {
     auto found = impl->actions.find(command);
@@ -182,7 +186,9 @@ void Menu::Choose(int command) {
     }
 }
 
-void* Menu::NativeMenuBar() const { return impl->bar; }
+void* Menu::NativeMenuBar() const {
+    return impl->bar;
+}
 
 int TrackPopupMenu(Window& owner, std::string_view menuName, int popupIndex, int screenX, int screenY) {
     const MenuTemplate* menu = Resources().FindMenu(menuName);

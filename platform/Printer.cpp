@@ -1,5 +1,6 @@
 #include "platform/Printer.h"
 
+#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -7,15 +8,14 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryFile>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -37,7 +37,8 @@ bool systemPrinters = true;
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -55,7 +56,9 @@ int NumberOr(const std::string& text, int fallback, int low, int high) {
     return value < low || value > high ? fallback : value;
 }
 
-std::string SettingsSection(const std::string& device, const std::string& port) { return device + "," + port; }
+std::string SettingsSection(const std::string& device, const std::string& port) {
+    return device + "," + port;
+}
 
 // ---- Settings kept in win.ini ----
 
@@ -84,12 +87,13 @@ struct PageSettings {
             }
         }
         settings.landscape = SameText(GetProfileString(section, "Orientation", "Portrait"), "Landscape");
-        const int resolution = NumberOr(GetProfileString(section, "Resolution", ""), settings.resolution, 1, 9600);
+        const int resolution =
+            NumberOr(GetProfileString(section, "Resolution", ""), settings.resolution, 1, 9600);
         if (std::find(std::begin(Resolutions), std::end(Resolutions), resolution) != std::end(Resolutions)) {
             settings.resolution = resolution;
         }
-        settings.fontPoints =
-            NumberOr(GetProfileString(section, "FontSize", ""), settings.fontPoints, MinimumFont, MaximumFont);
+        settings.fontPoints = NumberOr(GetProfileString(section, "FontSize", ""), settings.fontPoints,
+                                       MinimumFont, MaximumFont);
         return settings;
     }
 
@@ -165,8 +169,9 @@ OutputFile OutputFileOf(std::string_view port, const char* extension, Window* ow
         if (!std::filesystem::exists(extended, ignored)) {
             return true;
         }
-        return MessageBox(owner, std::filesystem::path(extended).filename().string() +
-                                     " already exists.\nDo you want to replace it?",
+        return MessageBox(owner,
+                          std::filesystem::path(extended).filename().string() +
+                              " already exists.\nDo you want to replace it?",
                           "Print To File", MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
     };
     FileDialogResult result = GetDesktop().RunFileDialog(request);
@@ -253,7 +258,8 @@ public:
         case STARTDOC:
             printer.setDocName(ToQt(data));
             if (!queue.empty()) {
-                spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/folianex-print-XXXXXX.pdf"));
+                spool = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                         QStringLiteral("/folianex-print-XXXXXX.pdf"));
                 if (!valid || !spool->open()) {
                     return -1;
                 }
@@ -344,8 +350,8 @@ private:
     // Hands the finished PDF to the spooler; false, with the spooler's words, when it is refused.
     bool Submit() {
         QProcess lp;
-        lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), ToQt(queue), QStringLiteral("-t"), printer.docName(),
-                                        QStringLiteral("--"), spool->fileName()});
+        lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), ToQt(queue), QStringLiteral("-t"),
+                                        printer.docName(), QStringLiteral("--"), spool->fileName()});
         if (!lp.waitForStarted()) {
             failure = "The print command lp could not be started.";
             return false;
@@ -376,7 +382,8 @@ private:
 
 class TextPrinterDC : public PrinterDC {
 public:
-    TextPrinterDC(const TextSettings& settings, std::string path) : settings(settings), output(std::move(path)) {}
+    TextPrinterDC(const TextSettings& settings, std::string path)
+        : settings(settings), output(std::move(path)) {}
 
     int Escape(int code, std::string_view) override {
         switch (code) {
@@ -456,9 +463,11 @@ protected:
     }
 
     bool CanClose() override {
-        const int points = NumberOr(ItemText(FontSizeEdit, 8), 0, PageSettings::MinimumFont, PageSettings::MaximumFont);
+        const int points =
+            NumberOr(ItemText(FontSizeEdit, 8), 0, PageSettings::MinimumFont, PageSettings::MaximumFont);
         if (points == 0) {
-            MessageBox(this, "The font size must be a number from 4 to 72.", Caption(), MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(this, "The font size must be a number from 4 to 72.", Caption(),
+                       MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
         auto& paper = ItemAs<ComboBox>(PaperBox);
@@ -496,7 +505,8 @@ protected:
         const int font = NumberOr(ItemText(FontHeightEdit, 8), 0, 1, TextSettings::MaximumUnits);
         const int page = NumberOr(ItemText(PageHeightEdit, 8), 0, 1, TextSettings::MaximumUnits);
         if (font == 0 || page == 0) {
-            MessageBox(this, "Heights must be numbers from 1 to 32767.", Caption(), MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(this, "Heights must be numbers from 1 to 32767.", Caption(),
+                       MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
         settings.fontHeight = font;
@@ -532,7 +542,8 @@ CreatedDC CreatePdfDC(const std::string& device, std::string_view port, Window* 
     if (file.path.empty()) {
         return {nullptr, file.cancelled};
     }
-    auto dc = std::make_unique<QtPrinterDC>(PageSettings::Read(SettingsSection(device, std::string(port))), file.path);
+    auto dc = std::make_unique<QtPrinterDC>(PageSettings::Read(SettingsSection(device, std::string(port))),
+                                            file.path);
     dc->printer.setOutputFormat(QPrinter::PdfFormat);
     return {std::move(dc), false};
 }
@@ -551,7 +562,8 @@ CreatedDC CreateSpoolerDC(const std::string& device, std::string_view port, Wind
     if (!systemPrinters || QPrinterInfo::printerInfo(ToQt(device)).isNull()) {
         return {};
     }
-    auto dc = std::make_unique<QtPrinterDC>(PageSettings::Read(SettingsSection(device, std::string(port))), "");
+    auto dc =
+        std::make_unique<QtPrinterDC>(PageSettings::Read(SettingsSection(device, std::string(port))), "");
     dc->SendTo(device);
     return {std::move(dc), false};
 }
@@ -593,7 +605,8 @@ CreatedDC CreateDC(std::string_view driver, std::string_view device, std::string
 
 DriverLibrary LoadDriverLibrary(std::string_view fileName) {
     for (int i = 0; i < DriverCount; ++i) {
-        if (SameText(fileName, std::string(Drivers[i].name) + ".DRV") && (systemPrinters || !Drivers[i].system)) {
+        if (SameText(fileName, std::string(Drivers[i].name) + ".DRV") &&
+            (systemPrinters || !Drivers[i].system)) {
             return i + 1;
         }
     }
@@ -636,6 +649,8 @@ void EnsurePrinterProfile() {
     WriteProfileString("windows", "device", defaultDevice);
 }
 
-void UseSystemPrinters(bool use) { systemPrinters = use; }
+void UseSystemPrinters(bool use) {
+    systemPrinters = use;
+}
 
 } // namespace platform

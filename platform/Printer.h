@@ -43,7 +43,8 @@ struct CreatedDC {
     bool cancelled = false;        // the user cancelled the question for the output file
 };
 // The driver is named without extension ("PDF"), as in the profile.
-CreatedDC CreateDC(std::string_view driver, std::string_view device, std::string_view port, Window* owner = nullptr);
+CreatedDC CreateDC(std::string_view driver, std::string_view device, std::string_view port,
+                   Window* owner = nullptr);
 
 // Driver libraries: 0 is none.
 using DriverLibrary = int;

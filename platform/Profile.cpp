@@ -17,7 +17,8 @@ bool SameName(std::string_view a, std::string_view b) {
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -57,8 +58,8 @@ std::vector<ProfileSection> ParseProfile(std::string_view text) {
         }
         if (line.front() == '[') {
             size_t close = line.find(']');
-            sections.push_back({std::string(Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1
-                                                                                              : close - 1))),
+            sections.push_back({std::string(Trim(line.substr(
+                                    1, close == std::string_view::npos ? line.size() - 1 : close - 1))),
                                 {}});
             continue;
         }

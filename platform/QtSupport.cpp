@@ -23,12 +23,20 @@ QString ToQtPath(std::string_view nativePath) {
     return QString::fromLocal8Bit(nativePath.data(), static_cast<qsizetype>(nativePath.size()));
 }
 
-std::string FromQtPath(const QString& path) { return path.toLocal8Bit().toStdString(); }
+std::string FromQtPath(const QString& path) {
+    return path.toLocal8Bit().toStdString();
+}
 
-QString TitleFor(const QString& caption) { return caption.isEmpty() ? QStringLiteral(" ") : caption; }
-QString CaptionOf(const QString& title) { return title == QStringLiteral(" ") ? QString() : title; }
+QString TitleFor(const QString& caption) {
+    return caption.isEmpty() ? QStringLiteral(" ") : caption;
+}
+QString CaptionOf(const QString& title) {
+    return title == QStringLiteral(" ") ? QString() : title;
+}
 
-QColor ToQColor(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
+QColor ToQColor(Colour colour) {
+    return QColor(colour.red, colour.green, colour.blue);
+}
 
 void RunGuarded(const std::function<void()>& action) {
     try {

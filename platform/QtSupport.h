@@ -3,8 +3,8 @@
 // Private to platform/: the Qt side of windows and controls.
 
 #include <QDialog>
-#include <QLabel>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -89,14 +89,14 @@ struct Window::Impl {
     std::map<int, std::function<void()>> commandHandlers;
     std::map<int, std::function<void(int)>> controlHandlers;
 
-    QPointer<QWidget> widget;        // the frame of a top-level window, or a control's widget
-    QPointer<ClientWidget> client;   // top-level windows only
+    QPointer<QWidget> widget;      // the frame of a top-level window, or a control's widget
+    QPointer<ClientWidget> client; // top-level windows only
     std::vector<std::unique_ptr<Control>> controls;
     std::unique_ptr<Menu> menu;
     QEventLoop* modalLoop = nullptr; // while a modal dialog runs
     bool acceptsDrops = false;
     bool topmost = false;
-    int pixelsPerUnitX4 = 7; // average character width: a horizontal dialog unit is a quarter
+    int pixelsPerUnitX4 = 7;  // average character width: a horizontal dialog unit is a quarter
     int pixelsPerUnitY8 = 13; // character height: a vertical dialog unit is an eighth
 
     void Register();

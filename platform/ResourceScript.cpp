@@ -152,7 +152,9 @@ private:
         return ahead.Next();
     }
 
-    bool AtWord(std::string_view word) const { return current.kind == Token::Kind::Word && current.text == word; }
+    bool AtWord(std::string_view word) const {
+        return current.kind == Token::Kind::Word && current.text == word;
+    }
 
     std::string ExpectWord(const char* what) {
         if (current.kind != Token::Kind::Word) {
@@ -196,8 +198,9 @@ private:
         // Style words only appear inside dialogs, so only what can follow them there ends them
         // ("POPUP" is a window style there, not a menu statement; "CAPTION" is a style unless a
         // text follows it).
-        static const std::string_view keywords[] = {"FONT",   "STYLE", "MENU",        "CONTROL",     "END",
-                                                    "DIALOG", "BITMAP", "ICON", "STRINGTABLE", "ACCELERATORS"};
+        static const std::string_view keywords[] = {"FONT",        "STYLE",       "MENU",   "CONTROL",
+                                                    "END",         "DIALOG",      "BITMAP", "ICON",
+                                                    "STRINGTABLE", "ACCELERATORS"};
         return std::find(std::begin(keywords), std::end(keywords), word) != std::end(keywords);
     }
 
@@ -233,9 +236,11 @@ private:
         ControlTemplate control;
         std::string kind = ExpectWord("a control kind");
         static const std::pair<std::string_view, ControlKind> kinds[] = {
-            {"STATIC", ControlKind::Static},     {"EDIT", ControlKind::Edit},       {"BUTTON", ControlKind::Button},
-            {"COMBOBOX", ControlKind::ComboBox}, {"LISTBOX", ControlKind::ListBox}, {"ICON", ControlKind::Icon}};
-        auto found = std::find_if(std::begin(kinds), std::end(kinds), [&](auto& k) { return k.first == kind; });
+            {"STATIC", ControlKind::Static},   {"EDIT", ControlKind::Edit},
+            {"BUTTON", ControlKind::Button},   {"COMBOBOX", ControlKind::ComboBox},
+            {"LISTBOX", ControlKind::ListBox}, {"ICON", ControlKind::Icon}};
+        auto found =
+            std::find_if(std::begin(kinds), std::end(kinds), [&](auto& k) { return k.first == kind; });
         if (found == std::end(kinds)) {
             Fail("unknown control kind " + kind);
         }
@@ -328,11 +333,19 @@ std::optional<std::string> FindInMap(const std::map<std::string, std::string>& m
 
 } // namespace
 
-bool ControlTemplate::Has(std::string_view style) const { return HasStyle(styles, style); }
-bool DialogTemplate::Has(std::string_view style) const { return HasStyle(styles, style); }
+bool ControlTemplate::Has(std::string_view style) const {
+    return HasStyle(styles, style);
+}
+bool DialogTemplate::Has(std::string_view style) const {
+    return HasStyle(styles, style);
+}
 
-const DialogTemplate* ResourceScript::FindDialog(std::string_view name) const { return FindByName(dialogs, name); }
-const MenuTemplate* ResourceScript::FindMenu(std::string_view name) const { return FindByName(menus, name); }
+const DialogTemplate* ResourceScript::FindDialog(std::string_view name) const {
+    return FindByName(dialogs, name);
+}
+const MenuTemplate* ResourceScript::FindMenu(std::string_view name) const {
+    return FindByName(menus, name);
+}
 
 std::optional<std::string> ResourceScript::FindString(int id) const {
     auto found = strings.find(id);
@@ -345,9 +358,13 @@ std::optional<std::string> ResourceScript::FindString(int id) const {
 std::optional<std::string> ResourceScript::FindBitmapFile(std::string_view name) const {
     return FindInMap(bitmaps, name);
 }
-std::optional<std::string> ResourceScript::FindIconFile(std::string_view name) const { return FindInMap(icons, name); }
+std::optional<std::string> ResourceScript::FindIconFile(std::string_view name) const {
+    return FindInMap(icons, name);
+}
 
-ResourceScript ParseResourceScript(std::string_view utf8Text) { return Parser(utf8Text).Parse(); }
+ResourceScript ParseResourceScript(std::string_view utf8Text) {
+    return Parser(utf8Text).Parse();
+}
 
 std::string LoadString(int id, int maxLength) {
     std::string text = Resources().FindString(id).value_or(std::string());

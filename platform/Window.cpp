@@ -81,8 +81,12 @@ QFont DialogFont(const DialogTemplate& dialogTemplate) {
 
 } // namespace
 
-Window::Impl& ImplOf(const Window& window) { return *window.impl; }
-QWidget* WidgetOf(const Window& window) { return window.impl->widget; }
+Window::Impl& ImplOf(const Window& window) {
+    return *window.impl;
+}
+QWidget* WidgetOf(const Window& window) {
+    return window.impl->widget;
+}
 
 void Window::Impl::Register() {
     if (handle == 0) {
@@ -98,7 +102,9 @@ void Window::Impl::Unregister() {
     }
 }
 
-QWidget* Window::Impl::ControlParent() const { return client ? static_cast<QWidget*>(client) : widget.data(); }
+QWidget* Window::Impl::ControlParent() const {
+    return client ? static_cast<QWidget*>(client) : widget.data();
+}
 
 void Window::Impl::BuildFrame(const std::string& caption, bool systemMenu, bool sizable, bool modal) {
     QWidget* parentWidget = parent ? parent->impl->widget.data() : nullptr;
@@ -131,7 +137,8 @@ void Window::Impl::BuildFrame(const std::string& caption, bool systemMenu, bool 
 void Window::Impl::ApplyControlColours() {
     // The window picks its colours through WM_CTLCOLOR, once for itself and once per control.
     ControlColours own;
-    if (self->SendMessage(WM_CTLCOLOR, reinterpret_cast<WParam>(&own), MakeControlLParam(handle, CTLCOLOR_DLG))) {
+    if (self->SendMessage(WM_CTLCOLOR, reinterpret_cast<WParam>(&own),
+                          MakeControlLParam(handle, CTLCOLOR_DLG))) {
         client->background = own.brush;
         client->backgroundSet = true;
         client->update();
@@ -223,7 +230,8 @@ void FrameWidget::keyPressEvent(QKeyEvent* event) {
     // Enter in a window that is not modal must not "accept" it.
     auto* dialog = dynamic_cast<Dialog*>(&window);
     if (!dialog || !dialog->IsModal()) {
-        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+            event->key() == Qt::Key_Enter) {
             // A window that is not modal hears Escape as a key of its own, if it cares.
             if (event->key() == Qt::Key_Escape) {
                 RunGuarded([&] { window.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0); });
@@ -275,19 +283,27 @@ Window::~Window() {
     impl->Unregister();
 }
 
-WindowHandle Window::Handle() const { return impl->handle; }
-Window* Window::Parent() const { return impl->parent; }
+WindowHandle Window::Handle() const {
+    return impl->handle;
+}
+Window* Window::Parent() const {
+    return impl->parent;
+}
 
 Window* Window::FromHandle(WindowHandle handle) {
     auto found = Registry().find(handle);
     return found == Registry().end() ? nullptr : found->second;
 }
 
-void Window::OnMessage(unsigned message, MessageHandler handler) { impl->messageHandlers[message] = std::move(handler); }
+void Window::OnMessage(unsigned message, MessageHandler handler) {
+    impl->messageHandlers[message] = std::move(handler);
+}
 void Window::OnCommand(int command, std::function<void()> handler) {
     impl->commandHandlers[command] = std::move(handler);
 }
-void Window::OnControl(int id, std::function<void(int)> handler) { impl->controlHandlers[id] = std::move(handler); }
+void Window::OnControl(int id, std::function<void(int)> handler) {
+    impl->controlHandlers[id] = std::move(handler);
+}
 
 LResult Window::SendMessage(unsigned message, WParam wParam, LParam lParam) {
     return Dispatch({message, wParam, lParam});
@@ -342,12 +358,14 @@ void Window::Create(const WindowSpec& spec) {
 
 void Window::CreateFromTemplate(const DialogTemplate& dialogTemplate, bool modal) {
     impl->Register();
-    impl->BuildFrame(dialogTemplate.caption, dialogTemplate.Has("SYSMENU"), dialogTemplate.Has("THICKFRAME"), modal);
+    impl->BuildFrame(dialogTemplate.caption, dialogTemplate.Has("SYSMENU"), dialogTemplate.Has("THICKFRAME"),
+                     modal);
     QFont font = DialogFont(dialogTemplate);
     impl->client->setFont(font);
     QFontMetrics metrics(font);
     // The window system's average width: of the 52 letters, rounded.
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     impl->pixelsPerUnitX4 = (letters / 26 + 1) / 2;
     impl->pixelsPerUnitY8 = metrics.height();
     auto toX = [&](int units) { return (units * impl->pixelsPerUnitX4 + 2) / 4; };
@@ -361,11 +379,14 @@ void Window::CreateFromTemplate(const DialogTemplate& dialogTemplate, bool modal
             std::abort();
         }
         impl->menu = std::make_unique<Menu>(*this, *menuTemplate);
-        static_cast<QVBoxLayout*>(impl->widget->layout())->setMenuBar(static_cast<QMenuBar*>(impl->menu->NativeMenuBar()));
+        static_cast<QVBoxLayout*>(impl->widget->layout())
+            ->setMenuBar(static_cast<QMenuBar*>(impl->menu->NativeMenuBar()));
     }
     QSize clientSize(toX(dialogTemplate.cx), toY(dialogTemplate.cy));
     impl->client->setMinimumSize(clientSize);
-    impl->widget->resize(clientSize.width(), clientSize.height() + (impl->menu ? impl->widget->layout()->menuBar()->sizeHint().height() : 0));
+    impl->widget->resize(clientSize.width(),
+                         clientSize.height() +
+                             (impl->menu ? impl->widget->layout()->menuBar()->sizeHint().height() : 0));
     if (!impl->parent || !modal) {
         impl->widget->move(toX(dialogTemplate.x), toY(dialogTemplate.y));
     }
@@ -423,7 +444,9 @@ void Window::CreateFromTemplate(const DialogTemplate& dialogTemplate, bool modal
     SetupWindow();
 }
 
-bool Window::IsCreated() const { return impl->widget != nullptr; }
+bool Window::IsCreated() const {
+    return impl->widget != nullptr;
+}
 
 void Window::Show(ShowState state) {
     if (!impl->widget) {
@@ -449,9 +472,15 @@ void Window::Show(ShowState state) {
     }
 }
 
-void Window::Hide() { Show(ShowState::Hidden); }
-bool Window::IsVisible() const { return impl->widget && impl->widget->isVisible(); }
-bool Window::IsMinimised() const { return impl->widget && impl->widget->isMinimized(); }
+void Window::Hide() {
+    Show(ShowState::Hidden);
+}
+bool Window::IsVisible() const {
+    return impl->widget && impl->widget->isVisible();
+}
+bool Window::IsMinimised() const {
+    return impl->widget && impl->widget->isMinimized();
+}
 
 void Window::Destroy() {
     if (!impl->widget) {
@@ -483,7 +512,9 @@ bool Window::CloseWindow() {
     return true;
 }
 
-void Window::UserClose() { SendMessage(WM_CLOSE); }
+void Window::UserClose() {
+    SendMessage(WM_CLOSE);
+}
 
 std::string Window::Caption() const {
     return impl->widget ? FromQt(CaptionOf(impl->widget->windowTitle())) : std::string();
@@ -500,7 +531,8 @@ std::string Window::CaptionUtf8() const {
 
 void Window::SetCaptionUtf8(std::string_view caption) {
     if (impl->widget) {
-        impl->widget->setWindowTitle(TitleFor(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()))));
+        impl->widget->setWindowTitle(
+            TitleFor(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()))));
     }
 }
 
@@ -587,7 +619,9 @@ void Window::SetTopmost(bool topmost) {
     }
 }
 
-bool Window::IsTopmost() const { return impl->topmost; }
+bool Window::IsTopmost() const {
+    return impl->topmost;
+}
 
 void Window::Activate() {
     if (impl->widget) {
@@ -619,7 +653,9 @@ void Window::DragAcceptFiles(bool accept) {
     }
 }
 
-bool Window::AcceptsDroppedFiles() const { return impl->acceptsDrops; }
+bool Window::AcceptsDroppedFiles() const {
+    return impl->acceptsDrops;
+}
 
 void Window::Enable(bool enable) {
     if (impl->widget) {
@@ -627,7 +663,9 @@ void Window::Enable(bool enable) {
     }
 }
 
-bool Window::IsEnabled() const { return impl->widget && impl->widget->isEnabled(); }
+bool Window::IsEnabled() const {
+    return impl->widget && impl->widget->isEnabled();
+}
 
 Control* Window::FindItem(int id) const {
     for (auto& control : impl->controls) {
@@ -661,9 +699,13 @@ std::vector<Control*> Window::Controls() const {
     return controls;
 }
 
-void Window::SetItemText(int id, std::string_view text) { Item(id).SetText(text); }
+void Window::SetItemText(int id, std::string_view text) {
+    Item(id).SetText(text);
+}
 
-std::string Window::ItemText(int id, int bufferSize) const { return Item(id).Text(bufferSize); }
+std::string Window::ItemText(int id, int bufferSize) const {
+    return Item(id).Text(bufferSize);
+}
 
 int Window::FocusedItem() const {
     QWidget* focus = QApplication::focusWidget();
@@ -676,7 +718,9 @@ int Window::FocusedItem() const {
     return 0;
 }
 
-Menu* Window::GetMenu() const { return impl->menu.get(); }
+Menu* Window::GetMenu() const {
+    return impl->menu.get();
+}
 
 void Window::DropFiles(const std::vector<std::string>& files) {
     if (!impl->acceptsDrops) {

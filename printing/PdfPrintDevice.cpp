@@ -89,7 +89,9 @@ int PdfPrintDevice::PrintableHeight() {
     return (page.heightPoints - 2 * page.marginPoints) * page.resolution / 72;
 }
 
-double PdfPrintDevice::ToPoints(int units) const { return units * 72.0 / page.resolution; }
+double PdfPrintDevice::ToPoints(int units) const {
+    return units * 72.0 / page.resolution;
+}
 
 void PdfPrintDevice::TextOut(int x, int y, std::string_view text) {
     if (!error.empty()) {

@@ -42,7 +42,9 @@ PrintDialog::PrintDialog(Window& owner, ReferenceStore& store, std::string resou
 
 PrintDialog::~PrintDialog() = default;
 
-int PrintDialog::Run(Window& owner, ReferenceStore& store) { return PrintDialog(owner, store).Execute(); }
+int PrintDialog::Run(Window& owner, ReferenceStore& store) {
+    return PrintDialog(owner, store).Execute();
+}
 
 void PrintDialog::SetupWindow() {
     PatternDialog::SetupWindow();

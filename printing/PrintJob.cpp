@@ -28,12 +28,15 @@ PrinterName DefaultPrinter() {
     // Read whole: the port may be "FILE:" and a path of any length, which a cut would turn into
     // the name of another file.
     const std::string value = GetProfileString("windows", "device", ",,", -1);
-    return {printing::ProfileField(value, 0), printing::ProfileField(value, 1), printing::ProfileField(value, 2)};
+    return {printing::ProfileField(value, 0), printing::ProfileField(value, 1),
+            printing::ProfileField(value, 2)};
 }
 
 PrintJob::PrintJob() = default;
 
-PrintJob::~PrintJob() { EndJob(); }
+PrintJob::~PrintJob() {
+    EndJob();
+}
 
 bool PrintJob::StartJob(std::string_view documentName, const PrinterName& printer, Window* owner) {
     EndJob();
@@ -64,8 +67,8 @@ void PrintJob::EndJob() {
     // printed.
     if (layout.JobStatus() <= 0) {
         const std::string reason = device->FailureText();
-        MessageBox(owner, "The job was not printed." + (reason.empty() ? std::string() : "\n" + reason), "ERROR",
-                   MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(owner, "The job was not printed." + (reason.empty() ? std::string() : "\n" + reason),
+                   "ERROR", MB_OK | MB_ICONEXCLAMATION);
     }
     device.reset();
 }

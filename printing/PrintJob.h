@@ -29,7 +29,8 @@ public:
 
     // Opens the printer and starts the document. A printer that cannot be opened or started shows
     // "Printer initialization failed"; a cancelled question for the output file shows nothing.
-    bool StartJob(std::string_view documentName, const PrinterName& printer, platform::Window* owner = nullptr);
+    bool StartJob(std::string_view documentName, const PrinterName& printer,
+                  platform::Window* owner = nullptr);
     void PrintLine(std::string_view text) { layout.PrintLine(text); }
     void PrintWrapped(std::string_view text) { layout.PrintWrapped(text); }
     void NewPage() { layout.NewPage(); }

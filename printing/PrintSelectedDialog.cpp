@@ -6,7 +6,8 @@ PrintSelectedDialog::PrintSelectedDialog(platform::Window& listWindow, Reference
                                          std::vector<std::int32_t> indices)
     : PrintDialog(listWindow, store, "PRINTSEL"), indices(std::move(indices)) {}
 
-int PrintSelectedDialog::Run(platform::Window& listWindow, ReferenceStore& store, std::vector<std::int32_t> indices) {
+int PrintSelectedDialog::Run(platform::Window& listWindow, ReferenceStore& store,
+                             std::vector<std::int32_t> indices) {
     return PrintSelectedDialog(listWindow, store, std::move(indices)).Execute();
 }
 

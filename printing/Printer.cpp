@@ -21,7 +21,9 @@ Printer::Printer() {
     LoadDriver();
 }
 
-Printer::~Printer() { FreeDriver(); }
+Printer::~Printer() {
+    FreeDriver();
+}
 
 void Printer::LoadDriver() {
     const std::string fileName = (driverName + ".DRV").substr(0, DriverFileNameLimit);

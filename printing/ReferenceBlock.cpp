@@ -4,11 +4,13 @@
 
 namespace printing {
 
-std::string PrintedSourceLine(const ReferenceRecord& record) { return JournalSourceLine(record); }
+std::string PrintedSourceLine(const ReferenceRecord& record) {
+    return JournalSourceLine(record);
+}
 
 std::vector<std::string> ReferenceBlockTexts(const ReferenceRecord& record, bool abstracts) {
-    std::vector<std::string> texts{std::string(FieldText(record.Authors)), std::string(FieldText(record.Title)),
-                                   PrintedSourceLine(record)};
+    std::vector<std::string> texts{std::string(FieldText(record.Authors)),
+                                   std::string(FieldText(record.Title)), PrintedSourceLine(record)};
     if (abstracts) {
         texts.emplace_back(FieldText(record.Abstract));
     }

@@ -32,7 +32,9 @@ bool ProjectFile::Open(const std::string& path, FileAccess access) {
     return true;
 }
 
-void ProjectFile::Close() { file.Close(); }
+void ProjectFile::Close() {
+    file.Close();
+}
 
 void ProjectFile::Insert(std::int32_t index, const ReferenceRecord& record) {
     const FileLock lock = file.LockForWriting();

@@ -35,10 +35,11 @@ std::string ProjectReferenceText(const ReferenceRecord& record) {
     text += ".";
     text += FieldText(record.Title);
     if (IsBook(record)) {
-        for (std::string_view part : {std::string_view(" in: "), FieldText(record.Editor), std::string_view(". "),
-                                      FieldText(record.Source), std::string_view(". "), FieldText(record.Year),
-                                      std::string_view(". "), FieldText(record.Publisher), std::string_view(". "),
-                                      FieldText(record.City)}) {
+        for (std::string_view part :
+             {std::string_view(" in: "), FieldText(record.Editor), std::string_view(". "),
+              FieldText(record.Source), std::string_view(". "), FieldText(record.Year),
+              std::string_view(". "), FieldText(record.Publisher), std::string_view(". "),
+              FieldText(record.City)}) {
             text += part;
         }
     } else {

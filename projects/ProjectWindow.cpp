@@ -55,14 +55,19 @@ ProjectWindow::ProjectWindow(Window& owner, ProjectFile& project, ReferenceStore
 }
 
 // The handlers above use this object, so the window goes while it is still whole.
-ProjectWindow::~ProjectWindow() { Destroy(); }
+ProjectWindow::~ProjectWindow() {
+    Destroy();
+}
 
 void ProjectWindow::ReportProjectFull(Window* owner) {
-    MessageBox(owner, "The project is full: it cannot hold more than " + std::to_string(MaxRecords) + " references.",
+    MessageBox(owner,
+               "The project is full: it cannot hold more than " + std::to_string(MaxRecords) + " references.",
                "Sorry...", MB_OK | MB_ICONEXCLAMATION);
 }
 
-void ProjectWindow::BroadcastRefresh() { BroadcastMessage(RefreshMessage, 0, 0); }
+void ProjectWindow::BroadcastRefresh() {
+    BroadcastMessage(RefreshMessage, 0, 0);
+}
 
 void ProjectWindow::SetupWindow() {
     PatternDialog::SetupWindow();

@@ -45,7 +45,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools fonts-deja
 RUN_PACKAGES=(libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-dejavu-core)
 # cups-daemon and cups-client: a private spooler for the print queue tests; openbox: a window
 # manager for the tests that use menus as a user does.
-TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool imagemagick bibtool poppler-utils python3 jabref cups-daemon cups-client openbox pandoc)
+TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool imagemagick bibtool poppler-utils python3 jabref cups-daemon cups-client openbox pandoc)
 # clang builds the fuzz targets; its runtime (sanitizers, libFuzzer) is only recommended by it.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -4,7 +4,9 @@ namespace {
 
 constexpr std::string_view Ellipsis = "...";
 
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+bool IsContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 
 // Characters, not bytes: every byte that does not continue a UTF-8 sequence starts one.
 std::size_t CharacterCount(std::string_view text) {

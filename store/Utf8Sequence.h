@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // The one rule for well-formed UTF-8, shared by the text conversions and the import's encoding check.
 // Inline: the import runs it on every non-ASCII byte of large files.
@@ -50,4 +51,23 @@ inline char32_t Utf8CodePoint(const char* p, std::size_t length) {
     for (std::size_t k = 1; k < length; ++k)
         codePoint = (codePoint << 6) | (at(k) & 0x3F);
     return codePoint;
+}
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+inline void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }

@@ -1,7 +1,9 @@
 #include "store/YearSearch.h"
 
 namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 std::size_t FindYear(std::string_view text) {

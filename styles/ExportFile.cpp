@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <span>
 
-std::string ExportFile::WithDefaultExtension(std::string_view path) { return ::WithDefaultExtension(path, ".ref"); }
+std::string ExportFile::WithDefaultExtension(std::string_view path) {
+    return ::WithDefaultExtension(path, ".ref");
+}
 
 void ExportFile::Append(std::string_view plainText) {
     if (!IsOpen())

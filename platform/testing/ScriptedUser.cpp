@@ -12,7 +12,9 @@
 namespace platform::testing {
 
 namespace {
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 } // namespace
 
 std::string ScriptedUser::Step::Describe() const {
@@ -29,7 +31,9 @@ std::string ScriptedUser::Step::Describe() const {
     return "?";
 }
 
-ScriptedUser::ScriptedUser() { SetDesktop(this); }
+ScriptedUser::ScriptedUser() {
+    SetDesktop(this);
+}
 
 ScriptedUser::~ScriptedUser() {
     SetDesktop(nullptr);
@@ -166,9 +170,13 @@ void ScriptedUser::StartTimer(WindowHandle window, int id, int milliseconds) {
     timers[{window, id}] = {milliseconds, now + milliseconds, timerOrder++};
 }
 
-void ScriptedUser::StopTimer(WindowHandle window, int id) { timers.erase({window, id}); }
+void ScriptedUser::StopTimer(WindowHandle window, int id) {
+    timers.erase({window, id});
+}
 
-bool ScriptedUser::TimerRunning(WindowHandle window, int id) const { return timers.count({window, id}) != 0; }
+bool ScriptedUser::TimerRunning(WindowHandle window, int id) const {
+    return timers.count({window, id}) != 0;
+}
 
 int ScriptedUser::TimerPeriod(WindowHandle window, int id) const {
     auto found = timers.find({window, id});
@@ -202,7 +210,9 @@ void ScriptedUser::AdvanceClock(int milliseconds) {
     now = target;
 }
 
-void ScriptedUser::Beep() { log.push_back({Shown::Kind::Beep, {}, {}, 0, {}, {}}); }
+void ScriptedUser::Beep() {
+    log.push_back({Shown::Kind::Beep, {}, {}, 0, {}, {}});
+}
 
 void ScriptedUser::SetCursor(CursorShape shape) {
     cursor = shape;

@@ -62,7 +62,8 @@ public:
     int TimerPeriod(WindowHandle window, int id) const; // 0 when not running
 
     // Desktop
-    int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags) override;
+    int MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                   unsigned flags) override;
     int RunModal(Dialog& dialog) override;
     FileDialogResult RunFileDialog(const FileDialogRequest& request) override;
     int TrackPopupMenu(Window& owner, const std::vector<MenuEntry>& entries, int x, int y) override;

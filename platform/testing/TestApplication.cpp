@@ -27,10 +27,16 @@ void StartTestApplication(int& argc, char** argv) {
     });
 }
 
-void ProcessMessages() { Application::ProcessMessages(); }
+void ProcessMessages() {
+    Application::ProcessMessages();
+}
 
-void ExpectFatalErrors(bool expect) { expectingFatalErrors = expect; }
+void ExpectFatalErrors(bool expect) {
+    expectingFatalErrors = expect;
+}
 
-std::vector<std::string> TakeFatalErrors() { return std::exchange(fatalErrors, {}); }
+std::vector<std::string> TakeFatalErrors() {
+    return std::exchange(fatalErrors, {});
+}
 
 } // namespace platform::testing

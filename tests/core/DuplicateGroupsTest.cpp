@@ -22,14 +22,32 @@ TEST(DuplicateGroups, SameReferenceEnteredTwice) {
     const std::vector<BibRecord> records{
         /* 0 */ {{"Authors", "Smith JM, Jones AB"}, {"Title", "Cell growth."}, {"Year", "1990"}},
         /* 1 */ {{"Authors", "*SMITH John"}, {"Title", "cell  GROWTH"}, {"Year", "1990"}},
-        /* 2 */ {{"Authors", "Smith JM"}, {"Title", "Cell growth"}, {"Year", "1991"}},   // another year
-        /* 3 */ {{"Authors", "Smyth JM"}, {"Title", "Cell growth"}, {"Year", "1990"}},   // another author
-        /* 4 */ {{"Authors", "Doe J"}, {"Title", "Heart"}, {"Source", "Lancet"}, {"Volume", "12"}, {"Pages", "110-25"}, {"Year", "1985"}},
-        /* 5 */ {{"Authors", "Doe J"}, {"Title", "The heart, again"}, {"Source", "LANCET"}, {"Volume", "12"}, {"Pages", "110-125"}, {"Year", "1985"}},
-        /* 6 */ {{"Authors", "Doe J"}, {"Title", "Other"}, {"Source", "BMJ"}, {"Volume", "12"}, {"Pages", "110-125"}, {"Year", "1985"}},
-        /* 7 */ {{"Authors", "Doe J"}, {"Title", "Heart"}, {"Year", "1985"}},            // joins 4 by title
+        /* 2 */ {{"Authors", "Smith JM"}, {"Title", "Cell growth"}, {"Year", "1991"}}, // another year
+        /* 3 */ {{"Authors", "Smyth JM"}, {"Title", "Cell growth"}, {"Year", "1990"}}, // another author
+                                                                                       /* 4 */
+        {{"Authors", "Doe J"},
+         {"Title", "Heart"},
+         {"Source", "Lancet"},
+         {"Volume", "12"},
+         {"Pages", "110-25"},
+         {"Year", "1985"}},
+        /* 5 */
+        {{"Authors", "Doe J"},
+         {"Title", "The heart, again"},
+         {"Source", "LANCET"},
+         {"Volume", "12"},
+         {"Pages", "110-125"},
+         {"Year", "1985"}},
+        /* 6 */
+        {{"Authors", "Doe J"},
+         {"Title", "Other"},
+         {"Source", "BMJ"},
+         {"Volume", "12"},
+         {"Pages", "110-125"},
+         {"Year", "1985"}},
+        /* 7 */ {{"Authors", "Doe J"}, {"Title", "Heart"}, {"Year", "1985"}}, // joins 4 by title
         /* 8 */ {{"Title", "Untitled"}},
-        /* 9 */ {{"Title", "Untitled"}},                                                // nothing to tell them by
+        /* 9 */ {{"Title", "Untitled"}}, // nothing to tell them by
     };
     EXPECT_EQ(GroupsOf(records), (Groups{{0, 1}, {4, 5, 7}}));
 }

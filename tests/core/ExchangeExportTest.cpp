@@ -1,6 +1,6 @@
 #include "cli/BibtexExport.h"
-#include "import/ExchangeFields.h"
 #include "cli/RisExport.h"
+#include "import/ExchangeFields.h"
 
 #include "store/Windows1252.h"
 #include "support/BibFixture.h"
@@ -37,7 +37,11 @@ std::vector<ReferenceRecord> Fixture() {
          {"Source", "Eur Heart J"},
          {"Year", "2019"},
          {"Pages", "S12-5"}},
-        {{"Authors", "Smith A"}, {"Title", "A stray } brace"}, {"Source", "Lancet"}, {"Year", "1990"}, {"Pages", "e1234"}},
+        {{"Authors", "Smith A"},
+         {"Title", "A stray } brace"},
+         {"Source", "Lancet"},
+         {"Year", "1990"},
+         {"Pages", "e1234"}},
         {{"Authors", "Doe J"},
          {"Title", "Heart chapter"},
          {"Source", "Big Book of Hearts"},
@@ -53,7 +57,11 @@ std::vector<ReferenceRecord> Fixture() {
          {"Editor", " "},
          {"Publisher", "Acme Press"},
          {"Year", "1987"}},
-        {{"Authors", "WHO"}, {"Title", "Report"}, {"Source", "WHO Tech Rep Ser"}, {"Year", "2001"}, {"Keywords", "heart; lung"}},
+        {{"Authors", "WHO"},
+         {"Title", "Report"},
+         {"Source", "WHO Tech Rep Ser"},
+         {"Year", "2001"},
+         {"Keywords", "heart; lung"}},
     };
     std::vector<ReferenceRecord> out;
     for (const BibRecord& record : records)
@@ -124,7 +132,7 @@ TEST(ExchangeExport, PageRangesSpellOutAbbreviatedEnds) {
     } cases[] = {
         {"3642-9", "3642", "3649"}, {"123-45", "123", "145"}, {"1123-1145", "1123", "1145"},
         {"99-101", "99", "101"},    {"S12-5", "S12", "S15"},  {"e1234", "e1234", ""},
-        {"12-", "12", ""},          {"xii-xv", "xii", "xv"}, {"", "", ""},
+        {"12-", "12", ""},          {"xii-xv", "xii", "xv"},  {"", "", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExchangePages(c.pages), (PageRange{c.first, c.last})) << c.pages;
@@ -133,8 +141,7 @@ TEST(ExchangeExport, PageRangesSpellOutAbbreviatedEnds) {
 TEST(ExchangeExport, NamesSpellOutInitialsAndKeepGivenNames) {
     EXPECT_EQ(ExchangeNames("Smith JM, Jones A.B.,  ,Brown C,"),
               (std::vector<ExchangeName>{{"Smith", "J. M."}, {"Jones", "A.B."}, {"Brown", "C."}}));
-    EXPECT_EQ(ExchangeNames("*Smith John, WHO"),
-              (std::vector<ExchangeName>{{"Smith", "John"}, {"WHO", ""}}));
+    EXPECT_EQ(ExchangeNames("*Smith John, WHO"), (std::vector<ExchangeName>{{"Smith", "John"}, {"WHO", ""}}));
     EXPECT_TRUE(ExchangeNames("").empty());
 }
 

@@ -101,7 +101,11 @@ std::vector<BibRecord> RoundTripFixture() {
          {"Editor", " "},
          {"Publisher", "Acme Press"},
          {"Year", "1987"}},
-        {{"Authors", "WHO"}, {"Title", "Report"}, {"Source", "WHO Tech Rep Ser"}, {"Journal", "WHO Tech Rep Ser"}, {"Year", "2001"}},
+        {{"Authors", "WHO"},
+         {"Title", "Report"},
+         {"Source", "WHO Tech Rep Ser"},
+         {"Journal", "WHO Tech Rep Ser"},
+         {"Year", "2001"}},
     };
 }
 
@@ -114,8 +118,10 @@ struct Format {
 const std::vector<Format>& Formats() {
     static const std::vector<Format> formats{
         {"RIS", [](const auto& r) { return RisExport(r); }, [](std::string_view t) { return ReadRis(t); }},
-        {"BibTeX", [](const auto& r) { return BibtexExport(r); }, [](std::string_view t) { return ReadBibtex(t); }},
-        {"CSL-JSON", [](const auto& r) { return CslJsonExport(r); }, [](std::string_view t) { return ReadCslJson(t); }},
+        {"BibTeX", [](const auto& r) { return BibtexExport(r); },
+         [](std::string_view t) { return ReadBibtex(t); }},
+        {"CSL-JSON", [](const auto& r) { return CslJsonExport(r); },
+         [](std::string_view t) { return ReadCslJson(t); }},
     };
     return formats;
 }
@@ -172,7 +178,8 @@ TEST(ExchangeImport, PeerStyleFilesImportTheFieldsAUserExpects) {
     };
     const Case cases[] = {
         {"zotero-style.ris", ImportFormat::Ris, "3 references imported, 5 fields dropped", article},
-        {"jabref-style.bib", ImportFormat::Bibtex, "3 references imported, 3 fields dropped", articleWithoutAbstract},
+        {"jabref-style.bib", ImportFormat::Bibtex, "3 references imported, 3 fields dropped",
+         articleWithoutAbstract},
         {"zotero-style.json", ImportFormat::CslJson, "3 references imported, 3 fields dropped", article},
     };
     for (const Case& c : cases) {
@@ -190,10 +197,12 @@ TEST(ExchangeImport, TexBecomesText) {
         {R"(M{\"u}ller)", "Müller"},
         {R"(M\"uller)", "Müller"},
         {R"({\o}ster)", "øster"},
-        {R"(Caf\'{e} \'e \`a \^o \~n \c{c} \v{s} \H{o} \r{a} \k{a} \u{g} \={a} \.{z})", "Café é à ô ñ ç š ő å ą ğ ā ż"},
+        {R"(Caf\'{e} \'e \`a \^o \~n \c{c} \v{s} \H{o} \r{a} \k{a} \u{g} \={a} \.{z})",
+         "Café é à ô ñ ç š ő å ą ğ ā ż"},
         {R"(Stra\ss e, \ae, \AA, {\L}\'od\'z, Anton{\'\i}n)", "Straße, æ, Å, Łódź, Antonín"},
         {R"({The {RNA} World}: 50\% of R\&D\_costs, \$5, \#1)", "The RNA World: 50% of R&D_costs, $5, #1"},
-        {R"(\textbackslash{} \textasciitilde{} \textasciicircum{} \textbraceleft{}\textbraceright{} \{x\})", R"(\ ~ ^ {} {x})"},
+        {R"(\textbackslash{} \textasciitilde{} \textasciicircum{} \textbraceleft{}\textbraceright{} \{x\})",
+         R"(\ ~ ^ {} {x})"},
         {"1990--1995, yes---no, a-b", "1990–1995, yes—no, a-b"},
         {"\\emph{Drosophila}   and\n  $\\alpha$ rays~x", "Drosophila and α rays x"},
         {R"(\unknown{kept} \' \)", "kept"},
@@ -206,7 +215,8 @@ TEST(ExchangeImport, BibtexNamesEitherForm) {
     const std::pair<const char*, const char*> cases[] = {
         {"Smith, John Michael and Jones, A. B.", "Smith JM, Jones AB"},
         {"John Michael Smith and A.B. Jones", "Smith JM, Jones AB"},
-        {"Jan van der Berg and van Dyke, Dick and Ludwig van Beethoven", "van der Berg J, van Dyke D, van Beethoven L"},
+        {"Jan van der Berg and van Dyke, Dick and Ludwig van Beethoven",
+         "van der Berg J, van Dyke D, van Beethoven L"},
         {"{World Health Organization} and Smith, Jr., John", "World Health Organization, Smith J"},
         {"Jean-Paul Sartre AND Ren{\\'e} Descartes", "Sartre JP, Descartes R"},
         {"{\\O}ster, {\\AA}sa and M{\\\"u}ller, J{\\\"u}rgen", "\xD8ster \xC5, M\xFCller J"},
@@ -239,11 +249,11 @@ TEST(ExchangeImport, BibtexSyntax) {
     const ExchangeReading reading = ReadBibtex(text);
     ASSERT_EQ(reading.records.size(), 3u);
     EXPECT_EQ(Shown(reading.records[0]), Shown(BibRecord{{"Title", "A \"quoted\" title"},
-                                                     {"Source", "J Biol Chem"},
-                                                     {"Year", "1990"},
-                                                     {"Journal", "J Biol Chem"},
-                                                     {"Volume", "265"},
-                                                     {"Pages", "3642-9"}}));
+                                                         {"Source", "J Biol Chem"},
+                                                         {"Year", "1990"},
+                                                         {"Journal", "J Biol Chem"},
+                                                         {"Volume", "265"},
+                                                         {"Pages", "3642-9"}}));
     EXPECT_EQ(Shown(reading.records[1]), Shown(BibRecord{{"Title", "Two"}, {"Pages", "e1234"}}));
     EXPECT_EQ(FieldText(reading.records[2].Title), "Three");
     // month; howpublished and the second title.
@@ -283,7 +293,8 @@ TEST(ExchangeImport, HostileBibtexGetsADefinedResult) {
 
 TEST(ExchangeImport, HostileCslJsonIsRefusedClearly) {
     const std::pair<std::string, std::string> cases[] = {
-        {std::string(10000, '[') + std::string(10000, ']'), "The file is not CSL-JSON: it is nested deeper than 64 levels."},
+        {std::string(10000, '[') + std::string(10000, ']'),
+         "The file is not CSL-JSON: it is nested deeper than 64 levels."},
         {"[{\"title\": \"bad \xFF byte\"}]", "The file is not CSL-JSON: parse error at line 1, column 17"},
         {"{\"title\": ", "The file is not CSL-JSON: parse error"},
         {"\"just text\"", "The file is not CSL-JSON: it holds no array of items."},
@@ -302,17 +313,18 @@ TEST(ExchangeImport, HostileCslJsonIsRefusedClearly) {
 }
 
 TEST(ExchangeImport, RisReaderForms) {
-    const std::string text = "\xEF\xBB\xBFTY  - JOUR\r\nAU  - Smith, John\r\nTI  - A title\r\n  that goes on\r\n"
-                             "JA  - J Abbr\r\nJF  - Journal Full\r\nSP  - 12-19\r\nY1  - 1999/01/02/\r\nER  -\r\n"
-                             "TY  - EDBOOK\nTI  - Cut off\n";
+    const std::string text =
+        "\xEF\xBB\xBFTY  - JOUR\r\nAU  - Smith, John\r\nTI  - A title\r\n  that goes on\r\n"
+        "JA  - J Abbr\r\nJF  - Journal Full\r\nSP  - 12-19\r\nY1  - 1999/01/02/\r\nER  -\r\n"
+        "TY  - EDBOOK\nTI  - Cut off\n";
     const ExchangeReading reading = ReadRis(text);
     ASSERT_EQ(reading.records.size(), 2u);
     EXPECT_EQ(Shown(reading.records[0]), Shown(BibRecord{{"Authors", "Smith J"},
-                                                     {"Title", "A title that goes on"},
-                                                     {"Source", "Journal Full"},
-                                                     {"Year", "1999"},
-                                                     {"Journal", "Journal Full"},
-                                                     {"Pages", "12-19"}}));
+                                                         {"Title", "A title that goes on"},
+                                                         {"Source", "Journal Full"},
+                                                         {"Year", "1999"},
+                                                         {"Journal", "Journal Full"},
+                                                         {"Pages", "12-19"}}));
     EXPECT_EQ(FieldText(reading.records[1].Editor), " ");
 }
 
@@ -320,7 +332,8 @@ TEST(ExchangeImport, ThroughThePipeline) {
     {
         // Bytes that are not UTF-8 are Windows-1252 in RIS and BibTeX.
         ImportRun run;
-        EXPECT_EQ(ImportStatusText(run.Import("@book{k, author = {M\xFCller, J}, title = {T}, isbn = {1}}", ImportFormat::Bibtex)),
+        EXPECT_EQ(ImportStatusText(run.Import("@book{k, author = {M\xFCller, J}, title = {T}, isbn = {1}}",
+                                              ImportFormat::Bibtex)),
                   "1 reference imported, 1 field dropped");
         EXPECT_EQ(run.Records()[0][0], (BibField{"Authors", "M\xFCller J"}));
     }
@@ -337,7 +350,8 @@ TEST(ExchangeImport, ThroughThePipeline) {
         // No file open: the target is asked for once; Cancel writes nothing.
         ImportRun run(false);
         run.host.targetAnswers = {std::nullopt};
-        const ImportResult result = run.Import("TY  - JOUR\nTI  - One\nER  -\nTY  - JOUR\nTI  - Two\nER  -\n", ImportFormat::Ris);
+        const ImportResult result =
+            run.Import("TY  - JOUR\nTI  - One\nER  -\nTY  - JOUR\nTI  - Two\nER  -\n", ImportFormat::Ris);
         EXPECT_EQ(result.outcome, ImportOutcome::TargetCancelled);
         EXPECT_EQ(run.host.targetQuestions, 1);
     }

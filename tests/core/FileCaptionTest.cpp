@@ -44,7 +44,7 @@ TEST(FileCaption, CutsThePathFromTheLeftAtASeparator) {
 TEST(FileCaption, CountsAndCutsUtf8ByCharacter) {
     // Two-byte characters: 11 + 1 + 60 + 1 + 16 = 89 characters, 106 bytes.
     const std::string folder = "\xc3\xa9" + std::string(59, 'x'); // é then x
-    const std::string name = "M\xc3\xbcller-\xc3\x98ster.bib";     // Müller-Øster.bib
+    const std::string name = "M\xc3\xbcller-\xc3\x98ster.bib";    // Müller-Øster.bib
     const std::string path = "/" + folder + "/" + name;
     EXPECT_EQ(FileCaption("Folianex   ", path), "Folianex   .../" + name);
     // 11 + 1 + 50 + 1 + 16 = 79 characters but 98 bytes: still whole.

@@ -187,7 +187,10 @@ TEST(Formatter, DescriptorElementsAndRules) {
          "Caf\xE9",
          "Caf\\'e9"},
         {"each empty issue drops one more parenthesis", {{"Issue", ""}}, Worked("V((II"), "265", ""},
-        {"a dropped parenthesis uncovers the period before it", {{"Issue", ""}}, Worked("T.(I."), "Cell growth.",
+        {"a dropped parenthesis uncovers the period before it",
+         {{"Issue", ""}},
+         Worked("T.(I."),
+         "Cell growth.",
          ""},
         {"a line break is no period", {}, Worked("T>."), "Cell growth\r\n.", "Cell growth\\par ."},
     };

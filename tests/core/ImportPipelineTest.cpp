@@ -1,5 +1,5 @@
-#include "import/ImportFormat.h"
 #include "import/ImportPipeline.h"
+#include "import/ImportFormat.h"
 #include "import/Substrings.h"
 #include "store/FileFaults.h"
 #include "store/ReferenceFile.h"
@@ -324,13 +324,14 @@ TEST(ImportBatches, AFailedBatchWriteIsTheErrorAndEarlierBatchesStay) {
     }
 }
 
-
 // Everything a run hands its host, in order, with the references in memory.
 class RecordingHost : public ImportHost {
 public:
     explicit RecordingHost(std::int32_t recordsThere) : recordsThere(recordsThere) {}
     bool FileOpen() const override { return true; }
-    std::int32_t RecordCount() const override { return recordsThere + static_cast<std::int32_t>(written.size()); }
+    std::int32_t RecordCount() const override {
+        return recordsThere + static_cast<std::int32_t>(written.size());
+    }
     bool OpenTarget() override { return true; }
     void WriteReference(const ReferenceRecord& reference) override { written.push_back(reference); }
     void ShowWaitCursor() override { events.push_back("cursor after " + std::to_string(written.size())); }
@@ -364,10 +365,27 @@ RecordedRun RecordNlmRun(const std::string& text, ImportReading reading, std::in
 // A MEDLINE download with the oddities the piece boundaries must not change: every kind of line end,
 // "PMID" lines that start no record, continuation lines, long lines, Ctrl-Z, and UTF-8 or Latin-1.
 std::string OddPubMedText(std::mt19937& random, bool utf8, bool ctrlZ) {
-    static const char* lines[] = {"PMID- 1", "PMID-2", "  PMID- 3", "      PMID- 4", "PMIDX 5", "AU  - Müller A",
-                                  "AU  - Smith B", "TI  - A title", "      goes on", "AB  - Text",
-                                  "      more text", "MH  - Heart/drug therapy", "TA  - Lancet", "JT  - J",
-                                  "DP  - 1999 Mar", "VI  - 12", "IP  - 3", "PG  - 1-9", "", "  ", "OWN - NLM"};
+    static const char* lines[] = {"PMID- 1",
+                                  "PMID-2",
+                                  "  PMID- 3",
+                                  "      PMID- 4",
+                                  "PMIDX 5",
+                                  "AU  - Müller A",
+                                  "AU  - Smith B",
+                                  "TI  - A title",
+                                  "      goes on",
+                                  "AB  - Text",
+                                  "      more text",
+                                  "MH  - Heart/drug therapy",
+                                  "TA  - Lancet",
+                                  "JT  - J",
+                                  "DP  - 1999 Mar",
+                                  "VI  - 12",
+                                  "IP  - 3",
+                                  "PG  - 1-9",
+                                  "",
+                                  "  ",
+                                  "OWN - NLM"};
     static const char* ends[] = {"\n", "\r\n", "\r", "\n\r"};
     std::string text = "PMID- 0\n";
     while (text.size() < 6000) {
@@ -400,8 +418,8 @@ TEST(ImportPieces, ReadingInPiecesGivesWhatReadingLineByLineGives) {
         const RecordedRun expected = RecordNlmRun(text, {.pieceSize = 0}, there);
         ASSERT_GT(expected.written.size(), 0u);
         for (const ImportReading& reading : inPieces) {
-            SCOPED_TRACE("round " + std::to_string(round) + ", pieces of " + std::to_string(reading.pieceSize) +
-                         (reading.threads ? "" : " without threads"));
+            SCOPED_TRACE("round " + std::to_string(round) + ", pieces of " +
+                         std::to_string(reading.pieceSize) + (reading.threads ? "" : " without threads"));
             const RecordedRun got = RecordNlmRun(text, reading, there);
             EXPECT_EQ(got.result.outcome, expected.result.outcome);
             EXPECT_EQ(got.result.written, expected.result.written);
@@ -432,8 +450,9 @@ TEST(ImportPieces, AnErrorEndingARunInPiecesLeavesTheFinishedReferencesInTheFile
     const std::string text = PubMedRecords(1, 400);
     ImportBytes input(text);
     const std::unique_ptr<ImportRules> rules = MakeImportRules(ImportFormat::Nlm);
-    EXPECT_THROW(ImportPipeline(host, {.blockSize = 256, .pieceSize = 1000, .pieceBlockSize = 64}).Run(input, *rules),
-                 std::runtime_error);
+    EXPECT_THROW(
+        ImportPipeline(host, {.blockSize = 256, .pieceSize = 1000, .pieceBlockSize = 64}).Run(input, *rules),
+        std::runtime_error);
     EXPECT_EQ(host.Unflushed(), 0u);
     EXPECT_EQ(Titles(ReadRecords(run.target)), ExpectedTitles(1, 149));
 }
@@ -475,8 +494,9 @@ TEST(ImportPieces, AReadFailureInAPieceIsTheErrorAndTheReferencesBeforeItStay) {
     FailingSource input(text, text.size() / 2);
     ArmingHost host(run.store, input);
     const std::unique_ptr<ImportRules> rules = MakeImportRules(ImportFormat::Nlm);
-    EXPECT_THROW(ImportPipeline(host, {.blockSize = 256, .pieceSize = 1000, .pieceBlockSize = 64}).Run(input, *rules),
-                 std::runtime_error);
+    EXPECT_THROW(
+        ImportPipeline(host, {.blockSize = 256, .pieceSize = 1000, .pieceBlockSize = 64}).Run(input, *rules),
+        std::runtime_error);
     EXPECT_EQ(host.Unflushed(), 0u);
     const std::vector<std::string> titles = Titles(ReadRecords(run.target));
     EXPECT_GT(titles.size(), 0u);

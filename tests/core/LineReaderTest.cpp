@@ -146,7 +146,10 @@ TEST(LineReader, TextOfTheInput) {
          "M\xC3\xBCller \xE2\x80\x9Cq\xE2\x80\x9D",
          {"M\xFCller \x93q\x94"},
          true},
-        {"what 1252 lacks becomes its closest text or ?", "Nguy\xE1\xBB\x85n \xF0\x9D\x84\x9E", {"Nguyen ?"}, true},
+        {"what 1252 lacks becomes its closest text or ?",
+         "Nguy\xE1\xBB\x85n \xF0\x9D\x84\x9E",
+         {"Nguyen ?"},
+         true},
         {"byte-order mark skipped",
          "\xEF\xBB\xBF"
          "AU  - A",

@@ -54,7 +54,9 @@ public:
         }
         return pages;
     }
-    int Count(const std::string& what) const { return static_cast<int>(std::count(log.begin(), log.end(), what)); }
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), what));
+    }
 
 private:
     int frames = 0;
@@ -64,12 +66,9 @@ TEST(PageLayoutTest, LineHeightAndLinesPerPageFollowFontAndPage) {
     struct Case {
         int fontHeight, printableHeight, lineHeight, linesPerPage;
     } cases[] = {
-        {40, 3300, 60, 55},
-        {268, 12866, 402, 32}, // a 12-point font on a letter page at 1200 dpi
-        {40, 100, 60, 7},      // smaller than seven line heights
-        {1, 3300, 1, 3300},
-        {0, 3300, 10, 330},
-        {-4, 3300, 10, 330},
+        {40, 3300, 60, 55}, {268, 12866, 402, 32}, // a 12-point font on a letter page at 1200 dpi
+        {40, 100, 60, 7},                          // smaller than seven line heights
+        {1, 3300, 1, 3300}, {0, 3300, 10, 330},    {-4, 3300, 10, 330},
     };
     for (const Case& c : cases) {
         RecordingDevice device;
@@ -138,8 +137,8 @@ TEST(PageLayoutTest, ATinyPageHoldsOneLine) {
     layout.PrintLine("a");
     layout.PrintLine("b");
     layout.Close();
-    EXPECT_EQ(device.log,
-              (std::vector<std::string>{"STARTDOC FOLIAN", "240:a", "NEWFRAME", "240:b", "NEWFRAME", "ENDDOC"}));
+    EXPECT_EQ(device.log, (std::vector<std::string>{"STARTDOC FOLIAN", "240:a", "NEWFRAME", "240:b",
+                                                    "NEWFRAME", "ENDDOC"}));
 }
 
 TEST(PageLayoutTest, AFailedStartOpensNothing) {
@@ -180,10 +179,10 @@ TEST(PageLayoutTest, WrappingBreaksAtTheFirstBlankAfterSixtyCharacters) {
         {"", {""}},
         {"short text", {"short text"}},
         {a61, {a61}},
-        {a64 + " cdefg", {a64, "cdefg"}},   // 70 characters, the blank at 65
-        {a60 + " b", {a60 + " b"}},         // 60 characters before the blank are not enough
-        {a61 + " ", {a61, ""}},             // a text that ends with a break takes one more line
-        {a61 + "  b", {a61, " b"}},         // a second blank begins the next line
+        {a64 + " cdefg", {a64, "cdefg"}}, // 70 characters, the blank at 65
+        {a60 + " b", {a60 + " b"}},       // 60 characters before the blank are not enough
+        {a61 + " ", {a61, ""}},           // a text that ends with a break takes one more line
+        {a61 + "  b", {a61, " b"}},       // a second blank begins the next line
         {a61 + " " + a61 + " c", {a61, a61, "c"}},
     };
     for (const Case& c : cases) {
@@ -236,8 +235,11 @@ TEST(ProfileFieldTest, KeyNamesAreListedOnceAndWithinTheBuffer) {
 }
 
 TEST(ReferenceBlockTest, TheSourceLineHasParenthesesOnlyWithAnIssue) {
-    ReferenceRecord record = MakeRecord(
-        {{"Source", "J Biol Chem"}, {"Year", "1990"}, {"Volume", "265"}, {"Issue", "3"}, {"Pages", "123-130"}});
+    ReferenceRecord record = MakeRecord({{"Source", "J Biol Chem"},
+                                         {"Year", "1990"},
+                                         {"Volume", "265"},
+                                         {"Issue", "3"},
+                                         {"Pages", "123-130"}});
     EXPECT_EQ(PrintedSourceLine(record), "J Biol Chem 1990;265(3):123-130");
     StoreField(record.Issue, "");
     EXPECT_EQ(PrintedSourceLine(record), "J Biol Chem 1990;265:123-130");
@@ -258,11 +260,16 @@ protected:
 
     void SetUp() override {
         const std::string longAbstract(300, 'x');
-        WriteBib(scratch.File("refs.bib"),
-                 {{{"Authors", "Smith J"}, {"Title", "Heart"}, {"Source", "J Clin Res"}, {"Year", "1990"},
-                   {"Volume", "12"}, {"Issue", "3"}, {"Pages", "1-9"}, {"Abstract", "Short abstract"}},
-                  {{"Title", "No authors"}},
-                  {{"Authors", "Brown L"}, {"Abstract", longAbstract}}});
+        WriteBib(scratch.File("refs.bib"), {{{"Authors", "Smith J"},
+                                             {"Title", "Heart"},
+                                             {"Source", "J Clin Res"},
+                                             {"Year", "1990"},
+                                             {"Volume", "12"},
+                                             {"Issue", "3"},
+                                             {"Pages", "1-9"},
+                                             {"Abstract", "Short abstract"}},
+                                            {{"Title", "No authors"}},
+                                            {{"Authors", "Brown L"}, {"Abstract", longAbstract}}});
         ASSERT_TRUE(file.OpenExisting(scratch.File("refs.bib")));
         ASSERT_TRUE(layout.Open(device, "FOLIAN"));
     }
@@ -280,9 +287,8 @@ protected:
 
 TEST_F(PrintReferencesTest, BlocksFollowTheOrderGivenWithTheirFileNumbers) {
     std::vector<std::pair<std::int32_t, std::size_t>> heard; // number, texts printed by then
-    PrintReferences(layout, file, {2, 0, 1}, false, [&](std::int32_t number) {
-        heard.emplace_back(number, Texts().size());
-    });
+    PrintReferences(layout, file, {2, 0, 1}, false,
+                    [&](std::int32_t number) { heard.emplace_back(number, Texts().size()); });
     EXPECT_EQ(Texts(), (std::vector<std::string>{"3", "Brown L", "", " ;:", "1", "Smith J", "Heart",
                                                  "J Clin Res 1990;12(3):1-9", "2", "", "No authors", " ;:"}));
     // Each number is heard once it is printed, before the rest of its block.

@@ -1,5 +1,5 @@
-#include "projects/ProjectExportFile.h"
 #include "projects/ProjectFile.h"
+#include "projects/ProjectExportFile.h"
 
 #include "store/FileFaults.h"
 #include "support/BibFixture.h"
@@ -13,7 +13,9 @@
 
 namespace {
 
-BibRecord Numbered(int n) { return {{"Authors", "Author " + std::to_string(n)}, {"Title", "Title " + std::to_string(n)}}; }
+BibRecord Numbered(int n) {
+    return {{"Authors", "Author " + std::to_string(n)}, {"Title", "Title " + std::to_string(n)}};
+}
 
 std::vector<std::string> Titles(const std::string& path) {
     std::vector<std::string> titles;
@@ -95,9 +97,15 @@ TEST_F(ProjectFileTest, AppendInsertAndRemoveKeepTheOrder) {
         SCOPED_TRACE(c.what);
         OpenWith(c.count);
         switch (c.action) {
-        case 'i': project.Insert(c.index, added); break;
-        case 'r': project.Remove(c.index); break;
-        case 'a': project.Append(added); break;
+        case 'i':
+            project.Insert(c.index, added);
+            break;
+        case 'r':
+            project.Remove(c.index);
+            break;
+        case 'a':
+            project.Append(added);
+            break;
         }
         EXPECT_EQ(Titles(path), c.titles);
         EXPECT_EQ(std::filesystem::file_size(path), c.titles.size() * ReferenceRecordSize);

@@ -22,11 +22,15 @@ TEST(ProjectListLineTest, LinesOfTypicalReferences) {
           {"Year", "1990"}},
          "3. Smith JM...Brown C (1990)  Cell growth...J Biol Chem 1990 Mar;265(7):3642-9"},
         // A single author is the first and the last one.
-        {1, {{"Authors", "Smith JM"}, {"Title", "T"}, {"Source", "S"}, {"Year", "1987"}}, "1. Smith JM...Smith JM (1987)  T...S"},
+        {1,
+         {{"Authors", "Smith JM"}, {"Title", "T"}, {"Source", "S"}, {"Year", "1987"}},
+         "1. Smith JM...Smith JM (1987)  T...S"},
         // The empty reference that Paste at End gives before anything was copied.
         {12, {}, "12. ... ()  ..."},
         // Names longer than 40 characters are cut as the formatter cuts them.
-        {2, {{"Authors", std::string(45, 'x')}}, "2. " + std::string(40, 'x') + "..." + std::string(40, 'x') + " ()  ..."},
+        {2,
+         {{"Authors", std::string(45, 'x')}},
+         "2. " + std::string(40, 'x') + "..." + std::string(40, 'x') + " ()  ..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -42,19 +46,19 @@ TEST(ProjectListLineTest, TitleAndSourceAreCutToTheLimit) {
         std::size_t titleShown, sourceShown;
     };
     const Case cases[] = {
-        {10, 10, 10, 10},   // short: everything
-        {87, 10, 87, 0},    // the title fills the line to 116: the "..." goes beyond, no source
-        {86, 10, 86, 0},    // 115 + "..." = 118: still no room for the source
-        {80, 10, 80, 4},    // 109 + "..." = 112: four characters of source
-        {300, 200, 87, 0},  // a long title takes all the room
-        {0, 200, 0, 84},    // no title: the source fills up to 116
+        {10, 10, 10, 10},  // short: everything
+        {87, 10, 87, 0},   // the title fills the line to 116: the "..." goes beyond, no source
+        {86, 10, 86, 0},   // 115 + "..." = 118: still no room for the source
+        {80, 10, 80, 4},   // 109 + "..." = 112: four characters of source
+        {300, 200, 87, 0}, // a long title takes all the room
+        {0, 200, 0, 84},   // no title: the source fills up to 116
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.titleLength);
         const std::string title(c.titleLength, 't');
         const std::string source(c.sourceLength, 's');
-        const std::string line =
-            ProjectListLine(1, MakeRecord({{"Authors", "Smith J"}, {"Year", "1990"}, {"Title", title}, {"Source", source}}));
+        const std::string line = ProjectListLine(
+            1, MakeRecord({{"Authors", "Smith J"}, {"Year", "1990"}, {"Title", title}, {"Source", source}}));
         EXPECT_EQ(line, head + std::string(c.titleShown, 't') + "..." + std::string(c.sourceShown, 's'));
     }
 }
@@ -87,16 +91,32 @@ TEST(ProjectReferenceTextTest, ArticlesAndBooks) {
     };
     const Case cases[] = {
         {"article",
-         {{"Authors", "Smith JM"}, {"Title", "Cell growth"}, {"Source", "J Biol Chem"}, {"Year", "1990"},
-          {"Volume", "265"}, {"Issue", "7"}, {"Pages", "3642-9"}},
+         {{"Authors", "Smith JM"},
+          {"Title", "Cell growth"},
+          {"Source", "J Biol Chem"},
+          {"Year", "1990"},
+          {"Volume", "265"},
+          {"Issue", "7"},
+          {"Pages", "3642-9"}},
          "Smith JM.Cell growth J Biol Chem 1990;265(7):3642-9"},
         {"article without issue: volume and pages side by side",
-         {{"Authors", "Smith JM"}, {"Title", "Cell growth"}, {"Source", "J Biol Chem"}, {"Year", "1990"},
-          {"Volume", "265"}, {"Pages", "3642-9"}},
+         {{"Authors", "Smith JM"},
+          {"Title", "Cell growth"},
+          {"Source", "J Biol Chem"},
+          {"Year", "1990"},
+          {"Volume", "265"},
+          {"Pages", "3642-9"}},
          "Smith JM.Cell growth J Biol Chem 1990;2653642-9"},
         {"book",
-         {{"Authors", "Brown C"}, {"Title", "Growth"}, {"Source", "Cells"}, {"Year", "1988"}, {"Editor", "Jones A"},
-          {"Publisher", "Wiley"}, {"City", "New York"}, {"Volume", "2"}, {"Issue", "3"}},
+         {{"Authors", "Brown C"},
+          {"Title", "Growth"},
+          {"Source", "Cells"},
+          {"Year", "1988"},
+          {"Editor", "Jones A"},
+          {"Publisher", "Wiley"},
+          {"City", "New York"},
+          {"Volume", "2"},
+          {"Issue", "3"}},
          "Brown C.Growth in: Jones A. Cells. 1988. Wiley. New York"},
         {"book without editor (a blank)", {{"Editor", " "}, {"Title", "T"}}, ".T in:  . . . . "},
         {"empty reference", {}, ".  ;"},
@@ -108,7 +128,8 @@ TEST(ProjectReferenceTextTest, ArticlesAndBooks) {
 }
 
 TEST(ProjectReferenceTextTest, CutTo500Characters) {
-    const ReferenceRecord record = MakeRecord({{"Authors", std::string(350, 'a')}, {"Title", std::string(511, 't')}});
+    const ReferenceRecord record =
+        MakeRecord({{"Authors", std::string(350, 'a')}, {"Title", std::string(511, 't')}});
     const std::string text = ProjectReferenceText(record);
     EXPECT_EQ(text, std::string(350, 'a') + "." + std::string(149, 't'));
 }

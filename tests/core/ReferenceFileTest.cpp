@@ -384,8 +384,8 @@ TEST_F(ReferenceFileTest, WriteRecordsWritesARunFromThePosition) {
     EXPECT_EQ(file.Position(), 4);
     EXPECT_EQ(file.Count(), 4);
     file.WriteRecords({}); // nothing to write is no write
-    EXPECT_EQ(ReadBib(path), (std::vector<BibRecord>{ThreeRecords[0], ThreeRecords[1], ThreeRecords[2],
-                                                     ThreeRecords[0]}));
+    EXPECT_EQ(ReadBib(path),
+              (std::vector<BibRecord>{ThreeRecords[0], ThreeRecords[1], ThreeRecords[2], ThreeRecords[0]}));
 }
 
 TEST_F(ReferenceFileTest, WriteRecordsBeyondMaxRecordsWritesNone) {

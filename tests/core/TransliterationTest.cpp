@@ -15,17 +15,17 @@ TEST(Transliteration, CharactersWindows1252LacksBecomeTheirClosestText) {
         const char* windows1252;
     };
     const Case cases[] = {
-        {"\xc5\x81ukasiewicz", "Lukasiewicz"},                         // Łukasiewicz
-        {"\xce\xb2-adrenergic", "beta-adrenergic"},                   // β-adrenergic
-        {"\xce\xb1 and \xce\x93", "alpha and Gamma"},                 // α and Γ
+        {"\xc5\x81ukasiewicz", "Lukasiewicz"},                                // Łukasiewicz
+        {"\xce\xb2-adrenergic", "beta-adrenergic"},                           // β-adrenergic
+        {"\xce\xb1 and \xce\x93", "alpha and Gamma"},                         // α and Γ
         {"age \xe2\x89\xa5 65, dose \xe2\x89\xa4 2", "age >= 65, dose <= 2"}, // ≥ ≤
-        {"Dvo\xc5\x99\xc3\xa1k, K\xc5\xafrka", "Dvor\xe1k, Kurka"},   // Dvořák (á stays), Kůrka
-        {"CO\xe2\x82\x82 \xe2\x88\x92 5", "CO2 - 5"},                 // CO₂ − 5
-        {"u\xcc\x8a", "u"},                                           // u + combining ring: the mark goes
-        {"\xc3\xa9t\xc3\xa9", "\xe9t\xe9"},                           // été: Windows-1252 holds it
-        {"\xe4\xb8\xad", "?"},                                        // 中: no form
-        {"\xf0\x9f\x98\x80", "?"},                                    // an emoji
-        {"\xff", "?"},                                                // not UTF-8
+        {"Dvo\xc5\x99\xc3\xa1k, K\xc5\xafrka", "Dvor\xe1k, Kurka"},           // Dvořák (á stays), Kůrka
+        {"CO\xe2\x82\x82 \xe2\x88\x92 5", "CO2 - 5"},                         // CO₂ − 5
+        {"u\xcc\x8a", "u"},                 // u + combining ring: the mark goes
+        {"\xc3\xa9t\xc3\xa9", "\xe9t\xe9"}, // été: Windows-1252 holds it
+        {"\xe4\xb8\xad", "?"},              // 中: no form
+        {"\xf0\x9f\x98\x80", "?"},          // an emoji
+        {"\xff", "?"},                      // not UTF-8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.windows1252);
@@ -39,7 +39,8 @@ TEST(Transliteration, EveryFormIsAsciiAndCharactersWindows1252HoldsHaveNone) {
         if (!form) {
             continue;
         }
-        EXPECT_FALSE(Windows1252FromCodePoint(codePoint).has_value()) << std::hex << static_cast<unsigned>(codePoint);
+        EXPECT_FALSE(Windows1252FromCodePoint(codePoint).has_value())
+            << std::hex << static_cast<unsigned>(codePoint);
         for (const char c : *form) {
             EXPECT_LT(static_cast<unsigned char>(c), 0x80) << std::hex << static_cast<unsigned>(codePoint);
         }
@@ -49,15 +50,17 @@ TEST(Transliteration, EveryFormIsAsciiAndCharactersWindows1252HoldsHaveNone) {
 // Today's PubMed downloads are UTF-8: an import converts what it can and counts the rest.
 TEST(Transliteration, AnImportConvertsWhatItCanAndSaysHowManyCharactersBecameQuestionMarks) {
     ImportRun run;
-    const ImportResult result = run.Import("PMID- 1\n"
-                                           "TI  - \xce\xb2-blockade at \xe2\x89\xa5 65 years in \xe4\xb8\xad\xe6\x96\x87.\n"
-                                           "AU  - \xc5\x81ukasiewicz J\n"
-                                           "\n",
-                                           ImportFormat::Nlm);
+    const ImportResult result =
+        run.Import("PMID- 1\n"
+                   "TI  - \xce\xb2-blockade at \xe2\x89\xa5 65 years in \xe4\xb8\xad\xe6\x96\x87.\n"
+                   "AU  - \xc5\x81ukasiewicz J\n"
+                   "\n",
+                   ImportFormat::Nlm);
     ASSERT_EQ(result.written, 1);
     const std::vector<BibRecord> records = run.Records();
     ASSERT_EQ(records.size(), 1U);
-    const BibRecord expected = {{"Authors", "Lukasiewicz J"}, {"Title", "beta-blockade at >= 65 years in ??."}};
+    const BibRecord expected = {{"Authors", "Lukasiewicz J"},
+                                {"Title", "beta-blockade at >= 65 years in ??."}};
     EXPECT_EQ(records[0], expected);
     EXPECT_EQ(result.replacedCharacters, 2U);
     EXPECT_EQ(ImportStatusText(result), "1 reference imported, 2 characters replaced");

@@ -92,13 +92,12 @@ TEST(PictureTest, XpmTextDecodes) {
 
 TEST(PictureTest, DamagedXpmTextGivesNoPicture) {
     for (const char* text : {
-             "",
-             "not a picture",
-             "\"3 2 1 1\",\"a c #000000\",\"aaa\"",          // a row short
-             "\"3 1 2 1\",\"a c #000000\",\"aaa\"",          // a colour short
-             "\"3 1 1 1\",\"a c #000000\",\"aaa",            // cut inside a row
-             "\"x 1 1 1\",\"a c #000000\",\"a\"",            // no width
-             "\"-1 1 1 1\",\"a c #000000\",\"a\"",           // a negative width
+             "", "not a picture",
+             "\"3 2 1 1\",\"a c #000000\",\"aaa\"", // a row short
+             "\"3 1 2 1\",\"a c #000000\",\"aaa\"", // a colour short
+             "\"3 1 1 1\",\"a c #000000\",\"aaa",   // cut inside a row
+             "\"x 1 1 1\",\"a c #000000\",\"a\"",   // no width
+             "\"-1 1 1 1\",\"a c #000000\",\"a\"",  // a negative width
          }) {
         EXPECT_TRUE(DecodeXpm(text).IsNull()) << text;
     }

@@ -165,8 +165,9 @@ TEST(ListControlTest, SortedInsertionGivesTheOrderOfTheCoreSortAndSetItemsKeepsI
     dialog.Create();
     auto& list = dialog.ItemAs<ListBox>(202);
     ASSERT_TRUE(list.IsSorted());
-    const std::vector<std::string> lines = {"smith J(1990) : b", "Smith J(1990) : a", "\xC9tude", "etude", "_x",
-                                            "[y",  "Zeta", "smith j(1990) : a", "\xE9tude", "\xB5m", "MU"};
+    const std::vector<std::string> lines = {
+        "smith J(1990) : b", "Smith J(1990) : a", "\xC9tude", "etude", "_x", "[y", "Zeta",
+        "smith j(1990) : a", "\xE9tude",          "\xB5m",    "MU"};
     std::vector<ListItem> items;
     for (size_t i = 0; i < lines.size(); ++i) {
         list.SetItemData(list.AddString(lines[i]), static_cast<std::uint32_t>(i));

@@ -383,7 +383,7 @@ TEST_F(StyleWindowTest, AReadOnlyProjectOpensAndRefusesChanges) {
 // File names are UTF-8 bytes: the caption shows them as such, and a path too long for the
 // 79-character caption loses its folders, never the file's own name.
 TEST_F(RecordWindowTest, TheCaptionShowsAUtf8FileNameWholeHoweverDeepItsFolder) {
-    const std::string names[] = {"M\xc3\xbcller-\xc3\x98ster.bib",                     // Müller-Øster.bib
+    const std::string names[] = {"M\xc3\xbcller-\xc3\x98ster.bib", // Müller-Øster.bib
                                  "\xd0\x9a\xd0\xb0\xd1\x80\xd0\xb4\xd0\xb8\xd0\xbe.bib"}; // Кардио.bib
     const std::string deep = directory.File("2024-grant-application-to-the-national-heart-foundation/grant");
     std::filesystem::create_directories(deep);

@@ -56,8 +56,9 @@ TEST_F(ListWindowTest, FolianViewListsEveryReferenceSortedWithItsIndex) {
     Choose(401);
     ASSERT_TRUE(View().IsVisible());
     EXPECT_TRUE(Main().Store().ListWindowOpen);
-    EXPECT_EQ(Lines(List()), (std::vector<std::string>{"adams K(1985) : Lung disease=1", "Brown T() : Kidneys=2",
-                                                       "Smith JM(1990) : Heart failure=0"}));
+    EXPECT_EQ(Lines(List()),
+              (std::vector<std::string>{"adams K(1985) : Lung disease=1", "Brown T() : Kidneys=2",
+                                        "Smith JM(1990) : Heart failure=0"}));
     EXPECT_EQ(View().Caption(), Main().Caption());
     EXPECT_TRUE(View().IsTopmost());
     EXPECT_TRUE(View().GetMenu()->IsChecked(106));
@@ -167,7 +168,8 @@ TEST_F(ListWindowTest, DeleteRecordFillsTheListAfreshAndTopmostAgain) {
     // Record 0 is shown; "Smith" goes and every later index moves down.
     user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
     Choose(207);
-    EXPECT_EQ(Lines(List()), (std::vector<std::string>{"adams K(1985) : Lung disease=0", "Brown T() : Kidneys=1"}));
+    EXPECT_EQ(Lines(List()),
+              (std::vector<std::string>{"adams K(1985) : Lung disease=0", "Brown T() : Kidneys=1"}));
     EXPECT_TRUE(View().IsTopmost());
     EXPECT_FALSE(View().GetMenu()->IsChecked(106));
     ExpectScriptUsed();
@@ -199,7 +201,10 @@ TEST_F(ListWindowTest, FindListsTheHitsOfEachSearchInAWindowOfItsOwn) {
         {{"Authors", "Doe\xc9"}, {"Title", "xyz"}, {"Publisher", "Jones"}, {"City", "Boston"}},
     });
     const FindCase cases[] = {
-        {"smith", false, false, {"Smith JM(1990) : Heart failure=0", "SMITH K() : Lungs=1", "smith\xe9() : Kidney=2"}},
+        {"smith",
+         false,
+         false,
+         {"Smith JM(1990) : Heart failure=0", "SMITH K() : Lungs=1", "smith\xe9() : Kidney=2"}},
         {"Smith", true, false, {"Smith JM(1990) : Heart failure=0"}},
         {"rat", false, false, {}},
         {"rat", false, true, {"SMITH K() : Lungs=1"}},
@@ -253,8 +258,8 @@ TEST_F(ListWindowTest, AQueryTooComplexToSearchSaysSo) {
             TypeOver(dialog, 101, query);
             dialog.PressButton(IDOK);
         });
-        user.AnswerMessageBox("The query is too complex to search: use fewer terms and parentheses.", "Find...",
-                              IDOK);
+        user.AnswerMessageBox("The query is too complex to search: use fewer terms and parentheses.",
+                              "Find...", IDOK);
         Choose(212);
         ExpectScriptUsed();
         EXPECT_TRUE(Main().SearchResultsWindows().empty());
@@ -385,7 +390,8 @@ TEST_F(ListWindowTest, ExportWithOneLineOrNoStyleFallsBackOrDeclines) {
 TEST_F(ListWindowTest, TooManyTaggedForTheBuffersExportsNothing) {
     std::vector<BibRecord> records;
     for (int i = 0; i < 40; ++i) {
-        records.push_back({{"Authors", "Author " + std::to_string(i)}, {"Title", std::string(500, 'a' + i % 26)}});
+        records.push_back(
+            {{"Authors", "Author " + std::to_string(i)}, {"Title", std::string(500, 'a' + i % 26)}});
     }
     WriteStyles({Style("DEFAULT", "T")});
     StartWithFile(records);
@@ -395,7 +401,8 @@ TEST_F(ListWindowTest, TooManyTaggedForTheBuffersExportsNothing) {
     clipboard::Put({{std::string(clipboard::TextFormat), "before"}});
     user.AnswerMessageBox("This will export all 40 selected items.\r\nPress YES to proceed and NO to cancel",
                           "Export...", IDYES);
-    user.AnswerMessageBox("Too Many Items Tagged for Export...\r\nSuggest breaking them up", "Export...", IDOK);
+    user.AnswerMessageBox("Too Many Items Tagged for Export...\r\nSuggest breaking them up", "Export...",
+                          IDOK);
     View().GetMenu()->Choose(102);
     EXPECT_EQ(clipboard::Get(clipboard::TextFormat).value_or(""), "before");
     EXPECT_FALSE(std::filesystem::exists(directory.File("tagged.ref")));

@@ -1,25 +1,25 @@
 #include "RecordWindowTest.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
-#include <chrono>
-#include <thread>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "listsearch/ListViewWindow.h"
 #include "platform/Control.h"
 #include "platform/Profile.h"
-#include "listsearch/ListViewWindow.h"
 #include "printing/PrintSelectedDialog.h"
 
 using namespace platform;
@@ -37,8 +37,9 @@ protected:
     std::string pdf = directory.File("printed-" + std::string(80, 'p') + ".pdf");
 
     PrintingTest() {
-        WriteProfile("[windows]\ndevice=Text Printer,TEXT,FILE:" + text + "\n[devices]\nText Printer=TEXT,FILE:" +
-                     text + "\nOffice PDF=PDF,FILE:" + pdf + ",15,45\nAsk PDF=PDF,FILE:\nBroken=LASER5,LPT1:\n");
+        WriteProfile("[windows]\ndevice=Text Printer,TEXT,FILE:" + text +
+                     "\n[devices]\nText Printer=TEXT,FILE:" + text + "\nOffice PDF=PDF,FILE:" + pdf +
+                     ",15,45\nAsk PDF=PDF,FILE:\nBroken=LASER5,LPT1:\n");
     }
     ~PrintingTest() override { std::remove(ProfilePath().c_str()); }
 
@@ -74,7 +75,8 @@ protected:
     }
 
     static std::vector<std::string> Block(int n, bool abstract) {
-        std::vector<std::string> lines{std::to_string(n), "Author " + std::to_string(n), "Title " + std::to_string(n),
+        std::vector<std::string> lines{std::to_string(n), "Author " + std::to_string(n),
+                                       "Title " + std::to_string(n),
                                        "J Clin Res 1990;" + std::to_string(n) + ":1-2"};
         if (abstract) {
             lines.push_back("Abstract " + std::to_string(n));
@@ -273,7 +275,8 @@ TEST_F(PrintingTest, ChoosePrinterSendsTheJobToTheChosenPdfPrinter) {
     ExpectScriptUsed();
     EXPECT_FALSE(std::ifstream(text).good());
     const std::string printed = PdfText(pdf);
-    for (const char* expected : {"Author 1", "Title 1", "J Clin Res 1990;1:1-2", "Abstract 1", "Author 2", "Abstract 2"}) {
+    for (const char* expected :
+         {"Author 1", "Title 1", "J Clin Res 1990;1:1-2", "Abstract 1", "Author 2", "Abstract 2"}) {
         EXPECT_NE(printed.find(expected), std::string::npos) << expected << " in\n" << printed;
     }
     EXPECT_EQ(printed.find('\f'), printed.rfind('\f')) << "one page";
@@ -306,14 +309,16 @@ TEST_F(PrintingTest, APdfOfManyReferencesBreaksIntoPages) {
 TEST_F(PrintingTest, APrinterThatCannotStartLeavesTheDialogOpen) {
     StartWith("refs.bib", 1);
     Selection seen;
-    Print([this](Dialog& dialog) {
-        dialog.PressButton(121);
-        dialog.PressButton(122); // no such driver: nothing happens
-        user.AnswerMessageBox("Printer initialization failed", "ERROR", IDOK);
-        dialog.PressButton(IDOK);
-        EXPECT_FALSE(dialog.HasEnded());
-        dialog.PressButton(IDCANCEL);
-    }, [&] { SelectPrinter(seen, "Broken"); });
+    Print(
+        [this](Dialog& dialog) {
+            dialog.PressButton(121);
+            dialog.PressButton(122); // no such driver: nothing happens
+            user.AnswerMessageBox("Printer initialization failed", "ERROR", IDOK);
+            dialog.PressButton(IDOK);
+            EXPECT_FALSE(dialog.HasEnded());
+            dialog.PressButton(IDCANCEL);
+        },
+        [&] { SelectPrinter(seen, "Broken"); });
     ExpectScriptUsed();
     EXPECT_EQ(user.MessageBoxes().back().flags, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -321,13 +326,15 @@ TEST_F(PrintingTest, APrinterThatCannotStartLeavesTheDialogOpen) {
 TEST_F(PrintingTest, ATypedNameThatIsNoPrinterCannotStartEither) {
     StartWith("refs.bib", 1);
     Selection seen;
-    Print([this](Dialog& dialog) {
-        dialog.PressButton(121);
-        dialog.PressButton(122);
-        user.AnswerMessageBox("Printer initialization failed", "ERROR", IDOK);
-        dialog.PressButton(IDOK);
-        dialog.PressButton(IDCANCEL);
-    }, [&] { SelectPrinter(seen, "Nowhere Printer"); });
+    Print(
+        [this](Dialog& dialog) {
+            dialog.PressButton(121);
+            dialog.PressButton(122);
+            user.AnswerMessageBox("Printer initialization failed", "ERROR", IDOK);
+            dialog.PressButton(IDOK);
+            dialog.PressButton(IDCANCEL);
+        },
+        [&] { SelectPrinter(seen, "Nowhere Printer"); });
     ExpectScriptUsed();
 }
 
@@ -335,14 +342,16 @@ TEST_F(PrintingTest, ThePortFileAsksForTheOutputFile) {
     StartWith("refs.bib", 1);
     Selection seen;
     // Cancelling the question prints nothing and says nothing; the dialog stays open.
-    Print([this](Dialog& dialog) {
-        dialog.PressButton(121);
-        user.CancelFileDialog();
-        dialog.PressButton(IDOK);
-        EXPECT_FALSE(dialog.HasEnded());
-        user.ChooseFile(directory.File("asked"));
-        dialog.PressButton(IDOK);
-    }, [&] { SelectPrinter(seen, "Ask PDF"); });
+    Print(
+        [this](Dialog& dialog) {
+            dialog.PressButton(121);
+            user.CancelFileDialog();
+            dialog.PressButton(IDOK);
+            EXPECT_FALSE(dialog.HasEnded());
+            user.ChooseFile(directory.File("asked"));
+            dialog.PressButton(IDOK);
+        },
+        [&] { SelectPrinter(seen, "Ask PDF"); });
     ExpectScriptUsed();
     EXPECT_TRUE(user.MessageBoxes().empty());
     EXPECT_EQ(LastFileDialog().fileRequest.title, "Print To File");
@@ -366,11 +375,13 @@ TEST_F(PrintingTest, WithoutPrintersInTheProfileItOffersPrintToPdf) {
         }
         StartWith("refs.bib", 1);
         Selection seen;
-        Print([this](Dialog& dialog) {
-            dialog.PressButton(121);
-            user.ChooseFile(directory.File("offered.pdf"));
-            dialog.PressButton(IDOK);
-        }, [&] { SelectPrinter(seen, "Print to PDF"); });
+        Print(
+            [this](Dialog& dialog) {
+                dialog.PressButton(121);
+                user.ChooseFile(directory.File("offered.pdf"));
+                dialog.PressButton(IDOK);
+            },
+            [&] { SelectPrinter(seen, "Print to PDF"); });
         EXPECT_EQ(seen.listed, std::vector<std::string>{"Print to PDF"});
         EXPECT_EQ(seen.edit, "Print to PDF");
         EXPECT_NE(PdfText(directory.File("offered.pdf")).find("Author 1"), std::string::npos);
@@ -462,7 +473,8 @@ protected:
         for (const char* sub : {"/root", "/spool", "/tmp", "/cache", "/state"}) {
             ::mkdir((spooler + sub).c_str(), 0755);
         }
-        const std::string conf = "Listen " + spooler + "/socket\nLogLevel warn\nWebInterface No\n"
+        const std::string conf = "Listen " + spooler +
+                                 "/socket\nLogLevel warn\nWebInterface No\n"
                                  "<Location />\n Order allow,deny\n Allow all\n</Location>\n"
                                  "<Policy default>\n <Limit All>\n  Order deny,allow\n </Limit>\n</Policy>\n";
         WriteBytes(spooler + "/cupsd.conf", conf);
@@ -484,9 +496,10 @@ protected:
         }
         ASSERT_TRUE(std::filesystem::exists(spooler + "/socket")) << "cupsd (cups-daemon) did not start";
         setenv("CUPS_SERVER", (spooler + "/socket").c_str(), 1);
-        ASSERT_EQ(std::system("lpadmin -p Office -E -v file:///dev/null -m raw 2>/dev/null && "
-                              "lpadmin -p Closed -E -v file:///dev/null -m raw 2>/dev/null && cupsreject Closed"),
-                  0);
+        ASSERT_EQ(
+            std::system("lpadmin -p Office -E -v file:///dev/null -m raw 2>/dev/null && "
+                        "lpadmin -p Closed -E -v file:///dev/null -m raw 2>/dev/null && cupsreject Closed"),
+            0);
         UseSystemPrinters(true);
     }
     void TearDown() override {
@@ -524,8 +537,8 @@ TEST_F(PrintQueueTest, AQueueThatTakesTheJobGetsItAndOneThatRefusesItIsReported)
     WriteProfile("[windows]\ndevice=Closed,SPOOLER,Closed\n[devices]\nClosed=SPOOLER,Closed\n");
     Print([](Dialog& dialog) { dialog.PressButton(IDOK); },
           [this] {
-              user.AnswerMessageBox("The job was not printed.\nDestination \"Closed\" is not accepting jobs.", "ERROR",
-                                    IDOK);
+              user.AnswerMessageBox("The job was not printed.\nDestination \"Closed\" is not accepting jobs.",
+                                    "ERROR", IDOK);
           });
     ExpectScriptUsed();
     EXPECT_EQ(JobsOf("Closed"), 0);

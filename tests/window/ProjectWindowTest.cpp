@@ -21,7 +21,8 @@ namespace {
 // "Author n...Author n (1990)  Title n...J Clin Res", numbered.
 std::string Line(int number, int reference) {
     const std::string n = std::to_string(reference);
-    return std::to_string(number) + ". Author " + n + "...Author " + n + " (1990)  Title " + n + "...J Clin Res";
+    return std::to_string(number) + ". Author " + n + "...Author " + n + " (1990)  Title " + n +
+           "...J Clin Res";
 }
 
 } // namespace
@@ -218,10 +219,18 @@ TEST_F(ProjectWindowTest, WithoutASelectionTheCommandsOnlyBeep) {
 }
 
 TEST_F(ProjectWindowTest, ADoubleClickShowsTheWholeReference) {
-    WriteBib(directory.File("two.pro"), {{{"Authors", "Smith JM"}, {"Title", "Cell growth"}, {"Source", "J Biol Chem"},
-                                          {"Year", "1990"}, {"Volume", "265"}, {"Pages", "3642-9"}},
-                                         {{"Authors", "Brown C"}, {"Title", "Growth"}, {"Source", "Cells"},
-                                          {"Year", "1988"}, {"Editor", "Jones A"}, {"Publisher", "Wiley"},
+    WriteBib(directory.File("two.pro"), {{{"Authors", "Smith JM"},
+                                          {"Title", "Cell growth"},
+                                          {"Source", "J Biol Chem"},
+                                          {"Year", "1990"},
+                                          {"Volume", "265"},
+                                          {"Pages", "3642-9"}},
+                                         {{"Authors", "Brown C"},
+                                          {"Title", "Growth"},
+                                          {"Source", "Cells"},
+                                          {"Year", "1988"},
+                                          {"Editor", "Jones A"},
+                                          {"Publisher", "Wiley"},
                                           {"City", "New York"}}});
     StartWithReferences(1);
     OpenProject("two.pro");
@@ -268,7 +277,8 @@ TEST_F(ProjectWindowTest, SaveProjectMovesTheWorkToTheNewNameAndLeavesACopy) {
 
     // The project goes on in the new file.
     Export(2);
-    EXPECT_EQ(TitlesIn(directory.File("draft.pro")), (std::vector<std::string>{"Title 1", "Title 2", "Title 3"}));
+    EXPECT_EQ(TitlesIn(directory.File("draft.pro")),
+              (std::vector<std::string>{"Title 1", "Title 2", "Title 3"}));
     EXPECT_EQ(ReadBytes(directory.File("paper.pro")), before);
     EXPECT_EQ(Lines().size(), 3u);
 }
@@ -312,14 +322,20 @@ TEST_F(ProjectWindowTest, EveryWayOfClosingEndsTheProject) {
         StartWithReferences(1);
         NewProject("paper.pro");
         switch (way) {
-        case Way::MainMenu: Choose(704); break;
-        case Way::ProjectMenu: ChooseInProject(104); break;
+        case Way::MainMenu:
+            Choose(704);
+            break;
+        case Way::ProjectMenu:
+            ChooseInProject(104);
+            break;
         case Way::PopupMenu:
             // The list's right click, from inside whose handling the window goes.
             user.ChooseFromPopupMenu(104);
             Window().List().UserRightClick(5, 5);
             break;
-        case Way::SystemMenu: Window().UserClose(); break;
+        case Way::SystemMenu:
+            Window().UserClose();
+            break;
         }
         EXPECT_EQ(Main().OpenProjectWindow(), nullptr);
         EXPECT_FALSE(Main().ProjectOpen);
@@ -359,8 +375,12 @@ TEST_F(ProjectWindowTest, NoCommandWritesOverAFileTheProgramHoldsOpen) {
         std::string chosen;
     };
     const Case cases[] = {
-        {705, directory.File("three.pro")}, {705, directory.File("link.pro")}, {705, directory.File("refs.bib")},
-        {705, "revirir.st1"},                {701, directory.File("refs.bib")}, {102, directory.File("three.pro")},
+        {705, directory.File("three.pro")},
+        {705, directory.File("link.pro")},
+        {705, directory.File("refs.bib")},
+        {705, "revirir.st1"},
+        {701, directory.File("refs.bib")},
+        {102, directory.File("three.pro")},
         {102, "revirir.st1"},
     };
     for (const Case& c : cases) {
@@ -391,7 +411,8 @@ TEST_F(ProjectWindowTest, ExportProjectWritesOneLinePerReferenceNumberedOrNot) {
         std::string text;
     };
     const Case cases[] = {
-        {"refs", "refs.txt", IDYES, "1. Author 1. Title 1\r\n2. Author 2. Title 2\r\n3. Author 3. Title 3\r\n"},
+        {"refs", "refs.txt", IDYES,
+         "1. Author 1. Title 1\r\n2. Author 2. Title 2\r\n3. Author 3. Title 3\r\n"},
         {"refs.lst", "refs.lst", IDNO, "Author 1. Title 1\r\nAuthor 2. Title 2\r\nAuthor 3. Title 3\r\n"},
     };
     for (const Case& c : cases) {

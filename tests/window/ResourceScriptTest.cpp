@@ -94,10 +94,10 @@ TEST(ResourceScriptTest, TheProgramsResourcesHoldEveryNamedPiece) {
         EXPECT_FALSE(Bitmap::LoadIcon(icon).IsNull()) << icon;
     }
     const std::pair<int, const char*> tips[] = {
-        {901, "Open Folview Window"}, {902, "Find an Item"},     {903, "Open Project"},
+        {901, "Open Folview Window"}, {902, "Find an Item"},       {903, "Open Project"},
         {904, "Open Folianex File"},  {905, "Save Folianex File"}, {906, "New Project"},
-        {908, "New Reference"},       {909, "Save Reference"},   {910, "Print"},
-        {911, "Previous Reference"},  {912, "Next Reference"},   {913, "Beginning of File"},
+        {908, "New Reference"},       {909, "Save Reference"},     {910, "Print"},
+        {911, "Previous Reference"},  {912, "Next Reference"},     {913, "Beginning of File"},
         {914, "End of File"},         {915, "Export Reference"}};
     for (auto [id, text] : tips) {
         EXPECT_EQ(LoadString(id, 59), text);
