@@ -484,6 +484,9 @@ protected:
                        "/tmp\nCacheDir " + spooler + "/cache\nStateDir " + spooler + "/state\nErrorLog " +
                        spooler + "/error_log\nAccessLog " + spooler + "/access_log\nPageLog " + spooler +
                        "/page_log\nFileDevice Yes\n");
+        // cupsd and lpadmin live in /usr/sbin, which an ordinary user's PATH often leaves out.
+        const char* path = getenv("PATH");
+        setenv("PATH", (std::string(path ? path : "/usr/bin:/bin") + ":/usr/sbin:/sbin").c_str(), 1);
         cupsd = ::fork();
         ASSERT_GE(cupsd, 0);
         if (cupsd == 0) {
