@@ -48,4 +48,4 @@ FileError::FileError(FileOperation operation, std::string path, int errorCode)
 
 FileError::FileError(FileOperation operation, std::string path, int errorCode, std::string_view reason)
     : std::runtime_error(Message(operation, path, reason)), operation(operation), path(std::move(path)),
-      errorCode(errorCode) {}
+      errorCode(errorCode), reason(reason) {}

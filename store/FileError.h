@@ -22,9 +22,12 @@ public:
     FileOperation Operation() const noexcept { return operation; }
     const std::string& Path() const noexcept { return path; }
     int ErrorCode() const noexcept { return errorCode; }
+    // The part of the message after the file's name: the system's text or the given reason.
+    const std::string& Reason() const noexcept { return reason; }
 
 private:
     FileOperation operation;
     std::string path;
     int errorCode;
+    std::string reason;
 };

@@ -46,12 +46,7 @@ std::string ResolveLink(const std::string& target) {
 
 // A failure names the file the user chose, not the sibling it was being written to.
 [[noreturn]] void Rethrow(const FileError& failure, const std::string& name) {
-    std::string prefix(FileOperationName(failure.Operation()));
-    prefix += failure.Path().empty() ? " failed: " : " failed on " + failure.Path() + ": ";
-    const std::string what = failure.what();
-    const std::string reason =
-        what.compare(0, prefix.size(), prefix) == 0 ? what.substr(prefix.size()) : what;
-    throw FileError(failure.Operation(), name, failure.ErrorCode(), reason);
+    throw FileError(failure.Operation(), name, failure.ErrorCode(), failure.Reason());
 }
 
 void SyncPath(const std::string& path, int flags) {

@@ -6,11 +6,7 @@
 # close and end with status 0 after Exit. FOLIAN_E2E_WRAPPER (for example "valgrind
 # --error-exitcode=99") runs the program under a checker.
 set -u
-if [ -z "${FOLIAN_E2E_UNDER_XVFB:-}" ]; then
-    export FOLIAN_E2E_UNDER_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/under_xvfb.sh" "$@"
 folian=$(realpath "$1")
 for tool in xdotool openbox python3; do
     command -v "$tool" >/dev/null || { echo "$tool missing"; exit 1; }

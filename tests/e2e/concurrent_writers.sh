@@ -5,11 +5,7 @@
 # adds must land, and a writer that gives up must say so and write nothing.
 # Usage: concurrent_writers.sh FOLIAN_CLI FOLIAN_SEED TEST_DATA_DIR FOLIAN FOLIAN_DDE
 set -u
-if [ -z "${FOLIAN_E2E_UNDER_XVFB:-}" ]; then
-    export FOLIAN_E2E_UNDER_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/under_xvfb.sh" "$@"
 folian=$(realpath "$4")
 dde=$(realpath "$5")
 . "$(dirname "$0")/cli_support.sh" "$1" "$2" "$3"

@@ -3,11 +3,7 @@
 # client talk to it from outside, under Xvfb with the X clipboard between them. The About box of
 # each instance is closed as a user would, so that the style file is loaded and a style chosen.
 set -u
-if [ -z "${FOLIAN_E2E_UNDER_XVFB:-}" ]; then
-    export FOLIAN_E2E_UNDER_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/under_xvfb.sh" "$@"
 folian=$(realpath "$1")
 dde=$(realpath "$2")
 seed=$(realpath "$3")

@@ -5,11 +5,7 @@
 # is there. A read-only style file is no error at all. The cases that rest on file modes cannot
 # be tried as root, whom modes do not stop: they are skipped then, and the output says so.
 set -u
-if [ -z "${FOLIAN_E2E_UNDER_XVFB:-}" ]; then
-    export FOLIAN_E2E_UNDER_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/under_xvfb.sh" "$@"
 folian=$(realpath "$1")
 command -v xdotool >/dev/null || { echo "xdotool missing"; exit 1; }
 pid=
