@@ -2,6 +2,7 @@
 
 #include "cli/BibtexKeys.h"
 #include "import/ExchangeRecord.h"
+#include "store/Utf8Sequence.h"
 #include "styles/AuthorNames.h"
 
 namespace {
@@ -21,6 +22,67 @@ bool BracesPairUp(std::string_view text) {
 // among them, which are dropped.
 constexpr std::string_view FoldedLetters = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnoooooxouuuuyty";
 
+void Escape(std::string& out, std::string_view text, bool pairs) {
+    for (char c : text) {
+        switch (c) {
+        case '{':
+            out += pairs ? "\\{" : "\\textbraceleft{}";
+            break;
+        case '}':
+            out += pairs ? "\\}" : "\\textbraceright{}";
+            break;
+        case '\\':
+            out += "\\textbackslash{}";
+            break;
+        case '~':
+            out += "\\textasciitilde{}";
+            break;
+        case '^':
+            out += "\\textasciicircum{}";
+            break;
+        case '#':
+        case '$':
+        case '%':
+        case '&':
+        case '_':
+            out += '\\';
+            out += c;
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsAsciiPunctuation(char c) {
+    return c > ' ' && c < 0x7F && !(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z') &&
+           !(c >= '0' && c <= '9');
+}
+
+// The capitals a record can hold: ASCII's and Windows-1252's, whose lower-case forms a Unicode-aware
+// BibTeX style makes too.
+bool IsCapital(char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x152 || c == 0x160 ||
+           c == 0x178 || c == 0x17D;
+}
+
+// Whether the word holds a capital, its first character aside when `firstAside`.
+bool HoldsCapital(std::string_view word, bool firstAside) {
+    std::size_t at = 0;
+    while (at < word.size()) {
+        const std::size_t length = Utf8SequenceLength(word.data() + at, word.size() - at);
+        const bool capital = length > 0 && IsCapital(Utf8CodePoint(word.data() + at, length));
+        if (capital && !(firstAside && at == 0))
+            return true;
+        at += length == 0 ? 1 : length;
+    }
+    return false;
+}
+
 void Field(std::string& out, std::string_view name, std::string_view value) {
     if (value.empty())
         return;
@@ -28,6 +90,16 @@ void Field(std::string& out, std::string_view name, std::string_view value) {
     out += name;
     out += " = {";
     out += BibtexEscaped(value);
+    out += '}';
+}
+
+void TitleField(std::string& out, std::string_view name, std::string_view value) {
+    if (value.empty())
+        return;
+    out += ",\n  ";
+    out += name;
+    out += " = {";
+    out += BibtexTitle(value);
     out += '}';
 }
 
@@ -59,36 +131,51 @@ void NameField(std::string& out, std::string_view name, const std::vector<Exchan
 } // namespace
 
 std::string BibtexEscaped(std::string_view text) {
+    std::string out;
+    Escape(out, text, BracesPairUp(text));
+    return out;
+}
+
+std::string BibtexTitle(std::string_view text) {
     const bool pairs = BracesPairUp(text);
     std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '{':
-            out += pairs ? "\\{" : "\\textbraceleft{}";
-            break;
-        case '}':
-            out += pairs ? "\\}" : "\\textbraceright{}";
-            break;
-        case '\\':
-            out += "\\textbackslash{}";
-            break;
-        case '~':
-            out += "\\textasciitilde{}";
-            break;
-        case '^':
-            out += "\\textasciicircum{}";
-            break;
-        case '#':
-        case '$':
-        case '%':
-        case '&':
-        case '_':
-            out += '\\';
-            out += c;
-            break;
-        default:
-            out += c;
+    int depth = 0; // of the text's own braces, when they pair up
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (IsBlank(text[at])) {
+            out += text[at++];
+            continue;
         }
+        std::size_t end = at;
+        while (end < text.size() && !IsBlank(text[end]))
+            ++end;
+        const std::string_view word = text.substr(at, end - at);
+        // A word inside or beside the text's own braces is already a group that styles leave alone.
+        bool braced = depth > 0;
+        if (pairs) {
+            for (char c : word) {
+                if (c == '{' || c == '}')
+                    braced = true;
+                depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+            }
+        }
+        std::size_t begin = 0, stop = word.size();
+        while (begin < stop && IsAsciiPunctuation(word[begin]))
+            ++begin;
+        while (stop > begin && IsAsciiPunctuation(word[stop - 1]))
+            --stop;
+        const std::string_view core = word.substr(begin, stop - begin);
+        // Styles keep the title's first letter; any other capital they may lower.
+        if (braced || !HoldsCapital(core, at + begin == 0)) {
+            Escape(out, word, pairs);
+        } else {
+            Escape(out, word.substr(0, begin), pairs);
+            out += '{';
+            Escape(out, core, pairs);
+            out += '}';
+            Escape(out, word.substr(stop), pairs);
+        }
+        at = end;
     }
     return out;
 }
@@ -126,8 +213,11 @@ std::string BibtexEntry(const ReferenceRecord& record, std::string_view key) {
                                                     : "@incollection{";
     out += key;
     NameField(out, "author", exchange.authors);
-    Field(out, "title", exchange.title);
-    Field(out, type == ExchangeType::Article ? "journal" : "booktitle", exchange.container);
+    TitleField(out, "title", exchange.title);
+    if (type == ExchangeType::Article)
+        Field(out, "journal", exchange.container);
+    else
+        TitleField(out, "booktitle", exchange.container);
     NameField(out, "editor", exchange.editors);
     Field(out, "publisher", exchange.publisher);
     Field(out, "address", exchange.city);

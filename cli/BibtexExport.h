@@ -15,6 +15,11 @@
 // "\textbraceright{}", which keep the field's own braces balanced.
 std::string BibtexEscaped(std::string_view text);
 
+// A title escaped, each word that holds a capital other than the title's first letter braced
+// ("{SCOP}: a {PDB} of {mRNA} in {Boston}") so that a style's case change keeps it; a word already
+// inside the text's own braces is left as it is. Punctuation around a word stays outside its braces.
+std::string BibtexTitle(std::string_view text);
+
 // The key's stem: the first author's surname in ASCII letters and digits, and the year's digits;
 // "ref" when there is no surname.
 std::string BibtexKeyStem(const ReferenceRecord& record);

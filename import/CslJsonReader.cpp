@@ -165,6 +165,10 @@ ExchangeReading ReadCslJson(std::string_view text, std::size_t limit) {
         if (const std::size_t bracket = reason.find("] ");
             reason.starts_with("[json") && bracket != std::string::npos)
             reason = reason.substr(bracket + 2);
+        // The parser quotes the bytes it last read, which may be anything (invalid UTF-8, a
+        // terminal's control sequences); the line and column already say where.
+        if (const std::size_t quoted = reason.find("; last read: "); quoted != std::string::npos)
+            reason.erase(quoted);
         reading.error = "The file is not CSL-JSON: " + reason;
         return reading;
     }

@@ -44,8 +44,11 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools fonts-dejavu-core libcli11-dev nlohmann-json3-dev)
 RUN_PACKAGES=(libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-dejavu-core)
 # cups-daemon and cups-client: a private spooler for the print queue tests; openbox: a window
-# manager for the tests that use menus as a user does.
-TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool imagemagick bibtool poppler-utils python3 jabref cups-daemon cups-client openbox pandoc)
+# manager for the tests that use menus as a user does; texlive-base: bibtex and plain.bst.
+# help2man makes the manual pages; desktop-file-utils, appstream, shared-mime-info, libglib2.0-bin
+# (gio) and man-db check what is installed.
+TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool imagemagick bibtool poppler-utils python3 jabref cups-daemon cups-client openbox pandoc texlive-base
+    help2man desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db)
 # clang builds the fuzz targets; its runtime (sanitizers, libFuzzer) is only recommended by it.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -151,6 +151,32 @@ TEST(ExchangeExport, BracesEscapeAsPairsOnlyWhenTheyPairUp) {
     EXPECT_EQ(BibtexEscaped("a {b"), "a \\textbraceleft{}b");
 }
 
+// BibTeX styles lower every letter of a title but its first outside braces: each word with a capital
+// that must stay is braced, the text's own braces and the punctuation around a word left out.
+TEST(ExchangeExport, BibtexTitlesProtectTheirCapitals) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"SCOP and ASTRAL", "{SCOP} and {ASTRAL}"},
+        {"Cell growth of mRNA in the PDB", "Cell growth of {mRNA} in the {PDB}"},
+        {"SCOP: a database (PDB), ASTRAL.", "{SCOP}: a database ({PDB}), {ASTRAL}."},
+        {"Heart failure in Boston and T4 phage", "Heart failure in {Boston} and {T4} phage"},
+        {"McDonald's iPhone", "{McDonald's} {iPhone}"},
+        {"Ligands of SARS-CoV-2", "Ligands of {SARS-CoV-2}"},
+        {"all lower case", "all lower case"},
+        {"A", "A"},
+        {"Ab initio", "Ab initio"},
+        {"É Étude Øster", "É {Étude} {Øster}"},
+        // Already braced: the text's own pairs are escaped and make a group that styles keep.
+        {"The {RNA World} of DNA", "The \\{RNA World\\} of {DNA}"},
+        {"a{B}c", "a\\{B\\}c"},
+        // A stray brace is an escaped sign, not a group.
+        {"A stray } in DNA", "A stray \\textbraceright{} in {DNA}"},
+        {"R&D_costs $5 ~X", "{R\\&D\\_costs} \\$5 \\textasciitilde{}{X}"},
+        {"", ""},
+    };
+    for (const auto& [title, braced] : cases)
+        EXPECT_EQ(BibtexTitle(title), braced) << title;
+}
+
 TEST(ExchangeExport, KeywordsComeOnlyFromAHeadingList) {
     EXPECT_EQ(ExchangeKeywords("MH:*Heart;  Lung ;;"), (std::vector<std::string>{"Heart", "Lung"}));
     EXPECT_TRUE(ExchangeKeywords("Heart;Lung").empty());

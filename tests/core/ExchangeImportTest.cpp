@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,11 +61,12 @@ std::string Shown(const std::vector<ReferenceRecord>& records) {
 
 // Articles, a chapter and a book as the import makes them (Journal the first 40 characters of
 // Source, pages spelled out, keywords a "MH:" list), so that export and import give them back
-// unchanged: non-ASCII names, BibTeX specials, paired and stray braces.
+// unchanged: non-ASCII names, BibTeX specials, paired and stray braces, capitals that the BibTeX
+// export braces.
 std::vector<BibRecord> RoundTripFixture() {
     return {
         {{"Authors", "Smith JM, Jones AB, Brown C"},
-         {"Title", "Cell growth"},
+         {"Title", "Cell growth: SCOP, ASTRAL and the PDB's mRNA in Boston"},
          {"Source", "J Biol Chem"},
          {"Journal", "J Biol Chem"},
          {"Year", "1990"},
@@ -303,6 +305,12 @@ TEST(ExchangeImport, HostileCslJsonIsRefusedClearly) {
         const ExchangeReading reading = ReadCslJson(text);
         EXPECT_TRUE(reading.error.starts_with(error)) << reading.error;
         EXPECT_TRUE(reading.records.empty());
+    }
+    // The message quotes none of the file's bytes: not its invalid UTF-8, not a terminal's escapes.
+    for (const std::string text : {"[{\"title\": \"bad \xFF byte\"}]", "[{\"title\": \x1b]0;owned\x07}]"}) {
+        const std::string error = ReadCslJson(text).error;
+        EXPECT_TRUE(std::ranges::all_of(error, [](char c) { return c >= ' ' && c <= '~'; })) << error;
+        EXPECT_NE(error, "");
     }
     // Values of the wrong kinds give a defined record: numbers as text, the rest left out.
     const ExchangeReading reading =

@@ -86,7 +86,7 @@ if command -v bibtool >/dev/null; then
         [ ! -s "$sandbox/bibtool.err" ] || fail "bibtool on $file: $(cat "$sandbox/bibtool.err")"
         [ "$(grep -c '^@' "$sandbox/parsed")" -eq "$(grep -c '^@' "$file")" ] || fail "bibtool lost entries of $file"
     done
-    grep -qF 'title		= {The \{RNA\} world: 50\% of R\&D\_costs' "$sandbox/parsed" || fail "bibtool read the title otherwise"
+    grep -qF 'title		= {The \{RNA\} world: 50\% of {R\&D\_costs}' "$sandbox/parsed" || fail "bibtool read the title otherwise"
 else
     fail "bibtool is not installed"
 fi
