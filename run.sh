@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it in its own working directory
-# (FOLIANEX_HOME, by default ~/Folianex). Usage: ./run.sh [file.bib]
+# (FOLIANEX_HOME, an absolute path, by default ~/Folianex). Usage: ./run.sh [file.bib]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+start=$(pwd -P)
 cd "$here"
 . scripts/packages.sh
 
@@ -15,27 +16,19 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" || exit 1
 
 build=build/release
 configure_build "$build" -DCMAKE_BUILD_TYPE=Release -DFOLIAN_TESTS=OFF || exit 1
-cmake --build "$build" --target folian folian-seed folian-cli || { echo "The build failed (see above)." >&2; exit 1; }
+cmake --build "$build" --target folian folian-cli || { echo "The build failed (see above)." >&2; exit 1; }
 
 # A file named on the command line is taken from where the user stands, not from the working directory.
 args=()
 for arg in "$@"; do
-    if [ -e "$arg" ] || [[ "$arg" == */* ]]; then
-        args+=("$(realpath -m -- "$arg")")
+    if [[ "$arg" == /* ]]; then
+        args+=("$arg")
     else
-        args+=("$(pwd -P)/$arg")
+        args+=("$start/$arg")
     fi
 done
 
-workdir=${FOLIANEX_HOME:-$HOME/Folianex}
-mkdir -p "$workdir" || { echo "Cannot make the working directory $workdir" >&2; exit 1; }
-"$here/$build/folian-seed" "$workdir" || exit 1
-cd "$workdir" || exit 1
-# A new working directory gets a small PubMed download to try importing and the references made
-# from it, which this first start opens; later starts open what the user names.
-if [ ! -e sample-pubmed.txt ] && [ ! -e samples.bib ]; then
-    cp "$here/resources/samples/pubmed-sample.txt" sample-pubmed.txt &&
-        "$here/$build/folian-cli" import nlm sample-pubmed.txt samples.bib >/dev/null &&
-        [ ${#args[@]} -eq 0 ] && args=("$(pwd -P)/samples.bib")
-fi
-exec "$here/$build/folian" "${args[@]}"
+# folian --home makes the working directory (FOLIANEX_HOME, by default ~/Folianex) and starts there;
+# a new one gets the starter styles, a small PubMed download and the references imported from it,
+# which this first start opens.
+exec "$here/$build/folian" --home "${args[@]}"

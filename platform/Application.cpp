@@ -16,6 +16,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/QtSupport.h"
+#include "store/UserDirectories.h"
 #include "store/Windows1252.h"
 
 static void InitialiseResources() {
@@ -86,14 +87,12 @@ ShowState Application::InitialShowState() const {
 }
 
 std::string Application::RuntimeDirectory() {
-    std::string base;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        base = runtime;
-    } else {
-        base = "/tmp/folianex-" + std::to_string(getuid());
-        if (!MakePrivateDirectory(base)) {
-            return {};
-        }
+    const std::string base = UserDirectoryPath(UserDirectory::Runtime);
+    // The system makes the runtime folder it names; the stand-in without one is ours to make.
+    const std::string standIn = ResolveUserDirectory(
+        UserDirectory::Runtime, [](std::string_view) { return nullptr; }, "", getuid());
+    if (base == standIn && !MakePrivateDirectory(base)) {
+        return {};
     }
     std::string directory = base + "/folianex";
     return MakePrivateDirectory(directory) ? directory : std::string();
@@ -114,9 +113,8 @@ bool Application::TakeFirstInstanceLock() {
     std::string directory = RuntimeDirectory();
     if (directory.empty()) {
         // A folder another user could reach, or a link put in its place: serve no one.
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        const std::string base = runtime && *runtime ? runtime : "/tmp/folianex-" + std::to_string(getuid());
-        return cannot(base + "/folianex is not a folder of this user's alone");
+        return cannot(UserDirectoryPath(UserDirectory::Runtime) +
+                      "/folianex is not a folder of this user's alone");
     }
     std::string path = directory + "/instance.lock";
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

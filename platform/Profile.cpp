@@ -1,5 +1,7 @@
 #include "platform/Profile.h"
 
+#include "store/UserDirectories.h"
+
 #include <sys/stat.h>
 
 #include <cctype>
@@ -88,15 +90,7 @@ std::string FormatProfile(const std::vector<ProfileSection>& sections) {
 }
 
 std::string ProfilePath() {
-    std::string base;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
-        base = config;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::string(home) + "/.config";
-    } else {
-        base = ".";
-    }
-    return base + "/folianex/win.ini";
+    return UserDirectoryPath(UserDirectory::Config) + "/folianex/win.ini";
 }
 
 std::vector<std::pair<std::string, std::string>> GetProfileSection(std::string_view section) {

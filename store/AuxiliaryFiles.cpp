@@ -1,46 +1,18 @@
 #include "store/AuxiliaryFiles.h"
 
 #include "store/FileError.h"
+#include "store/UserDirectories.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 constexpr std::string_view ClipboardFileName = "bib.tmp";
 
-std::string HomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_dir && *found->pw_dir)
-        return found->pw_dir;
-    return "/";
-}
-
-// Relative values are ignored, as the base-directory rules require.
-std::string DataHome() {
-    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] == '/') {
-        std::string path = dataHome;
-        while (!path.empty() && path.back() == '/')
-            path.pop_back();
-        return path;
-    }
-    std::string home = HomeDirectory();
-    if (home.back() != '/')
-        home += '/';
-    return home + ".local/share";
-}
-
 std::string ClipboardDirectory() {
-    return DataHome() + "/folianex";
+    return UserDirectoryPath(UserDirectory::Data) + "/folianex";
 }
 
 void MakeDirectory(const std::string& path) {

@@ -14,6 +14,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Transliteration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserDirectories.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Windows1252.cpp
   ${CMAKE_CURRENT_LIST_DIR}/YearSearch.cpp
 )
