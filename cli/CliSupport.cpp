@@ -3,6 +3,8 @@
 #include "listsearch/RecordWalk.h"
 #include "store/Windows1252.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +60,15 @@ std::vector<ReferenceRecord> ReadAllRecords(ReferenceFile& file) {
     while (walk.Next(record))
         records.push_back(record);
     return records;
+}
+
+nlohmann::ordered_json RecordObject(const ReferenceRecord& record, std::optional<std::int64_t> number) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    if (number)
+        object["number"] = *number;
+    for (const ReferenceField& field : ReferenceFields)
+        object[std::string(field.name)] = Windows1252ToUtf8(FieldText(record, field));
+    return object;
 }
 
 std::string RecordText(std::string_view utf8Argument) {

@@ -4,11 +4,17 @@
 #include "store/ReferenceFile.h"
 #include "store/ReferenceRecord.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The name that stands for standard input or standard output in place of a file.
+inline constexpr std::string_view StandardStream = "-";
 
 // A failure the command line reports in one line on standard error before it exits non-zero.
 class CliError : public std::runtime_error {
@@ -42,6 +48,10 @@ void OpenReferenceFile(ReferenceFile& file, const std::string& path,
 ReferenceRecord ReadNumberedRecord(ReferenceFile& file, std::int64_t number);
 
 std::vector<ReferenceRecord> ReadAllRecords(ReferenceFile& file);
+
+// The record as one JSON object: "number" (from 1) when given, then every field by the name `show`
+// gives it, in UTF-8.
+nlohmann::ordered_json RecordObject(const ReferenceRecord& record, std::optional<std::int64_t> number);
 
 // An argument as the records hold it: UTF-8 to Windows-1252, "?" for what 1252 cannot hold.
 std::string RecordText(std::string_view utf8Argument);

@@ -11,9 +11,10 @@
 // One function per subcommand. Each writes its result to standard output and throws CliError (or
 // the core's FileError) for a failure.
 
-void RunList(const std::string& bibPath);
+// The records as lines, or with json a JSON array of objects: "number" and every field.
+void RunList(const std::string& bibPath, bool json);
 void RunShow(const std::string& bibPath, std::int64_t number, bool json);
-void RunFind(const std::string& bibPath, const std::string& query, const FindSettings& settings);
+void RunFind(const std::string& bibPath, const std::string& query, const FindSettings& settings, bool json);
 
 enum class ExportKind { Ris, Bibtex, CslJson };
 void RunExport(const std::string& bibPath, ExportKind kind, const std::string& outPath);

@@ -21,13 +21,8 @@ void RunDuplicates(const std::string& bibPath, bool json) {
         nlohmann::ordered_json out = nlohmann::ordered_json::array();
         for (const std::vector<std::int32_t>& group : groups) {
             nlohmann::ordered_json members = nlohmann::ordered_json::array();
-            for (const std::int32_t index : group) {
-                nlohmann::ordered_json object = nlohmann::ordered_json::object();
-                object["number"] = index + 1;
-                for (const ReferenceField& field : ReferenceFields)
-                    object[std::string(field.name)] = Windows1252ToUtf8(FieldText(records[index], field));
-                members.push_back(std::move(object));
-            }
+            for (const std::int32_t index : group)
+                members.push_back(RecordObject(records[index], index + 1));
             out.push_back(std::move(members));
         }
         WriteOutput(out.dump(2) + "\n");

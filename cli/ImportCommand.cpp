@@ -1,37 +1,51 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "import/ImportSource.h"
-#include "import/StoreImportHost.h"
+#include "import/UnattendedImportHost.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
 
-// The import's user is the command line: the target is open before the run starts, so no dialog is
-// ever due; messages go to standard error.
-class CliImportHost : public StoreImportHost {
-public:
-    using StoreImportHost::StoreImportHost;
-
-    void ShowWaitCursor() override {}
-    void ShowMessage(std::string_view text, std::string_view) override { message = text; }
-
-    std::string message;
-
-protected:
-    std::optional<std::string> AskTargetFile() override { return std::nullopt; }
-    void TargetCreated(const std::string&) override {}
-    void ShowRecord() override {}
-};
+// All of standard input: the import reads its input twice, and a pipe can be read once.
+std::string ReadStandardInput() {
+    std::string bytes;
+    char buffer[64 * 1024];
+    while (true) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
+        bytes.append(buffer, got);
+        if (got < sizeof buffer) {
+            if (std::ferror(stdin))
+                Fail("standard input", std::strerror(errno));
+            return bytes;
+        }
+    }
+}
 
 } // namespace
 
 void RunImport(ImportFormat format, const std::string& inputPath, const std::string& targetPath) {
-    // The input is opened before the target, and read in blocks during the run.
-    const std::unique_ptr<ImportFileSource> input = ImportFileSource::Open(inputPath);
-    if (!input)
-        Fail(inputPath, FileNotFoundText);
+    // The records go into a file: standard output is no place for them.
+    if (targetPath == StandardStream)
+        throw CliError("the target must be a reference file; \"-\" (standard output) cannot hold one");
+    // The input is opened before the target, and a file is read in blocks during the run.
+    const bool fromStandardInput = inputPath == StandardStream;
+    const std::string inputName = fromStandardInput ? "standard input" : inputPath;
+    std::string standardInput;
+    std::unique_ptr<ImportSource> input;
+    if (fromStandardInput) {
+        standardInput = ReadStandardInput();
+        input = std::make_unique<ImportBytes>(standardInput);
+    } else {
+        input = ImportFileSource::Open(inputPath);
+        if (!input)
+            Fail(inputPath, FileNotFoundText);
+    }
 
     ReferenceStore store;
     struct stat status {};
@@ -43,10 +57,10 @@ void RunImport(ImportFormat format, const std::string& inputPath, const std::str
     }
     store.FileOpen = true;
 
-    CliImportHost host(store);
+    UnattendedImportHost host(store);
     const ImportResult result = ImportFrom(*input, format, host);
     if (result.outcome != ImportOutcome::Completed)
-        Fail(result.outcome == ImportOutcome::Unreadable ? inputPath : targetPath,
+        Fail(result.outcome == ImportOutcome::Unreadable ? inputName : targetPath,
              host.message.empty() ? "the import did not complete" : host.message);
     WriteOutput(ImportStatusText(result) + "\n");
     // Records hold Windows-1252: a script is told once what became "?".

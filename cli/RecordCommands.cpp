@@ -18,17 +18,36 @@ std::string NumberedLine(std::int32_t index, const ReferenceRecord& record) {
     return std::to_string(index + 1) + "\t" + Windows1252ToUtf8(ListLine(record)) + "\n";
 }
 
+// The records list and find print: lines of number, tab and list line, or a JSON array of
+// RecordObject with their numbers.
+class NumberedRecords {
+public:
+    explicit NumberedRecords(bool json) : json(json) {}
+    void Add(std::int32_t index, const ReferenceRecord& record) {
+        if (json)
+            array.push_back(RecordObject(record, index + 1));
+        else
+            lines += NumberedLine(index, record);
+    }
+    void Write() const { WriteOutput(json ? array.dump(2) + "\n" : lines); }
+
+private:
+    bool json;
+    std::string lines;
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+};
+
 } // namespace
 
-void RunList(const std::string& bibPath) {
+void RunList(const std::string& bibPath, bool json) {
     ReferenceFile file;
     OpenReferenceFile(file, bibPath);
     RecordWalk walk(file);
     ReferenceRecord record;
-    std::string out;
+    NumberedRecords out(json);
     for (std::int32_t index = walk.Index(); walk.Next(record); index = walk.Index())
-        out += NumberedLine(index, record);
-    WriteOutput(out);
+        out.Add(index, record);
+    out.Write();
 }
 
 void RunShow(const std::string& bibPath, std::int64_t number, bool json) {
@@ -36,10 +55,7 @@ void RunShow(const std::string& bibPath, std::int64_t number, bool json) {
     OpenReferenceFile(file, bibPath);
     const ReferenceRecord record = ReadNumberedRecord(file, number);
     if (json) {
-        nlohmann::ordered_json object = nlohmann::ordered_json::object();
-        for (const ReferenceField& field : ReferenceFields)
-            object[std::string(field.name)] = Windows1252ToUtf8(FieldText(record, field));
-        WriteOutput(object.dump(2) + "\n");
+        WriteOutput(RecordObject(record, std::nullopt).dump(2) + "\n");
         return;
     }
     std::string out;
@@ -48,29 +64,30 @@ void RunShow(const std::string& bibPath, std::int64_t number, bool json) {
     WriteOutput(out);
 }
 
-void RunFind(const std::string& bibPath, const std::string& query, const FindSettings& settings) {
+void RunFind(const std::string& bibPath, const std::string& query, const FindSettings& settings, bool json) {
     ReferenceFile file;
     OpenReferenceFile(file, bibPath);
     // The hits' lines are made while the walk has their records at hand.
-    std::string out;
-    const FindOutcome outcome = FindReferences(
-        file, FindQueryText(RecordText(query), settings.CaseSensitive), settings,
-        [&out](std::int32_t index, const ReferenceRecord& record) { out += NumberedLine(index, record); });
+    NumberedRecords out(json);
+    const FindOutcome outcome =
+        FindReferences(file, FindQueryText(RecordText(query), settings.CaseSensitive), settings,
+                       [&out](std::int32_t index, const ReferenceRecord& record) { out.Add(index, record); });
     // The window beeps once per reference and lists nothing; a script is better told why.
     if (outcome.beeps > 0)
         throw CliError("the query's parentheses do not pair up, so nothing can match");
     if (outcome.tooComplex)
         throw CliError("the query has more terms than a search can hold, so nothing matched");
-    WriteOutput(out);
+    out.Write();
 }
 
 void RunExport(const std::string& bibPath, ExportKind kind, const std::string& outPath) {
     ReferenceFile file;
     OpenReferenceFile(file, bibPath);
-    if (!outPath.empty())
-        CheckNotInput(outPath, {bibPath});
+    const std::string target = outPath == StandardStream ? std::string() : outPath;
+    if (!target.empty())
+        CheckNotInput(target, {bibPath});
     // Record by record, so that an export of a whole file holds one record and a block of text.
-    OutputSink out(outPath);
+    OutputSink out(target);
     BibtexKeys keys;
     RecordWalk walk(file);
     if (kind == ExportKind::CslJson) {

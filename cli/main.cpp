@@ -13,6 +13,7 @@
 #include <exception>
 #include <map>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,24 @@ void AddStyleOptions(CLI::App& command, StyleOptions& options, std::string& styl
     command.add_option("--intext", options.inTextStyle, "In-text pattern, such as \"Ae,Y\" (8 characters)");
 }
 
+// CLI11 reports what it missed before what it could not place, so that an unknown option or
+// subcommand was reported as "A subcommand is required" or "FILE is required": name it instead.
+std::string UnplacedArgumentError(CLI::App& app) {
+    const std::vector<std::string> left = app.remaining(true);
+    if (left.empty())
+        return {};
+    const std::string& word = left.front();
+    if (word.size() > 1 && word.starts_with('-'))
+        return "unknown option \"" + word + "\"";
+    if (app.get_subcommands().empty()) {
+        std::string names;
+        for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+            names += (names.empty() ? "" : ", ") + command->get_name();
+        return "unknown subcommand \"" + word + "\"; the subcommands are " + names;
+    }
+    return "unexpected argument \"" + word + "\"";
+}
+
 int Report(std::string_view message) {
     std::fprintf(stderr, "%s: %.*s\n", Program.data(), static_cast<int>(message.size()), message.data());
     return 1;
@@ -113,6 +132,8 @@ int main(int argc, char** argv) {
                  std::string(Program)};
     app.require_subcommand(1);
     app.set_help_all_flag("--help-all", "Help for every subcommand");
+    app.set_version_flag("--version", std::string(Program) + " " + FOLIAN_VERSION,
+                         "Print the version and exit");
 
     std::string bib, input, target, query, out, styleName;
     std::int64_t number = 0;
@@ -121,6 +142,7 @@ int main(int argc, char** argv) {
     CLI::App* list =
         app.add_subcommand("list", "One line per record, in file order: its number, a tab, its list line");
     list->add_option("FILE", bib, "Reference file (.bib)")->required();
+    list->add_flag("--json", json, "A JSON array of the records: \"number\" (from 1) and every field");
 
     CLI::App* show = app.add_subcommand("show", "Every field of record N (from 1)");
     show->add_option("FILE", bib, "Reference file (.bib)")->required();
@@ -139,7 +161,7 @@ int main(int argc, char** argv) {
               "nlm (also today's PubMed files), brs, psyclit, generic, formatted, ris, bibtex or csljson"),
           ImportFormats)
         ->required();
-    import->add_option("INPUT", input, "The file to import")->required();
+    import->add_option("INPUT", input, "The file to import; - reads standard input")->required();
     import->add_option("TARGET", target, "Reference file to append to; created if missing")->required();
 
     CiteOptions cite{std::nullopt, std::string(StyleFileName)};
@@ -181,6 +203,7 @@ int main(int argc, char** argv) {
     findCommand->add_option("QUERY", query, "The query")->required();
     findCommand->add_flag("--case", find.CaseSensitive, "Letter case matters");
     findCommand->add_flag("--abstract", find.SearchAbstract, "Search the abstracts too");
+    findCommand->add_flag("--json", json, "A JSON array of the matching records, as list --json gives them");
 
     std::string styleFile(StyleFileName);
     CLI::App* styles = app.add_subcommand("styles", "The styles of a style file: number, a tab, name");
@@ -208,7 +231,9 @@ int main(int argc, char** argv) {
     CLI::Option* csljsonFlag = exportCommand->add_flag("--csljson", csljson, "CSL-JSON");
     risFlag->excludes(bibtexFlag)->excludes(csljsonFlag);
     bibtexFlag->excludes(csljsonFlag);
-    exportCommand->add_option("-o,--output", out, "Write to this file instead of standard output");
+    exportCommand->add_option(
+        "-o,--output", out,
+        "Write to this file (replaced whole) instead of standard output; - is standard output");
     exportCommand->callback([&] {
         if (!ris && !bibtex && !csljson)
             throw CLI::ValidationError("export needs --ris, --bibtex or --csljson");
@@ -219,7 +244,9 @@ int main(int argc, char** argv) {
     CLI::App* projectExport = app.add_subcommand(
         "project-export", "A project's references as Export Project writes them: one citation a line, CR LF");
     projectExport->add_option("PROJECT", input, "Project file (.pro)")->required();
-    projectExport->add_option("OUT", out, "The list to write (created or replaced; the name as given)")
+    projectExport
+        ->add_option("OUT", out,
+                     "The list to write (created or replaced; the name as given); - is standard output")
         ->required();
     projectExport->add_flag("--numbered", numbered, "Number the references: \"1. \", \"2. \", ...");
     projectExport->add_option("--style", projectCite.style,
@@ -232,23 +259,28 @@ int main(int argc, char** argv) {
     CLI::App* print =
         app.add_subcommand("print", "Every reference, as the print commands lay it out, to a PDF file");
     print->add_option("FILE", bib, "Reference file (.bib)")->required();
-    print->add_option("--pdf", out, "The PDF file to write (created or replaced)")->required();
+    print->add_option("--pdf", out, "The PDF file to write (created or replaced); - is standard output")
+        ->required();
     print->add_flag("--abstracts", abstracts, "Include the abstracts");
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
     } catch (const CLI::CallForAllHelp& help) {
         return app.exit(help);
     } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", Program.data(), error.what(), Program.data());
+        const std::string unplaced = UnplacedArgumentError(app);
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", Program.data(),
+                     unplaced.empty() ? error.what() : unplaced.c_str(), Program.data());
         return 2;
     }
 
     try {
         if (list->parsed())
-            RunList(bib);
+            RunList(bib, json);
         else if (show->parsed())
             RunShow(bib, number, json);
         else if (import->parsed())
@@ -262,7 +294,7 @@ int main(int argc, char** argv) {
         else if (intext->parsed())
             RunInText(bib, number, cite, paren ? InTextMode::Parenthesised : InTextMode::YearInParentheses);
         else if (findCommand->parsed())
-            RunFind(bib, query, find);
+            RunFind(bib, query, find, json);
         else if (styles->parsed())
             RunStyles(styleFile, json);
         else if (styleAdd->parsed())

@@ -25,6 +25,7 @@
 #include "platform/Dialog.h"
 #include "platform/Profile.h"
 #include "platform/QtSupport.h"
+#include "printing/PaperSize.h"
 #include "store/FileNames.h"
 #include "store/ReplacementFile.h"
 #include "store/Windows1252.h"
@@ -62,30 +63,54 @@ std::string SettingsSection(const std::string& device, const std::string& port) 
 
 // ---- Settings kept in win.ini ----
 
+// The setup dialog's papers, in its order.
 struct Paper {
-    const char* name;
+    printing::PaperSize size;
     QPageSize::PageSizeId id;
 };
-constexpr Paper Papers[] = {
-    {"Letter", QPageSize::Letter}, {"A4", QPageSize::A4}, {"Legal", QPageSize::Legal}, {"A5", QPageSize::A5}};
+constexpr Paper Papers[] = {{printing::PaperSize::Letter, QPageSize::Letter},
+                            {printing::PaperSize::A4, QPageSize::A4},
+                            {printing::PaperSize::Legal, QPageSize::Legal},
+                            {printing::PaperSize::A5, QPageSize::A5}};
 constexpr int Resolutions[] = {300, 600, 1200};
 
+// A print queue's own default paper: its media as lpoptions lists it (the queue's default, or the
+// user's own for that queue), else the default of its PPD as Qt reads it.
+std::string QueueDefaultMedia(const std::string& queue) {
+    QProcess lpoptions;
+    lpoptions.start(QStringLiteral("lpoptions"), {QStringLiteral("-p"), ToQt(queue)});
+    if (lpoptions.waitForStarted(5000) && lpoptions.waitForFinished(5000) &&
+        lpoptions.exitStatus() == QProcess::NormalExit && lpoptions.exitCode() == 0) {
+        const std::string media = printing::QueueMediaOption(lpoptions.readAllStandardOutput().toStdString());
+        if (!media.empty()) {
+            return media;
+        }
+    }
+    const QPageSize size = QPrinterInfo::printerInfo(ToQt(queue)).defaultPageSize();
+    return size.isValid() ? FromQt(size.key()) : std::string();
+}
+
 struct PageSettings {
-    std::string paper = "Letter";
+    std::string paper;       // the paper printed on
+    std::string systemPaper; // the paper the system gives this printer
+    bool paperSet = false;   // the setup names a paper, which then stays whatever the system says
     bool landscape = false;
     int resolution = 300;
     int fontPoints = 12;
 
     static constexpr int MinimumFont = 4, MaximumFont = 72;
 
-    static PageSettings Read(const std::string& section) {
+    // queue names the print queue of a spooler printer; a file printer has none.
+    static PageSettings Read(const std::string& section, const std::string& queue = {}) {
         PageSettings settings;
-        const std::string paper = GetProfileString(section, "Paper", settings.paper);
-        for (const Paper& known : Papers) {
-            if (SameText(paper, known.name)) {
-                settings.paper = known.name;
-            }
+        printing::PaperSources sources = printing::SystemPaperSources();
+        if (!queue.empty() && systemPrinters) {
+            sources.queueDefault = QueueDefaultMedia(queue);
         }
+        settings.systemPaper = printing::PaperSizeName(printing::ChoosePaperSize(sources));
+        sources.userSetting = GetProfileString(section, "Paper", "");
+        settings.paperSet = printing::PaperSizeNamed(sources.userSetting).has_value();
+        settings.paper = printing::PaperSizeName(printing::ChoosePaperSize(sources));
         settings.landscape = SameText(GetProfileString(section, "Orientation", "Portrait"), "Landscape");
         const int resolution =
             NumberOr(GetProfileString(section, "Resolution", ""), settings.resolution, 1, 9600);
@@ -97,16 +122,19 @@ struct PageSettings {
         return settings;
     }
 
+    // The paper is written only once the user has chosen one other than the system's: until then
+    // the printer follows the system.
     bool Write(const std::string& section) const {
-        return WriteProfileString(section, "Paper", paper) &&
+        return (!paperSet && paper == systemPaper ? true : WriteProfileString(section, "Paper", paper)) &&
                WriteProfileString(section, "Orientation", landscape ? "Landscape" : "Portrait") &&
                WriteProfileString(section, "Resolution", std::to_string(resolution)) &&
                WriteProfileString(section, "FontSize", std::to_string(fontPoints));
     }
 
     QPageSize::PageSizeId PageSizeId() const {
+        const auto size = printing::PaperSizeNamed(paper);
         for (const Paper& known : Papers) {
-            if (paper == known.name) {
+            if (size == known.size) {
                 return known.id;
             }
         }
@@ -229,10 +257,9 @@ class QtPrinterDC : public PrinterDC {
 public:
     // With a file, the job is a PDF file of that name; otherwise it goes to the printer set up.
     QtPrinterDC(const PageSettings& settings, std::string file)
-        : printer(QPrinter::HighResolution), toFile(!file.empty()), output(std::move(file)) {
-        printer.setResolution(settings.resolution);
-        printer.setPageSize(QPageSize(settings.PageSizeId()));
-        printer.setPageOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        : printer(QPrinter::HighResolution), settings(settings), toFile(!file.empty()),
+          output(std::move(file)) {
+        SetPage();
         font = QFont(QStringLiteral("DejaVu Sans Mono"));
         font.setStyleHint(QFont::Monospace);
         font.setPointSize(settings.fontPoints);
@@ -240,15 +267,15 @@ public:
 
     QPrinter printer;
 
-    // Prints to the system's queue of that name, with the page layout the queue gives.
+    // Prints to the system's queue of that name, on the paper of the settings, which already
+    // follow the queue's own default unless the user chose another.
     void SendTo(const std::string& name) {
         queue = name;
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(ToQt(name));
         valid = printer.isValid();
-        const QPageLayout layout = printer.pageLayout();
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageLayout(layout);
+        SetPage();
     }
 
     std::string FailureText() const override { return failure; }
@@ -335,6 +362,12 @@ public:
     }
 
 private:
+    void SetPage() {
+        printer.setResolution(settings.resolution);
+        printer.setPageSize(QPageSize(settings.PageSizeId()));
+        printer.setPageOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+
     bool Begin() {
         if (failed || !painter.begin(&printer)) {
             failed = true;
@@ -350,8 +383,12 @@ private:
     // Hands the finished PDF to the spooler; false, with the spooler's words, when it is refused.
     bool Submit() {
         QProcess lp;
-        lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), ToQt(queue), QStringLiteral("-t"),
-                                        printer.docName(), QStringLiteral("--"), spool->fileName()});
+        // The paper goes with the job too, so that the printer feeds the sheet the pages are laid
+        // out for.
+        lp.start(QStringLiteral("lp"),
+                 {QStringLiteral("-d"), ToQt(queue), QStringLiteral("-t"), printer.docName(),
+                  QStringLiteral("-o"), ToQt("media=" + settings.paper), QStringLiteral("--"),
+                  spool->fileName()});
         if (!lp.waitForStarted()) {
             failure = "The print command lp could not be started.";
             return false;
@@ -370,6 +407,7 @@ private:
         return false;
     }
 
+    PageSettings settings;
     bool toFile;
     SiblingOutput output;
     std::string queue;
@@ -450,7 +488,7 @@ protected:
         SetCaption("Setup: " + device);
         auto& paper = ItemAs<ComboBox>(PaperBox);
         for (const Paper& known : Papers) {
-            paper.AddString(known.name);
+            paper.AddString(std::string(printing::PaperSizeName(known.size)));
         }
         paper.SetCurrentSelection(paper.FindStringExact(settings.paper));
         ItemAs<Button>(settings.landscape ? LandscapeButton : PortraitButton).SetChecked(true);
@@ -521,12 +559,22 @@ private:
 
 // ---- The drivers ----
 
-void PageDeviceMode(Window* owner, DriverLibrary, const std::string& device, const std::string& port) {
+void PageDeviceMode(Window* owner, const std::string& device, const std::string& port,
+                    const std::string& queue) {
     const std::string section = SettingsSection(device, port);
-    PageSettings settings = PageSettings::Read(section);
+    PageSettings settings = PageSettings::Read(section, queue);
     if (PageSetupDialog(owner, device, settings).Execute() == IDOK) {
         settings.Write(section);
     }
+}
+
+void PdfDeviceMode(Window* owner, DriverLibrary, const std::string& device, const std::string& port) {
+    PageDeviceMode(owner, device, port, {});
+}
+
+// A spooler printer's device is the name of its queue.
+void SpoolerDeviceMode(Window* owner, DriverLibrary, const std::string& device, const std::string& port) {
+    PageDeviceMode(owner, device, port, device);
 }
 
 void TextDeviceMode(Window* owner, DriverLibrary, const std::string& device, const std::string& port) {
@@ -562,8 +610,8 @@ CreatedDC CreateSpoolerDC(const std::string& device, std::string_view port, Wind
     if (!systemPrinters || QPrinterInfo::printerInfo(ToQt(device)).isNull()) {
         return {};
     }
-    auto dc =
-        std::make_unique<QtPrinterDC>(PageSettings::Read(SettingsSection(device, std::string(port))), "");
+    auto dc = std::make_unique<QtPrinterDC>(
+        PageSettings::Read(SettingsSection(device, std::string(port)), device), "");
     dc->SendTo(device);
     return {std::move(dc), false};
 }
@@ -576,9 +624,9 @@ struct Driver {
 };
 
 constexpr Driver Drivers[] = {
-    {"PDF", &CreatePdfDC, &PageDeviceMode, false},
+    {"PDF", &CreatePdfDC, &PdfDeviceMode, false},
     {"TEXT", &CreateTextDC, &TextDeviceMode, false},
-    {"SPOOLER", &CreateSpoolerDC, &PageDeviceMode, true},
+    {"SPOOLER", &CreateSpoolerDC, &SpoolerDeviceMode, true},
 };
 constexpr int DriverCount = static_cast<int>(std::size(Drivers));
 

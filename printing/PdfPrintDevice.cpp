@@ -44,15 +44,18 @@ std::string Number(double value) {
 
 PdfPrintDevice::PdfPrintDevice(std::string path, PdfPage page) : path(std::move(path)), page(page) {}
 
+PdfPrintDevice::PdfPrintDevice(std::ostream& stream, std::string streamName, PdfPage page)
+    : path(std::move(streamName)), page(page), stream(&stream) {}
+
 PdfPrintDevice::~PdfPrintDevice() {
     if (!sibling.empty()) {
-        out.close();
+        file.close();
         std::remove(sibling.c_str());
     }
 }
 
 bool PdfPrintDevice::Check() {
-    if (!out && error.empty()) {
+    if ((!out || !*out) && error.empty()) {
         error = path + ": " + (errno != 0 ? std::strerror(errno) : "could not be written");
     }
     return error.empty();
@@ -60,19 +63,24 @@ bool PdfPrintDevice::Check() {
 
 int PdfPrintDevice::StartDoc(std::string_view documentName) {
     title = documentName;
-    try {
-        sibling = CreateSibling(path);
-    } catch (const FileError& failure) {
-        error = path + ": " + std::strerror(failure.ErrorCode());
-        return -1;
-    }
     errno = 0;
-    out.open(sibling, std::ios::binary | std::ios::trunc);
+    if (stream) {
+        out = stream;
+    } else {
+        try {
+            sibling = CreateSibling(path);
+        } catch (const FileError& failure) {
+            error = path + ": " + std::strerror(failure.ErrorCode());
+            return -1;
+        }
+        file.open(sibling, std::ios::binary | std::ios::trunc);
+        out = &file;
+    }
     if (!Check()) {
         return -1;
     }
     // The comment of high bytes tells file tools that the file is binary.
-    out << "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    Put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     offsets.assign(FirstPageObject - 1, 0);
     return Check() ? 1 : -1;
 }
@@ -105,29 +113,37 @@ void PdfPrintDevice::TextOut(int x, int y, std::string_view text) {
                " Td " + PdfString(text) + " Tj ET\n";
 }
 
+void PdfPrintDevice::Put(std::string_view text) {
+    out->write(text.data(), static_cast<std::streamsize>(text.size()));
+    position += text.size();
+}
+
 void PdfPrintDevice::BeginObject(int number) {
     if (static_cast<std::size_t>(number) > offsets.size()) {
         offsets.resize(static_cast<std::size_t>(number), 0);
     }
-    offsets[static_cast<std::size_t>(number) - 1] = static_cast<std::uint64_t>(out.tellp());
-    out << number << " 0 obj\n";
+    offsets[static_cast<std::size_t>(number) - 1] = position;
+    Put(std::to_string(number) + " 0 obj\n");
 }
 
 void PdfPrintDevice::WritePage() {
     const int pageObject = FirstPageObject + 2 * static_cast<int>(pageObjects.size());
     pageObjects.push_back(pageObject);
     BeginObject(pageObject);
-    out << "<< /Type /Page /Parent " << PagesObject << " 0 R /MediaBox [0 0 " << page.widthPoints << " "
-        << page.heightPoints << "] /Resources << /Font << /F1 " << FontObject << " 0 R >> >> /Contents "
-        << pageObject + 1 << " 0 R >>\nendobj\n";
+    Put("<< /Type /Page /Parent " + std::to_string(PagesObject) + " 0 R /MediaBox [0 0 " +
+        std::to_string(page.widthPoints) + " " + std::to_string(page.heightPoints) +
+        "] /Resources << /Font << /F1 " + std::to_string(FontObject) + " 0 R >> >> /Contents " +
+        std::to_string(pageObject + 1) + " 0 R >>\nendobj\n");
     BeginObject(pageObject + 1);
-    out << "<< /Length " << content.size() << " >>\nstream\n" << content << "endstream\nendobj\n";
+    Put("<< /Length " + std::to_string(content.size()) + " >>\nstream\n");
+    Put(content);
+    Put("endstream\nendobj\n");
     content.clear();
     pageOpen = false;
 }
 
 int PdfPrintDevice::NewFrame() {
-    if (!error.empty() || !out.is_open()) {
+    if (!error.empty() || !out) {
         return -1;
     }
     WritePage();
@@ -135,40 +151,48 @@ int PdfPrintDevice::NewFrame() {
 }
 
 int PdfPrintDevice::EndDoc() {
-    if (!error.empty() || !out.is_open()) {
+    if (!error.empty() || !out) {
         return -1;
     }
     if (pageOpen || pageObjects.empty()) {
         WritePage();
     }
     BeginObject(CatalogObject);
-    out << "<< /Type /Catalog /Pages " << PagesObject << " 0 R >>\nendobj\n";
+    Put("<< /Type /Catalog /Pages " + std::to_string(PagesObject) + " 0 R >>\nendobj\n");
     BeginObject(PagesObject);
-    out << "<< /Type /Pages /Kids [";
+    std::string kids;
     for (const int object : pageObjects) {
-        out << " " << object << " 0 R";
+        kids += " " + std::to_string(object) + " 0 R";
     }
-    out << " ] /Count " << pageObjects.size() << " >>\nendobj\n";
+    Put("<< /Type /Pages /Kids [" + kids + " ] /Count " + std::to_string(pageObjects.size()) +
+        " >>\nendobj\n");
     BeginObject(FontObject);
-    out << "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>\nendobj\n";
+    Put("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>\nendobj\n");
     BeginObject(InfoObject);
-    out << "<< /Title " << PdfString(title) << " /Producer (Folianex) >>\nendobj\n";
+    Put("<< /Title " + PdfString(title) + " /Producer (Folianex) >>\nendobj\n");
 
-    const auto xref = static_cast<std::uint64_t>(out.tellp());
-    out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
+    const std::uint64_t xref = position;
+    Put("xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n");
     for (const std::uint64_t offset : offsets) {
         char entry[24];
         std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offset));
-        out << entry;
+        Put(entry);
     }
-    out << "trailer\n<< /Size " << offsets.size() + 1 << " /Root " << CatalogObject << " 0 R /Info "
-        << InfoObject << " 0 R >>\nstartxref\n"
-        << xref << "\n%%EOF\n";
+    Put("trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root " +
+        std::to_string(CatalogObject) + " 0 R /Info " + std::to_string(InfoObject) + " 0 R >>\nstartxref\n" +
+        std::to_string(xref) + "\n%%EOF\n");
     errno = 0;
-    out.close();
+    if (stream) {
+        stream->flush();
+        const bool written = Check();
+        out = nullptr;
+        return written ? 1 : -1;
+    }
+    file.close();
     if (!Check()) {
         return -1;
     }
+    out = nullptr;
     try {
         ReplaceWithSibling(sibling, path);
     } catch (const FileError& failure) {

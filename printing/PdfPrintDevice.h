@@ -4,14 +4,16 @@
 
 #include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace printing {
 
-// The page of the window's "Print to PDF" printer at its default settings: a letter page with
-// margins of 10 points, 300 dots per inch, a 12-point monospaced font.
+// The page of the window's "Print to PDF" printer at its default settings: margins of 10 points,
+// 300 dots per inch, a 12-point monospaced font, on a letter page unless the paper is given (see
+// PaperSize.h for the system's).
 struct PdfPage {
     int widthPoints = 612;
     int heightPoints = 792;
@@ -29,6 +31,9 @@ struct PdfPage {
 class PdfPrintDevice : public PrintDevice {
 public:
     explicit PdfPrintDevice(std::string path, PdfPage page = {});
+    // Writes the document into a stream that is not a file of ours (standard output) as it is
+    // made; failures are named after streamName.
+    PdfPrintDevice(std::ostream& stream, std::string streamName, PdfPage page = {});
     ~PdfPrintDevice() override;
     PdfPrintDevice(const PdfPrintDevice&) = delete;
     PdfPrintDevice& operator=(const PdfPrintDevice&) = delete;
@@ -49,13 +54,17 @@ private:
     int FontAscent() const;
     double ToPoints(int units) const;
     void BeginObject(int number);
+    void Put(std::string_view text);
     void WritePage();
     bool Check();
 
-    std::string path;
+    std::string path;    // the file, or the name of the stream
     std::string sibling; // the document being written, until EndDoc
     PdfPage page;
-    std::ofstream out;
+    std::ofstream file;
+    std::ostream* out = nullptr; // the file or the given stream, once the document has begun
+    std::ostream* stream = nullptr;
+    std::uint64_t position = 0; // bytes written, where a stream cannot tell
     std::string error;
     std::string title;
     std::vector<std::uint64_t> offsets; // of objects 1, 2, ... in the file

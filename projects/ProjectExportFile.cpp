@@ -15,10 +15,15 @@ void ProjectExportFile::Append(std::optional<int> number, std::string_view plain
     std::string entry = number ? std::to_string(*number) + ". " : std::string();
     entry += plainText;
     entry += "\r\n";
-    file->Write(entry);
+    if (file) {
+        file->Write(entry);
+    } else {
+        writer(entry);
+    }
 }
 
 void ProjectExportFile::Close() {
+    writer = nullptr;
     if (file) {
         std::unique_ptr<ReplacementFile> closing = std::move(file);
         closing->Commit();

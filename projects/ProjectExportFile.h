@@ -2,6 +2,7 @@
 
 #include "store/ReplacementFile.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,11 +19,15 @@ public:
 
     // Starts the new file under the name as given; an existing file is replaced at Close.
     void Create(const std::string& path) { file = std::make_unique<ReplacementFile>(path); }
-    bool IsOpen() const noexcept { return file != nullptr; }
+    // Hands each entry to writer as it is made, for a list that goes to no file of ours
+    // (standard output); writer throws for a failure.
+    void WriteTo(std::function<void(std::string_view)> writer) { this->writer = std::move(writer); }
+    bool IsOpen() const noexcept { return file != nullptr || writer != nullptr; }
     void Append(std::optional<int> number, std::string_view plainText);
     // Puts the whole list in the file's place.
     void Close();
 
 private:
     std::unique_ptr<ReplacementFile> file;
+    std::function<void(std::string_view)> writer;
 };

@@ -17,4 +17,4 @@ list(APPEND APP_SOURCES
 # Seeds a new user's working directory with a style file (run.sh calls it). folian_core is defined
 # after this file is included; CMake resolves the name when it generates.
 add_executable(folian-seed ${CMAKE_CURRENT_LIST_DIR}/SeedStyles.cpp)
-target_link_libraries(folian-seed PRIVATE folian_core)
+target_link_libraries(folian-seed PRIVATE folian_core CLI11::CLI11)

@@ -36,6 +36,54 @@ assert record["Title"] == "Café culture and the \u201ccoffee\u201d question.", 
 assert record["Year"] == "2022" and record["Editor"] == ""
 ' <<<"$out" || fail "show --json: $out"
 
+# list and find --json: an array of records, each "number" (from 1) and the fields as show --json
+# names them.
+run show refs.bib 1 --json
+echo "$out" >"$sandbox/show.json"
+run list refs.bib --json
+echo "$out" >"$sandbox/list.json"
+run find refs.bib 'sleep | café' --json
+echo "$out" >"$sandbox/find.json"
+run find refs.bib 'nothing-like-this' --json
+echo "$out" >"$sandbox/none.json"
+python3 -c '
+import json, sys
+show, listed, found, none = (json.load(open(sys.argv[1] + name)) for name in ("/show.json", "/list.json", "/find.json", "/none.json"))
+assert [r["number"] for r in listed] == [1, 2, 3], listed
+assert all(list(r) == ["number"] + list(show) for r in listed), list(listed[0])
+assert {k: v for k, v in listed[0].items() if k != "number"} == show, listed[0]
+assert [r["number"] for r in found] == [2, 3] and found == listed[1:], found
+assert listed[2]["Title"] == "Café culture and the \u201ccoffee\u201d question.", listed[2]["Title"]
+assert none == [], none
+' "$sandbox" || fail "list/find --json: $(cat "$sandbox/list.json" "$sandbox/find.json")"
+: >empty-json.bib
+expect_out "[]" list empty-json.bib --json
+
+# "-" is standard input for import and standard output for export; a file of that name is neither
+# read nor written.
+run list refs.bib
+listed=$out
+expect_out "3 references imported" import nlm - piped.bib <"$data/import/pubmed-three-records.txt"
+expect_out "$listed" list piped.bib
+cat "$data/import/pubmed-three-records.txt" | "$cli" import NLM - fromPipe.bib >/dev/null || fail "import from a pipe"
+cmp -s piped.bib fromPipe.bib || fail "an import from a pipe differs from one from a file"
+expect_failure 1 "(standard output) cannot hold one" import nlm "$data/import/pubmed-three-records.txt" -
+run export refs.bib --ris
+ris=$out
+expect_out "$ris" export refs.bib --ris -o -
+"$cli" export refs.bib --ris -o - >>appended.ris && "$cli" export refs.bib --ris -o - >>appended.ris ||
+    fail "export -o - appended"
+[ "$(grep -c '^ER  - $' appended.ris)" -eq 6 ] || fail "export -o - onto a file opened for appending: $(cat appended.ris)"
+printf 'AU-Stdin S\nTI-From standard input\n.\n' | "$cli" import generic - stdin.bib >/dev/null || fail "import generic -"
+expect_out "1${tab}Stdin S() : From standard input" list stdin.bib
+[ ! -e ./- ] || fail "a file named - was made"
+printf 'not a reference' >./-
+cp ./- dash-kept
+expect_out "$ris" export refs.bib --ris -o -
+expect_out "0 references imported" import generic - dash.bib </dev/null
+cmp -s ./- dash-kept || fail "the file named - was changed"
+rm ./- dash-kept
+
 # Find: ASCII letters fold, accented ones do not; abstracts only with --abstract.
 expect_out "1${tab}Müller J(2019) : Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study." find refs.bib 'müller'
 expect_out "" find refs.bib 'MÜLLER'
@@ -178,8 +226,30 @@ expect_failure 1 "File Not Found" import nlm missing.txt new.bib
 [ ! -e new.bib ] || fail "a failed import created its target"
 expect_failure 1 "parentheses do not pair up" find refs.bib '(heart'
 expect_failure 1 "at most 60 characters" style-add Long --descriptor "$(printf 'A%.0s' {1..61})"
+# A word that is not an option or subcommand is named.
 expect_failure 2 "A subcommand is required"
-expect_failure 2 "The following argument was not expected: --bogus" list refs.bib --bogus
+expect_failure 2 'unknown option "--bogus"' list refs.bib --bogus
+expect_failure 2 'unknown option "--bogus"' --bogus list refs.bib
+expect_failure 2 'unknown option "--bogus"' show refs.bib --bogus
+expect_failure 2 'unknown option "-x"' export refs.bib -x --ris
+expect_failure 2 'unknown subcommand "lsit"; the subcommands are list, show' lsit refs.bib
+expect_failure 2 'unexpected argument "2"' show refs.bib 1 2
+run --version
+[ "$status" -eq 0 ] && [[ "$out" =~ ^folian-cli\ [0-9]+(\.[0-9]+)+$ ]] && [ -z "$err" ] || fail "--version: $status '$out' '$err'"
+# folian-seed's own help, never a directory named --help.
+run_seed() { "$seed" "$@" >"$sandbox/out" 2>"$sandbox/err"; status=$?; out=$(cat "$sandbox/out"); err=$(cat "$sandbox/err"); }
+mkdir seeded && cd seeded || exit 1
+run_seed --help
+[ "$status" -eq 0 ] && [[ "$out" == *"Usage: folian-seed"*DIRECTORY* ]] && [ -z "$(ls -A)" ] || fail "folian-seed --help: $status '$out'"
+run_seed --version
+[ "$status" -eq 0 ] && [[ "$out" =~ ^folian-seed\ [0-9]+(\.[0-9]+)+$ ]] || fail "folian-seed --version: '$out'"
+run_seed --bogus
+[ "$status" -eq 2 ] && [ "$err" = 'folian-seed: unknown option "--bogus" (see folian-seed --help)' ] && [ -z "$(ls -A)" ] ||
+    fail "folian-seed --bogus: $status '$err'"
+mkdir ./-dir
+run_seed -- -dir
+[ "$status" -eq 0 ] && [ -f ./-dir/revirir.st1 ] || fail "folian-seed -- -dir: $status '$err'"
+cd .. || exit 1
 expect_failure 2 "N" show refs.bib one
 expect_failure 2 "FORMAT" import endnote in.txt out.bib
 expect_failure 2 "--paren or --year" intext refs.bib 1

@@ -26,6 +26,7 @@ pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
 # --- project-export ---
 # The DEFAULT style, numbered; the records' Windows-1252 and CR LF, as the window writes them.
 expect_quiet_success project-export paper.pro list.txt --numbered
+cp list.txt list-numbered.txt
 same_file list.txt "1. Müller J, Øster Å, Nguyen VT.Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J (2019);40:101-9
 2. Doe J.Sleep and memory. Journal of Sleep Research (1998);7:1-10
 3. García-López M.Café culture and the “coffee” question. BMJ (2022);376:e068000
@@ -45,6 +46,11 @@ expect_quiet_success project-export paper.pro broken.txt --numbered --style Brok
 [ "$(sed -n '3,4p' broken.txt | tr -d '\r' | iconv -f WINDOWS-1252 -t UTF-8)" = "2. Doe J.
 Sleep and memory." ] || fail "'>' in a project entry: $(cat -A broken.txt)"
 [ "$(wc -l <broken.txt)" -eq 6 ] || fail "'>': $(wc -l <broken.txt) lines, expected 6"
+# "-" is standard output: the same bytes, with no file beside a target and none named "-".
+"$cli" project-export paper.pro - --numbered >stdout.txt || fail "project-export to -"
+cmp -s stdout.txt list-numbered.txt || fail "project-export to -: $(cat -A stdout.txt)"
+"$cli" project-export paper.pro - --numbered | cmp -s - list-numbered.txt || fail "project-export - into a pipe"
+[ ! -e ./- ] || fail "project-export made a file named -"
 # An empty project gives an empty list.
 expect_quiet_success project-export empty.pro empty.txt --numbered
 [ -f empty.txt ] && [ ! -s empty.txt ] || fail "an empty project does not give an empty file"
@@ -76,6 +82,8 @@ cmp -s paper.pro kept.pro || fail "project-export onto its project changed the p
 expect_failure 2 "OUT is required" project-export paper.pro
 
 # --- print --pdf ---
+# The pages below are Letter's; the paper follows the system, as the window's PDF printer does.
+export PAPERSIZE=letter
 # Twenty references of four lines each at 30 lines a page (a 12-point font on a letter page): the
 # eighth reference's number and authors end page 1 and its title begins page 2.
 for i in $(seq 1 20); do
@@ -130,6 +138,32 @@ yyyyy" ] || fail "wrapping: $(page_text wide.pdf 1)"
 : >empty.bib
 expect_quiet_success print empty.bib --pdf empty.pdf
 [ "$(pages empty.pdf)" = 1 ] && [ -z "$(page_text empty.pdf 1)" ] || fail "empty.pdf: $(pages empty.pdf) pages"
+
+# "-" writes the PDF to standard output, byte for byte the file's.
+"$cli" print twenty.bib --pdf - >stdout.pdf || fail "print --pdf -"
+"$cli" print twenty.bib --pdf twenty.pdf || fail "print --pdf twenty.pdf"
+cmp -s stdout.pdf twenty.pdf || fail "print --pdf - differs from the file"
+"$cli" print twenty.bib --pdf - | cat >piped.pdf && cmp -s piped.pdf twenty.pdf || fail "print --pdf - into a pipe"
+[ ! -e ./- ] || fail "print made a file named -"
+# The paper: PAPERSIZE, then the papersize file, then the locale's custom; the page breaks follow it
+# (33 lines on a page of A4, 30 of Letter, 21 of A5).
+printf '# site paper\na5\n' >papersize
+paper_of() { pdfinfo "$1" | sed -n 's/^Page size: *//p'; }
+while IFS='|' read -r papersize conf locale expected pages lines; do
+    if [ -n "$papersize" ]; then given=(PAPERSIZE="$papersize"); else given=(-u PAPERSIZE); fi
+    env "${given[@]}" PAPERCONF="$conf" LC_ALL="$locale" "$cli" print twenty.bib --pdf paper.pdf ||
+        fail "print on $papersize $conf $locale"
+    [ "$(paper_of paper.pdf)" = "$expected" ] && [ "$(pages paper.pdf)" = "$pages" ] &&
+        [ "$(page_text paper.pdf 1 | wc -l)" -eq "$lines" ] ||
+        fail "PAPERSIZE=$papersize PAPERCONF=$conf LC_ALL=$locale: $(paper_of paper.pdf), $(pages paper.pdf) pages, expected $expected, $pages"
+done <<'CASES'
+a4|papersize|en_US.UTF-8|595 x 842 pts (A4)|3|33
+|missing|en_US.UTF-8|612 x 792 pts (letter)|3|30
+|papersize|en_US.UTF-8|420 x 595 pts (A5)|4|21
+|missing|de_DE.UTF-8|595 x 842 pts (A4)|3|33
+|missing|es_MX.UTF-8|612 x 792 pts (letter)|3|30
+|missing|C|595 x 842 pts (A4)|3|33
+CASES
 
 cp twenty.bib kept.bib
 expect_failure 1 "missing.bib: No such file or directory" print missing.bib --pdf out.pdf
