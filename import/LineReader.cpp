@@ -1,8 +1,8 @@
 #include "import/LineReader.h"
 
-#include "store/Transliteration.h"
 #include "store/Utf8Sequence.h"
 #include "store/Windows1252.h"
+#include "store/Windows1252Form.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SSE2__)
+// FOLIAN_PORTABLE_SCAN builds the scan that processors without SSE2 use, so that x86-64 tests it too.
+#if defined(__SSE2__) && !defined(FOLIAN_PORTABLE_SCAN)
+#define FOLIAN_SSE2_SCAN 1
 #include <emmintrin.h>
 #endif
 
@@ -50,7 +52,7 @@ std::size_t AsciiRun(const char* p, std::size_t n) {
 // The length of the run at the start of [p, p + n) of ASCII bytes other than Ctrl-Z.
 std::size_t AsciiRunToCtrlZ(const char* p, std::size_t n) {
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(FOLIAN_SSE2_SCAN)
     const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
     while (i + 32 <= n) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
@@ -75,17 +77,6 @@ std::size_t AsciiRunToCtrlZ(const char* p, std::size_t n) {
     return i;
 }
 
-// Appends the Windows-1252 form of a well-formed sequence of the given length: its byte, else its
-// closest Windows-1252 text, else "?".
-void AppendSequence(std::string& out, const char* p, std::size_t length) {
-    const char32_t codePoint = Utf8CodePoint(p, length);
-    if (const auto byte = Windows1252FromCodePoint(codePoint)) {
-        out += static_cast<char>(*byte);
-    } else {
-        out += Windows1252Substitute(codePoint);
-    }
-}
-
 // Appends the Windows-1252 form of the UTF-8 text [p, p + n) to out until out holds limit
 // characters. A byte that starts no well-formed sequence becomes "?"; that happens only to an input
 // that changed after it was found to be UTF-8.
@@ -102,7 +93,7 @@ void AppendConverted(std::string& out, const char* p, std::size_t n, std::size_t
             out += Windows1252Replacement;
             ++i;
         } else {
-            AppendSequence(out, p + i, length);
+            AppendWindows1252Form(out, Utf8CodePoint(p + i, length));
             i += length;
         }
     }
@@ -181,7 +172,7 @@ Stretch CheckStretch(ImportSource& source, std::uint64_t from, std::uint64_t to,
 // only bytes above a true stop can be flagged falsely, so the lowest flag is true). The caller looks at
 // the byte.
 template <bool WithHigh> const char* FindStop(const char* p, const char* end) {
-#if defined(__SSE2__)
+#if defined(FOLIAN_SSE2_SCAN)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);

@@ -12,9 +12,10 @@
 
 // Reads the lines of an import as DOS text. The text is what the rules read: everything from a Ctrl-Z
 // on is dropped, a leading UTF-8 byte-order mark is skipped, and an input that is valid UTF-8 with
-// multi-byte sequences is turned into Windows-1252 ("?" for what 1252 cannot hold); anything else is
-// taken byte for byte. A line ends at a CR, which may be followed by an LF, or at a bare LF (files
-// written on Linux and today's downloads); the end of the text ends the last line.
+// multi-byte sequences is turned into Windows-1252 (what 1252 cannot hold becomes its closest text,
+// else "?"); anything else is taken byte for byte. A line ends at a CR, which may be followed by an
+// LF, or at a bare LF (files written on Linux and today's downloads); the end of the text ends the
+// last line.
 //
 // The input is read in blocks, never whole. Whether it is to be converted depends on all of it, so
 // the constructor reads it through once to decide (stopping at the first byte that is not UTF-8), a

@@ -1,7 +1,7 @@
 #include "store/Windows1252.h"
 
-#include "store/Transliteration.h"
 #include "store/Utf8Sequence.h"
+#include "store/Windows1252Form.h"
 
 #include <algorithm>
 #include <array>
@@ -79,11 +79,7 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
             utf8.remove_prefix(1);
             continue;
         }
-        if (const auto byte = Windows1252FromCodePoint(codePoint)) {
-            out += static_cast<char>(*byte);
-        } else {
-            out += Windows1252Substitute(codePoint);
-        }
+        AppendWindows1252Form(out, codePoint);
         utf8.remove_prefix(length);
     }
     return out;
