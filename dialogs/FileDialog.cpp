@@ -25,6 +25,14 @@ FileDialog::FileDialog(Window* parent, unsigned callerFlags, std::string initial
     }
 }
 
+void FileDialog::StartBeside(const std::string& file) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+    if (!error && !folder.empty()) {
+        directory = folder.string();
+    }
+}
+
 int FileDialog::Execute() {
     if (status != 0) {
         return status;
@@ -36,6 +44,7 @@ int FileDialog::Execute() {
     request.directory = directory;
     request.fileName = name;
     request.flags = flags;
+    request.defaultSuffix = defaultExtension;
     request.canClose = [this](const std::string& chosen) { return CanClose(chosen); };
     FileDialogResult result = GetDesktop().RunFileDialog(request);
     if (result.code == IDOK) {

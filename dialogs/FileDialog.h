@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/Desktop.h"
 #include "platform/Window.h"
@@ -17,6 +18,11 @@ public:
     // IDOK with the chosen file's full path in Path(), IDCANCEL when the user cancelled, or the
     // negative of the desktop's error code.
     int Execute();
+    // A typed name without an extension gets this one (without its dot) before the dialog looks
+    // for the file, so that the must-exist check finds "paper.pro" for "paper".
+    void SetDefaultExtension(std::string extension) { defaultExtension = std::move(extension); }
+    // The dialog opens in the folder of this file instead of the current directory.
+    void StartBeside(const std::string& file);
 
     const std::string& Path() const { return path; }
     const std::string& Title() const { return title; }
@@ -36,5 +42,6 @@ private:
     std::string directory;
     std::string name;
     std::string path;
+    std::string defaultExtension;
     int status = 0;
 };

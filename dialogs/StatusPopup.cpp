@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Desktop.h"
+
 using namespace platform;
 
 namespace {
@@ -51,6 +53,8 @@ void PopupWindow::Open() {
     // Keys typed while it shows go on to the window in use, not into the pop-up.
     Create({caption, x, y, width, height, false, false, false});
     Show();
+    // Long work follows at once: without this it would run before the pop-up is on the screen.
+    KeepPainting(true);
 }
 
 void PopupWindow::SetupWindow() {
@@ -61,7 +65,10 @@ void PopupWindow::SetupWindow() {
 
 void PopupWindow::SetText(std::string_view newText) {
     text = CutToLimit(newText);
-    Update();
+    // Painted with the next round of painting, a few times a second: a paint per reference would
+    // cost a long print more than the printing.
+    Invalidate();
+    KeepPainting();
 }
 
 void PopupWindow::Release() {

@@ -46,7 +46,8 @@ public:
 void ShowStatusPopup(std::string caption, std::string_view text, double seconds);
 void ShowPlacedPopup(std::string caption, std::string_view text, double seconds, int x, int y, int width,
                      int height);
-// Changes the text of the latest StatusPopup and repaints it at once; nothing without one.
+// Changes the text of the latest StatusPopup, painted with the next round of painting of the
+// long work that calls it (KeepPainting); nothing without one.
 void UpdateStatusPopup(std::string_view text);
 // Stops the latest StatusPopup's timer and releases it.
 void CloseStatusPopup();

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextCursor>
 
@@ -26,7 +27,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 
+#include "platform/ListOrder.h"
 #include "platform/QtSupport.h"
 #include "store/Windows1252.h"
 
@@ -214,18 +217,61 @@ private:
 
 // Lines all as wide as the list's horizontal extent (at least), so that the view, which sizes
 // every line like the first for speed, neither cuts long lines nor hides them from the scroll bar.
+// A growing extent is the widest line's so far: that of a list that scrolls sideways and was given
+// no extent.
 class ExtentDelegate : public QStyledItemDelegate {
 public:
-    ExtentDelegate(int extent, QObject* parent) : QStyledItemDelegate(parent), extent(extent) {}
+    ExtentDelegate(int extent, bool grows, QObject* parent)
+        : QStyledItemDelegate(parent), extent(extent), grows(grows) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setWidth(std::max(size.width(), extent));
         return size;
     }
+    int Extent() const { return extent; }
+    bool Grows() const { return grows; }
+    void SetExtent(int pixels) { extent = pixels; }
 
 private:
     int extent;
+    bool grows;
 };
+
+// What a line needs besides its text: the view's margins on either side.
+int LineMargins(const QListWidget& list) {
+    return 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+}
+
+// Widens a growing extent to the lines [first, end) of the list.
+void WidenToLines(QListWidget& list, int first, int end) {
+    auto* delegate = dynamic_cast<ExtentDelegate*>(list.itemDelegate());
+    if (!delegate || !delegate->Grows()) {
+        return;
+    }
+    const QFontMetrics metrics(list.font());
+    const int margins = LineMargins(list);
+    int widest = delegate->Extent();
+    for (int i = first; i < end; ++i) {
+        widest = std::max(widest, metrics.horizontalAdvance(list.item(i)->text()) + margins);
+    }
+    if (widest != delegate->Extent()) {
+        delegate->SetExtent(widest);
+        list.doItemsLayout();
+    }
+}
+
+void ResetGrowingExtent(QListWidget& list) {
+    if (auto* delegate = dynamic_cast<ExtentDelegate*>(list.itemDelegate()); delegate && delegate->Grows()) {
+        delegate->SetExtent(0);
+    }
+}
+
+QString WidgetItemText(QWidget* widget, int index) {
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        return list->item(index)->text();
+    }
+    return static_cast<QComboBox*>(widget)->itemText(index);
+}
 
 QListWidget* ListWidgetOf(const Control& control) {
     return static_cast<QListWidget*>(WidgetOf(control));
@@ -320,133 +366,36 @@ void FitStaticText(QLabel& label) {
     }
 }
 
+std::unique_ptr<Control> Control::Create(Window& parent, const ControlTemplate& controlTemplate) {
+    switch (controlTemplate.kind) {
+    case ControlKind::Static:
+        return std::make_unique<Static>(parent, controlTemplate);
+    case ControlKind::Edit:
+        return std::make_unique<Edit>(parent, controlTemplate);
+    case ControlKind::Button:
+        return std::make_unique<Button>(parent, controlTemplate);
+    case ControlKind::ComboBox:
+        return std::make_unique<ComboBox>(parent, controlTemplate);
+    case ControlKind::ListBox:
+        return std::make_unique<ListBox>(parent, controlTemplate);
+    case ControlKind::Icon:
+        return std::make_unique<IconControl>(parent, controlTemplate);
+    }
+    std::fprintf(stderr, "folian: control %d has a kind the program does not know\n", controlTemplate.id);
+    std::abort();
+}
+
 Control::Control(Window& parent, const ControlTemplate& controlTemplate)
     : Window(&parent), controlTemplate(controlTemplate) {
     impl->Register();
-    QWidget* parentWidget = parent.impl->ControlParent();
-    const auto& t = this->controlTemplate;
-    QWidget* widget = nullptr;
-    switch (t.kind) {
-    case ControlKind::Static: {
-        auto* label = new QLabel(parentWidget);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        Qt::Alignment horizontal = t.Has("CENTER")  ? Qt::AlignHCenter
-                                   : t.Has("RIGHT") ? Qt::AlignRight
-                                                    : Qt::AlignLeft;
-        label->setAlignment(horizontal | Qt::AlignTop);
-        if (t.Has("SUNKEN")) {
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        }
-        widget = label;
-        break;
-    }
-    case ControlKind::Edit:
-        if (t.Has("MULTILINE")) {
-            auto* edit = new QPlainTextEdit(parentWidget);
-            edit->setTabChangesFocus(true);
-            edit->setLineWrapMode(t.Has("AUTOHSCROLL") ? QPlainTextEdit::NoWrap
-                                                       : QPlainTextEdit::WidgetWidth);
-            edit->setVerticalScrollBarPolicy(t.Has("VSCROLL") ? Qt::ScrollBarAsNeeded
-                                                              : Qt::ScrollBarAlwaysOff);
-            edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            edit->setReadOnly(t.Has("READONLY"));
-            edit->document()->setDocumentMargin(2);
-            if (!t.Has("WANTRETURN")) {
-                edit->installEventFilter(new EnterToWindowFilter(edit));
-            }
-            QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
-                if (!quiet) {
-                    RunGuarded([&] { Notify(EN_CHANGE); });
-                }
-            });
-            widget = edit;
-        } else {
-            auto* edit = new QLineEdit(parentWidget);
-            edit->setReadOnly(t.Has("READONLY"));
-            edit->setFrame(true);
-            if (t.Has("CENTER")) {
-                edit->setAlignment(Qt::AlignHCenter);
-            }
-            QObject::connect(edit, &QLineEdit::textEdited, edit,
-                             [this] { RunGuarded([&] { Notify(EN_CHANGE); }); });
-            widget = edit;
-        }
-        break;
-    case ControlKind::Button: {
-        QAbstractButton* button = nullptr;
-        if (t.Has("OWNERDRAW")) {
-            button = new OwnerDrawButton(static_cast<Button&>(*this), parentWidget);
-        } else if (t.Has("GROUPBOX")) {
-            auto* group = new QGroupBox(WithoutMnemonics(ToQt(t.text)), parentWidget);
-            group->setAttribute(Qt::WA_TransparentForMouseEvents);
-            widget = group;
-            break;
-        } else if (t.Has("CHECKBOX") || t.Has("AUTOCHECKBOX")) {
-            button = new QCheckBox(ToQt(t.text), parentWidget);
-        } else if (t.Has("RADIO") || t.Has("AUTORADIO")) {
-            button = new QRadioButton(ToQt(t.text), parentWidget);
-            button->setAutoExclusive(false); // groups are kept by the program, as GROUP styles say
-            button->installEventFilter(new RadioArrowFilter(static_cast<Button&>(*this), button));
-        } else {
-            auto* push = new QPushButton(ToQt(t.text), parentWidget);
-            push->setAutoDefault(false);
-            push->setDefault(t.Has("DEFPUSH"));
-            button = push;
-        }
-        QObject::connect(button, &QAbstractButton::clicked, button, [this] {
-            RunGuarded([&] {
-                if (Template().Has("AUTORADIO")) {
-                    CheckInGroup(static_cast<Button&>(*this));
-                }
-                Notify(BN_CLICKED);
-            });
-        });
-        widget = button;
-        break;
-    }
-    case ControlKind::ComboBox: {
-        auto* combo = new QComboBox(parentWidget);
-        combo->setEditable(t.Has("DROPDOWN") || t.Has("SIMPLE"));
-        QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
-                         [this](int) { RunGuarded([&] { Notify(CBN_SELCHANGE); }); });
-        widget = combo;
-        break;
-    }
-    case ControlKind::ListBox: {
-        auto* list = new QListWidget(parentWidget);
-        list->setSelectionMode(t.Has("EXTENDEDSEL")   ? QAbstractItemView::ExtendedSelection
-                               : t.Has("MULTIPLESEL") ? QAbstractItemView::MultiSelection
-                                                      : QAbstractItemView::SingleSelection);
-        list->setHorizontalScrollBarPolicy(t.Has("HSCROLL") ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        list->setUniformItemSizes(true);
-        bool notify = t.Has("NOTIFY");
-        QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, notify] {
-            if (notify && !quiet) {
-                RunGuarded([&] { Notify(LBN_SELCHANGE); });
-            }
-        });
-        QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this, notify](QListWidgetItem*) {
-            if (notify) {
-                RunGuarded([&] { Notify(LBN_DBLCLK); });
-            }
-        });
-        auto* filter = new RightClickFilter(static_cast<ListBox&>(*this));
-        filter->setParent(list);
-        list->viewport()->installEventFilter(filter);
-        widget = list;
-        break;
-    }
-    case ControlKind::Icon: {
-        auto* label = new QLabel(parentWidget);
-        Bitmap icon = Bitmap::LoadIcon(t.text);
-        if (!icon.IsNull()) {
-            label->setPixmap(QPixmap::fromImage(ImageOf(icon)));
-        }
-        widget = label;
-        break;
-    }
-    }
+}
+
+QWidget* Control::ParentWidget() const {
+    return Parent()->impl->ControlParent();
+}
+
+void Control::Attach(QWidget* widget) {
+    const ControlTemplate& t = controlTemplate;
     if (t.Has("DISABLED")) {
         widget->setEnabled(false);
     }
@@ -459,6 +408,137 @@ Control::Control(Window& parent, const ControlTemplate& controlTemplate)
     if (t.kind != ControlKind::Icon && !t.Has("GROUPBOX")) {
         SetText(t.text);
     }
+}
+
+Static::Static(Window& parent, const ControlTemplate& controlTemplate) : Control(parent, controlTemplate) {
+    auto* label = new QLabel(ParentWidget());
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    const Qt::Alignment horizontal = controlTemplate.Has("CENTER")  ? Qt::AlignHCenter
+                                     : controlTemplate.Has("RIGHT") ? Qt::AlignRight
+                                                                    : Qt::AlignLeft;
+    label->setAlignment(horizontal | Qt::AlignTop);
+    if (controlTemplate.Has("SUNKEN")) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+    Attach(label);
+}
+
+Edit::Edit(Window& parent, const ControlTemplate& controlTemplate) : Control(parent, controlTemplate) {
+    const ControlTemplate& t = controlTemplate;
+    if (!t.Has("MULTILINE")) {
+        auto* edit = new QLineEdit(ParentWidget());
+        edit->setReadOnly(t.Has("READONLY"));
+        edit->setFrame(true);
+        if (t.Has("CENTER")) {
+            edit->setAlignment(Qt::AlignHCenter);
+        }
+        QObject::connect(edit, &QLineEdit::textEdited, edit,
+                         [this] { RunGuarded([&] { Notify(EN_CHANGE); }); });
+        Attach(edit);
+        return;
+    }
+    auto* edit = new QPlainTextEdit(ParentWidget());
+    edit->setTabChangesFocus(true);
+    edit->setLineWrapMode(t.Has("AUTOHSCROLL") ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    edit->setVerticalScrollBarPolicy(t.Has("VSCROLL") ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setReadOnly(t.Has("READONLY"));
+    edit->document()->setDocumentMargin(2);
+    if (!t.Has("WANTRETURN")) {
+        edit->installEventFilter(new EnterToWindowFilter(edit));
+    }
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
+        if (!quiet) {
+            RunGuarded([&] { Notify(EN_CHANGE); });
+        }
+    });
+    Attach(edit);
+}
+
+Button::Button(Window& parent, const ControlTemplate& controlTemplate) : Control(parent, controlTemplate) {
+    const ControlTemplate& t = controlTemplate;
+    QWidget* const parentWidget = ParentWidget();
+    if (t.Has("GROUPBOX")) {
+        auto* group = new QGroupBox(WithoutMnemonics(ToQt(t.text)), parentWidget);
+        group->setAttribute(Qt::WA_TransparentForMouseEvents);
+        Attach(group);
+        return;
+    }
+    QAbstractButton* button = nullptr;
+    if (t.Has("OWNERDRAW")) {
+        button = new OwnerDrawButton(*this, parentWidget);
+    } else if (t.Has("CHECKBOX") || t.Has("AUTOCHECKBOX")) {
+        button = new QCheckBox(ToQt(t.text), parentWidget);
+    } else if (t.Has("RADIO") || t.Has("AUTORADIO")) {
+        button = new QRadioButton(ToQt(t.text), parentWidget);
+        button->setAutoExclusive(false); // groups are kept by the program, as GROUP styles say
+        button->installEventFilter(new RadioArrowFilter(*this, button));
+    } else {
+        auto* push = new QPushButton(ToQt(t.text), parentWidget);
+        push->setAutoDefault(false);
+        push->setDefault(t.Has("DEFPUSH"));
+        button = push;
+    }
+    QObject::connect(button, &QAbstractButton::clicked, button, [this] {
+        RunGuarded([&] {
+            if (Template().Has("AUTORADIO")) {
+                CheckInGroup(*this);
+            }
+            Notify(BN_CLICKED);
+        });
+    });
+    Attach(button);
+}
+
+ComboBox::ComboBox(Window& parent, const ControlTemplate& controlTemplate)
+    : ListControl(parent, controlTemplate) {
+    auto* combo = new QComboBox(ParentWidget());
+    combo->setEditable(controlTemplate.Has("DROPDOWN") || controlTemplate.Has("SIMPLE"));
+    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
+                     [this](int) { RunGuarded([&] { Notify(CBN_SELCHANGE); }); });
+    Attach(combo);
+}
+
+ListBox::ListBox(Window& parent, const ControlTemplate& controlTemplate)
+    : ListControl(parent, controlTemplate) {
+    const ControlTemplate& t = controlTemplate;
+    auto* list = new QListWidget(ParentWidget());
+    list->setSelectionMode(t.Has("EXTENDEDSEL")   ? QAbstractItemView::ExtendedSelection
+                           : t.Has("MULTIPLESEL") ? QAbstractItemView::MultiSelection
+                                                  : QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(t.Has("HSCROLL") ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    list->setUniformItemSizes(true);
+    if (t.Has("HSCROLL")) {
+        // A line wider than the list scrolls into view whole instead of being cut with "...".
+        list->setTextElideMode(Qt::ElideNone);
+        list->setItemDelegate(new ExtentDelegate(0, true, list));
+    }
+    const bool notify = t.Has("NOTIFY");
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, notify] {
+        if (notify && !quiet) {
+            RunGuarded([&] { Notify(LBN_SELCHANGE); });
+        }
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this, notify](QListWidgetItem*) {
+        if (notify) {
+            RunGuarded([&] { Notify(LBN_DBLCLK); });
+        }
+    });
+    auto* filter = new RightClickFilter(*this);
+    filter->setParent(list);
+    list->viewport()->installEventFilter(filter);
+    Attach(list);
+}
+
+IconControl::IconControl(Window& parent, const ControlTemplate& controlTemplate)
+    : Control(parent, controlTemplate) {
+    auto* label = new QLabel(ParentWidget());
+    const Bitmap icon = Bitmap::LoadIcon(controlTemplate.text);
+    if (!icon.IsNull()) {
+        label->setPixmap(QPixmap::fromImage(ImageOf(icon)));
+    }
+    Attach(label);
 }
 
 Control::~Control() {
@@ -727,14 +807,15 @@ bool ListControl::IsSorted() const {
 }
 
 int ListControl::AddString(std::string_view text) {
-    std::string item(text);
     int index = Count();
     if (IsSorted()) {
-        // Sorted lists keep the window system's order: without regard to case, new equal items last.
+        // Sorted lists keep the desktop's order for names; a new item goes after those it ties with.
+        const ListOrder order;
+        const QString item = ListItemText(text);
         int low = 0, high = Count();
         while (low < high) {
-            int mid = (low + high) / 2;
-            if (CompareWithoutCase(ItemText(mid), item) <= 0) {
+            const int mid = (low + high) / 2;
+            if (order.Compare(WidgetItemText(impl->widget, mid), item) <= 0) {
                 low = mid + 1;
             } else {
                 high = mid;
@@ -742,7 +823,7 @@ int ListControl::AddString(std::string_view text) {
         }
         index = low;
     }
-    return InsertString(index, item);
+    return InsertString(index, text);
 }
 
 int ListControl::InsertString(int index, std::string_view text) {
@@ -753,6 +834,7 @@ int ListControl::InsertString(int index, std::string_view text) {
     }
     if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
         list->insertItem(index, ToQt(text));
+        WidenToLines(*list, index, index + 1);
     } else if (auto* combo = qobject_cast<QComboBox*>(impl->widget)) {
         combo->insertItem(index, ToQt(text), QVariant(0u));
         if (combo->currentIndex() != -1 && count == 0 && !combo->isEditable()) {
@@ -764,19 +846,33 @@ int ListControl::InsertString(int index, std::string_view text) {
 
 void ListControl::SetItems(const std::vector<std::pair<std::string, std::uint32_t>>& items) {
     QuietScope quietScope(quiet);
+    std::vector<QString> texts;
+    texts.reserve(items.size());
+    for (const auto& item : items) {
+        texts.push_back(ListItemText(item.first));
+    }
+    std::vector<std::size_t> order;
+    if (IsSorted()) {
+        order = ListOrder().Sorted(texts);
+    } else {
+        order.resize(items.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+    }
     if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
         list->setUpdatesEnabled(false);
         list->clear();
-        for (const auto& [text, value] : items) {
-            auto* item = new QListWidgetItem(ListItemText(text));
-            item->setData(Qt::UserRole, QVariant(value));
+        ResetGrowingExtent(*list);
+        for (const std::size_t at : order) {
+            auto* item = new QListWidgetItem(std::move(texts[at]));
+            item->setData(Qt::UserRole, QVariant(items[at].second));
             list->addItem(item);
         }
+        WidenToLines(*list, 0, list->count());
         list->setUpdatesEnabled(true);
     } else if (auto* combo = qobject_cast<QComboBox*>(impl->widget)) {
         combo->clear();
-        for (const auto& [text, value] : items) {
-            combo->addItem(ToQt(text), QVariant(value));
+        for (const std::size_t at : order) {
+            combo->addItem(texts[at], QVariant(items[at].second));
         }
         combo->setCurrentIndex(-1);
     }
@@ -799,6 +895,7 @@ void ListControl::ResetContent() {
     QuietScope quietScope(quiet);
     if (auto* list = qobject_cast<QListWidget*>(impl->widget)) {
         list->clear();
+        ResetGrowingExtent(*list);
     } else if (auto* combo = qobject_cast<QComboBox*>(impl->widget)) {
         combo->clear();
     }
@@ -957,7 +1054,7 @@ void ListBox::SetTopIndex(int index) {
 void ListBox::SetHorizontalExtent(int pixels) {
     auto* list = ListWidgetOf(*this);
     QAbstractItemDelegate* old = list->itemDelegate();
-    list->setItemDelegate(new ExtentDelegate(pixels, list));
+    list->setItemDelegate(new ExtentDelegate(pixels, false, list));
     if (old && old->parent() == list) {
         old->deleteLater();
     }
@@ -967,6 +1064,16 @@ void ListBox::SetHorizontalExtent(int pixels) {
 
 int ListBox::HorizontalScrollRange() const {
     return ListWidgetOf(*this)->horizontalScrollBar()->maximum();
+}
+
+bool ListBox::ShowsWholeLine(int index) const {
+    auto* list = ListWidgetOf(*this);
+    if (index < 0 || index >= list->count()) {
+        return false;
+    }
+    QListWidgetItem* item = list->item(index);
+    const int needed = QFontMetrics(list->font()).horizontalAdvance(item->text()) + LineMargins(*list);
+    return list->textElideMode() == Qt::ElideNone && list->visualItemRect(item).width() >= needed;
 }
 
 void ListBox::UserClick(int index, ClickModifier modifier) {

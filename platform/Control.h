@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,13 +10,17 @@
 #include "platform/ResourceScript.h"
 #include "platform/Window.h"
 
+class QWidget;
+
 namespace platform {
 
 // A control of a dialog template. It is a window of its own, so an object of the program can
 // bind to it by id and answer its messages (WM_SETCURSOR, WM_RBUTTONDOWN) in its handler table.
 class Control : public Window {
 public:
-    Control(Window& parent, const ControlTemplate& controlTemplate);
+    // The control of the template's kind, its widget made in the parent's client area. Each kind
+    // makes its own widget in its constructor, so the widget's handlers bind to the whole object.
+    static std::unique_ptr<Control> Create(Window& parent, const ControlTemplate& controlTemplate);
     ~Control() override;
 
     int Id() const { return controlTemplate.id; }
@@ -36,6 +41,10 @@ public:
     void Notify(int notification);
 
 protected:
+    Control(Window& parent, const ControlTemplate& controlTemplate);
+    QWidget* ParentWidget() const;
+    // Takes the widget a kind's constructor made: the template's common styles, then its text.
+    void Attach(QWidget* widget);
     LResult DefaultHandling(const Message& message) override;
     bool quiet = false; // set while the program itself changes the control: no notifications
 
@@ -45,7 +54,7 @@ private:
 
 class Edit : public Control {
 public:
-    using Control::Control;
+    Edit(Window& parent, const ControlTemplate& controlTemplate);
     void SetLimit(int characters);
     void SetReadOnly(bool readOnly);
     void SetSelection(int start, int end); // -1 end: to the end of the text
@@ -66,12 +75,12 @@ protected:
 
 class Static : public Control {
 public:
-    using Control::Control;
+    Static(Window& parent, const ControlTemplate& controlTemplate);
 };
 
 class Button : public Control {
 public:
-    using Control::Control;
+    Button(Window& parent, const ControlTemplate& controlTemplate);
     void SetChecked(bool checked);
     bool IsChecked() const;
     bool IsOwnerDrawn() const { return Template().Has("OWNERDRAW"); }
@@ -86,12 +95,12 @@ public:
 // Shared by list boxes and combo boxes: texts with 32-bit item values.
 class ListControl : public Control {
 public:
-    using Control::Control;
-    int AddString(std::string_view text);               // in sorted order when the control sorts
+    // In a sorted control: in the desktop's order for names (ListOrder), after the items it ties with.
+    int AddString(std::string_view text);
     int InsertString(int index, std::string_view text); // -1: at the end
-    // Replaces the whole content at once, in the order given (already sorted for a sorted list),
-    // with the item values; no notifications. For long lists, where one sorted insertion at a
-    // time would be quadratic.
+    // Replaces the whole content at once with the item values, in the order given or, for a sorted
+    // list, in its order (ties in the order given); no notifications. For long lists, where one
+    // sorted insertion at a time would be quadratic.
     void SetItems(const std::vector<std::pair<std::string, std::uint32_t>>& items);
     bool DeleteString(int index);
     void ResetContent();
@@ -106,11 +115,14 @@ public:
     void UserSelect(int index);
     void UserDoubleClick(int index);
     bool IsSorted() const;
+
+protected:
+    using Control::Control;
 };
 
 class ListBox : public ListControl {
 public:
-    using ListControl::ListControl;
+    ListBox(Window& parent, const ControlTemplate& controlTemplate);
     bool IsMultipleSelection() const;
     void SetSelected(int index, bool selected);
     bool IsSelected(int index) const;
@@ -122,6 +134,8 @@ public:
     // view instead of being cut at the list's edge.
     void SetHorizontalExtent(int pixels);
     int HorizontalScrollRange() const; // 0 when nothing is to the side
+    // Whether the line's whole text has room in its row, scrolled into view (not cut, no "...").
+    bool ShowsWholeLine(int index) const;
     enum class ClickModifier { None, Shift, Control };
     // What the user does: a click on an item with Shift or Ctrl held.
     void UserClick(int index, ClickModifier modifier);
@@ -130,14 +144,14 @@ public:
 
 class ComboBox : public ListControl {
 public:
-    using ListControl::ListControl;
+    ComboBox(Window& parent, const ControlTemplate& controlTemplate);
     // Selects the first item whose text begins with the text, without regard to case.
     int SelectString(std::string_view prefix);
 };
 
 class IconControl : public Control {
 public:
-    using Control::Control;
+    IconControl(Window& parent, const ControlTemplate& controlTemplate);
 };
 
 } // namespace platform

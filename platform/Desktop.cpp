@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -12,8 +13,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
+#include <QTreeView>
+#include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -25,6 +30,8 @@
 namespace platform {
 
 namespace {
+
+bool paintingOnly = false;
 
 QMessageBox::Icon IconOf(unsigned flags) {
     switch (flags & MB_ICONMASK) {
@@ -60,6 +67,23 @@ void FillPopup(QMenu& menu, const std::vector<MenuEntry>& entries) {
         }
         }
     }
+}
+
+// The desktop's font is wider than the file dialog's default columns allow ("30....KiB"): size,
+// type and date take the width of their texts, and the name the rest.
+void FitFileColumns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) {
+        return; // the desktop's own dialog lays itself out
+    }
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    const QFontMetrics metrics(view->font());
+    dialog.resize(std::max(dialog.width(), metrics.averageCharWidth() * 110), std::max(dialog.height(), 420));
 }
 
 // A box is only as wide as its text, and the window manager cuts a longer caption ("So...");
@@ -106,6 +130,7 @@ public:
             add("OK", QMessageBox::AcceptRole, IDOK);
             break;
         }
+        box.setWindowFlags(ModalFrameFlags | Qt::MSWindowsFixedSizeDialogHint);
         WidenForCaption(box);
         box.exec();
         auto found = results.find(box.clickedButton());
@@ -148,6 +173,7 @@ public:
         } else if (!name.isEmpty()) {
             dialog.selectFile(name);
         }
+        dialog.setDefaultSuffix(ToQtPath(request.defaultSuffix));
         if (request.save) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
@@ -157,6 +183,7 @@ public:
             dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                    : QFileDialog::AnyFile);
         }
+        FitFileColumns(dialog);
         while (dialog.exec() == QDialog::Accepted) {
             const QStringList chosen = dialog.selectedFiles();
             if (chosen.isEmpty()) {
@@ -213,10 +240,31 @@ public:
     void SetCursor(CursorShape shape) override {
         if (shape == CursorShape::Wait) {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         } else if (QGuiApplication::overrideCursor()) {
             QGuiApplication::restoreOverrideCursor();
         }
+    }
+
+    void KeepPainting(bool now) override {
+        // Often enough to look alive, seldom enough that painting costs the work little.
+        constexpr long PaintInterval = 40;
+        // A window just shown is mapped by the window manager first: wait for it a little.
+        constexpr auto ExposeWait = std::chrono::milliseconds(250);
+        if (paintingOnly || (!now && Now() - lastPaint < PaintInterval)) {
+            return;
+        }
+        paintingOnly = true;
+        const auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                           QEventLoop::X11ExcludeTimers;
+        const auto deadline = std::chrono::steady_clock::now() + ExposeWait;
+        QCoreApplication::processEvents(flags);
+        while (now && AnyWindowAwaitingExposure() && std::chrono::steady_clock::now() < deadline) {
+            QThread::msleep(2);
+            QCoreApplication::processEvents(flags);
+        }
+        ReleaseHeldMessages();
+        paintingOnly = false;
+        lastPaint = Now();
     }
 
     void ShowHelp(Window* owner, const std::string&, int, long) override { HelpWindow::ShowIndex(owner); }
@@ -236,12 +284,29 @@ public:
     }
 
 private:
+    static bool AnyWindowAwaitingExposure() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            // A window placed off the screen (the start-up's hidden pop-up) is never exposed.
+            const QScreen* screen = widget->screen();
+            if (widget->isVisible() && widget->windowHandle() && !widget->windowHandle()->isExposed() &&
+                !widget->isMinimized() && screen && screen->geometry().intersects(widget->frameGeometry())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::map<std::pair<WindowHandle, int>, QTimer*> timers;
+    long lastPaint = 0;
 };
 
 Desktop* installed = nullptr;
 
 } // namespace
+
+bool PaintingOnly() {
+    return paintingOnly;
+}
 
 Desktop& GetDesktop() {
     // Never destroyed: windows released during the program's exit still stop their timers here.
@@ -261,8 +326,15 @@ void MessageBeep() {
     GetDesktop().Beep();
 }
 
+void KeepPainting(bool now) {
+    GetDesktop().KeepPainting(now);
+}
+
 WaitCursor::WaitCursor() {
     GetDesktop().SetCursor(CursorShape::Wait);
+    // Work that shows the wait cursor may take long: what is due is painted before it starts, and
+    // work that makes a wait cursor as it goes (an import, per record) keeps the windows painting.
+    GetDesktop().KeepPainting(false);
 }
 WaitCursor::~WaitCursor() {
     GetDesktop().SetCursor(CursorShape::Arrow);

@@ -44,6 +44,9 @@ struct FileDialogRequest {
     std::string directory; // initial directory, full path
     std::string fileName;  // initial name or pattern, e.g. "*.bib"
     unsigned flags = 0;
+    // Added, with its dot, to a typed name without an extension before the file is looked for;
+    // empty for none.
+    std::string defaultSuffix;
     // The hook's close test: the dialog's OK goes through only when it agrees.
     std::function<bool(const std::string& path)> canClose;
 };
@@ -75,6 +78,11 @@ public:
 
     virtual void Beep() = 0;
     virtual void SetCursor(CursorShape shape) = 0;
+    // Long work calls this as it goes, so that its pop-up and the windows keep painting: what
+    // is due is painted at most every few tens of milliseconds, or at once when `now`. No
+    // command can start meanwhile: the user's input, timers, other programs' requests and
+    // posted messages wait until the work has returned to the message loop.
+    virtual void KeepPainting(bool now) = 0;
     // Opens the help file at its index (help command 3).
     virtual void ShowHelp(Window* owner, const std::string& helpFile, int command, long data) = 0;
     // Starts this program again with the show state; false when it could not be started.
@@ -90,8 +98,9 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
 // The part of the screen that windows may use (without panels), in pixels.
 Rect WorkArea();
 void MessageBeep();
+void KeepPainting(bool now = false);
 
-// Shows the wait cursor for its lifetime.
+// Shows the wait cursor for its lifetime; made, it lets the windows paint (KeepPainting).
 class WaitCursor {
 public:
     WaitCursor();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -341,8 +342,11 @@ struct DeviceContext::Impl {
         if (pen.style == PenStyle::Null) {
             painter->setPen(Qt::NoPen);
         } else {
+            // Widths are in the window's pixels, which a high-density screen makes two or more of
+            // its own: a hairline would thin the frames and bevels against the pictures.
             QPen qpen(ToQColor(pen.colour));
-            qpen.setWidth(pen.width <= 1 ? 0 : pen.width); // width 0: exactly one pixel
+            qpen.setWidth(std::max(pen.width, 1));
+            qpen.setCosmetic(false);
             painter->setPen(qpen);
         }
     }
@@ -355,6 +359,11 @@ struct DeviceContext::Impl {
 DeviceContext::DeviceContext(void* painter) : impl(std::make_unique<Impl>()) {
     impl->painter = static_cast<QPainter*>(painter);
     impl->painter->setRenderHint(QPainter::Antialiasing, false);
+    // Pictures are drawn in the window's pixels. Whole multiples of a screen's pixels keep them
+    // sharp by repeating each pixel; other scales would repeat some and not others.
+    const QPaintDevice* device = impl->painter->device();
+    const qreal scale = device ? device->devicePixelRatioF() : 1.0;
+    impl->painter->setRenderHint(QPainter::SmoothPixmapTransform, scale != std::floor(scale));
     impl->ApplyPen();
     impl->ApplyBackground();
 }
@@ -406,7 +415,7 @@ void DeviceContext::Rectangle(int left, int top, int right, int bottom) {
     }
     if (impl->pen.style != PenStyle::Null) {
         impl->painter->setBrush(Qt::NoBrush);
-        impl->painter->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+        impl->painter->drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
     }
 }
 
@@ -429,7 +438,8 @@ void DeviceContext::Polyline(const std::vector<Point>& points) {
                 continue;
             }
         }
-        impl->painter->drawLine(from, to);
+        // Through the pixels' centres, so that a line covers its pixels whole at any scale.
+        impl->painter->drawLine(QLineF(QPointF(from) + QPointF(0.5, 0.5), QPointF(to) + QPointF(0.5, 0.5)));
     }
 }
 
@@ -471,8 +481,11 @@ struct Canvas::Impl {
     std::unique_ptr<DeviceContext> dc;
 };
 
-Canvas::Canvas(int width, int height, Colour fill) : impl(std::make_unique<Impl>()) {
-    impl->image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
+Canvas::Canvas(int width, int height, Colour fill, double scale) : impl(std::make_unique<Impl>()) {
+    scale = scale > 0 ? scale : 1.0;
+    impl->image = QImage(std::max(static_cast<int>(std::lround(width * scale)), 1),
+                         std::max(static_cast<int>(std::lround(height * scale)), 1), QImage::Format_ARGB32);
+    impl->image.setDevicePixelRatio(scale);
     impl->image.fill(ToQColor(fill));
     impl->painter = std::make_unique<QPainter>(&impl->image);
     impl->dc = std::make_unique<DeviceContext>(impl->painter.get());
@@ -490,6 +503,7 @@ DeviceContext& Canvas::Dc() {
 Bitmap Canvas::Finish() {
     impl->dc.reset();
     impl->painter.reset();
+    impl->image.setDevicePixelRatio(1.0); // the picture is its pixels
     return FromImage(impl->image);
 }
 

@@ -125,9 +125,11 @@ private:
 };
 
 // A bitmap in memory to draw on, for pictures made by the program and for tests of drawing code.
+// Drawing is in its width x height; scale gives it that many pixels for each, as a high-density
+// screen does, and the finished picture has the pixels.
 class Canvas {
 public:
-    Canvas(int width, int height, Colour fill);
+    Canvas(int width, int height, Colour fill, double scale = 1.0);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;

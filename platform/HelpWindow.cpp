@@ -1,6 +1,7 @@
 #include "platform/HelpWindow.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -52,6 +53,18 @@ public:
     }
 
     void ShowIndex() { browser->setSource(IndexPage); }
+    // The reader scrolls with the keyboard at once, without a click into the text first.
+    void FocusText() { browser->setFocus(Qt::OtherFocusReason); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        // The text does not use Escape: it closes the guide, as it closes the program's dialogs.
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
 
 private:
     QToolButton* Button(const QString& text, const QKeySequence& shortcut) {
@@ -76,6 +89,7 @@ void HelpWindow::ShowIndex(Window*) {
     guide->show();
     guide->raise();
     guide->activateWindow();
+    guide->FocusText();
 }
 
 bool HelpWindow::IsShown() {

@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "platform/Desktop.h"
 #include "platform/QtSupport.h"
@@ -86,6 +88,16 @@ Menu::Menu(Window& owner, const MenuTemplate& menuTemplate) : name(menuTemplate.
     impl->bar = new QMenuBar;
     impl->bar->setNativeMenuBar(false);
     impl->Fill(impl->bar, impl->entries);
+    std::map<int, QList<QKeySequence>> keys;
+    for (const Accelerator& accelerator : Resources().FindAccelerators(name)) {
+        keys[accelerator.id].append(QKeySequence::fromString(QString::fromStdString(accelerator.key)));
+    }
+    for (auto& [command, sequences] : keys) {
+        // Keys of commands without an item have nothing to show them and are left unbound.
+        if (auto found = impl->actions.find(command); found != impl->actions.end()) {
+            found->second->setShortcuts(sequences); // the menu shows the first
+        }
+    }
 }
 
 Menu::~Menu() {
@@ -152,6 +164,14 @@ void Menu::EnableItem(int command, bool enabled) {
 bool Menu::IsItemEnabled(int command) const {
     MenuEntry* entry = impl->Find(impl->entries, command);
     return entry && !entry->grayed;
+}
+
+std::string Menu::KeyText(int command) const {
+    auto found = impl->actions.find(command);
+    if (found == impl->actions.end()) {
+        return {};
+    }
+    return found->second->shortcut().toString(QKeySequence::NativeText).toStdString();
 }
 
 std::vector<MenuEntry> Menu::Popups() const {

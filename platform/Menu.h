@@ -28,6 +28,9 @@ public:
     bool IsChecked(int command) const;
     void EnableItem(int command, bool enabled);
     bool IsItemEnabled(int command) const;
+    // The keys that run the item, as the menu shows them beside it ("Ctrl+S"); empty for none.
+    // They come from the ACCELERATORS table of the menu's name and work while the window is active.
+    std::string KeyText(int command) const;
 
     // The menu as it stands now (texts and check marks included).
     std::vector<MenuEntry> Popups() const;

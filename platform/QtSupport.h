@@ -41,6 +41,18 @@ inline constexpr const char* TemplateGeometryProperty = "folianTemplateGeometry"
 // show the whole text, keeping its alignment.
 void FitStaticText(QLabel& label);
 
+// The title bar of a modal dialog or message box: caption, window menu and close button, no
+// minimise or maximise (the customize hint makes these the only hints the window manager reads).
+inline constexpr Qt::WindowFlags ModalFrameFlags = Qt::Dialog | Qt::CustomizeWindowHint |
+                                                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                   Qt::WindowCloseButtonHint;
+
+// True while long work lets the windows paint (KeepPainting): then posted messages and the
+// close box wait, so that no command starts in the middle of another.
+bool PaintingOnly();
+// Posts again what PaintingOnly held back, in order, for the message loop.
+void ReleaseHeldMessages();
+
 // Every entry from the window system into the program goes through here, so that an error
 // escaping a handler ends the program with a report instead of unwinding through Qt.
 void RunGuarded(const std::function<void()>& action);
@@ -54,15 +66,22 @@ public:
     explicit FrameWidget(Window& window);
     void done(int r) override;
     void reject() override;
+    // The window manager's frame around the client area, as last seen while the window showed: a
+    // hidden window's frame is not known.
+    QMargins FrameMargins() const;
+    // Keeps the frame as it is now, for when the window is hidden.
+    void NoteFrame();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Window& window;
+    QMargins lastFrame;
 };
 
 // The client area: controls live here; it paints the background brush and answers WM_PAINT.
@@ -72,8 +91,17 @@ public:
     Brush background;
     bool backgroundSet = false;
 
+    // Controls that keep their distance to the client's right and bottom edges as it is resized.
+    struct Anchor {
+        QPointer<QWidget> widget;
+        int rightMargin = 0;
+        int bottomMargin = 0;
+    };
+    std::vector<Anchor> anchors;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // A right-button press on the window's own background reaches its handler table.
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -302,7 +302,11 @@ private:
         while (!AtWord("END")) {
             Accelerator accelerator;
             accelerator.id = ExpectNumber("a command number");
+            const int line = current.line;
             accelerator.key = ExpectWord("a key");
+            if (!IsAcceleratorKey(accelerator.key)) {
+                throw ResourceScriptError(line, "unknown key " + accelerator.key);
+            }
             table.push_back(accelerator);
         }
         Advance();
@@ -345,6 +349,37 @@ const DialogTemplate* ResourceScript::FindDialog(std::string_view name) const {
 }
 const MenuTemplate* ResourceScript::FindMenu(std::string_view name) const {
     return FindByName(menus, name);
+}
+
+std::vector<Accelerator> ResourceScript::FindAccelerators(std::string_view name) const {
+    auto found = accelerators.find(UpperCase(name));
+    return found == accelerators.end() ? std::vector<Accelerator>() : found->second;
+}
+
+bool IsAcceleratorKey(std::string_view key) {
+    bool seen[3] = {};
+    for (;;) {
+        const size_t plus = key.find('+');
+        if (plus == std::string_view::npos || plus + 1 == key.size()) {
+            break;
+        }
+        static constexpr std::string_view Modifiers[] = {"Ctrl", "Alt", "Shift"};
+        const auto* modifier = std::find(std::begin(Modifiers), std::end(Modifiers), key.substr(0, plus));
+        if (modifier == std::end(Modifiers) || seen[modifier - std::begin(Modifiers)]) {
+            return false;
+        }
+        seen[modifier - std::begin(Modifiers)] = true;
+        key.remove_prefix(plus + 1);
+    }
+    if (key.size() == 1) {
+        return std::isalnum(static_cast<unsigned char>(key[0])) != 0;
+    }
+    if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' && key[1] >= '1' && key[1] <= '9') {
+        return key.size() == 2 || (key[1] == '1' && key[2] >= '0' && key[2] <= '2');
+    }
+    static constexpr std::string_view Named[] = {"Left",   "Right", "Up",  "Down", "PgUp",
+                                                 "PgDown", "Home",  "End", "Ins",  "Del"};
+    return std::find(std::begin(Named), std::end(Named), key) != std::end(Named);
 }
 
 std::optional<std::string> ResourceScript::FindString(int id) const {

@@ -52,8 +52,12 @@ struct MenuTemplate {
 
 struct Accelerator {
     int id = 0;
-    std::string key;
+    std::string key; // "F3", "Ctrl+S", "Alt+Left": modifiers, then one key
 };
+
+// Whether a text is a key the script may name: any of Ctrl+, Alt+ and Shift+ (each once), then a
+// letter, a digit, F1..F12 or one of Left Right Up Down PgUp PgDown Home End Ins Del.
+bool IsAcceleratorKey(std::string_view key);
 
 struct ResourceScript {
     std::vector<DialogTemplate> dialogs;
@@ -65,6 +69,8 @@ struct ResourceScript {
 
     const DialogTemplate* FindDialog(std::string_view name) const;
     const MenuTemplate* FindMenu(std::string_view name) const;
+    // The keys of a table; none when there is no table of that name.
+    std::vector<Accelerator> FindAccelerators(std::string_view name) const;
     std::optional<std::string> FindString(int id) const;
     std::optional<std::string> FindBitmapFile(std::string_view name) const;
     std::optional<std::string> FindIconFile(std::string_view name) const;

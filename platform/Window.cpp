@@ -14,8 +14,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/Application.h"
 #include "platform/Control.h"
@@ -53,6 +56,10 @@ public:
     bool event(QEvent* event) override {
         if (event->type() == PostedMessageEvent::EventType()) {
             auto* posted = static_cast<PostedMessageEvent*>(event);
+            if (PaintingOnly()) {
+                held.emplace_back(posted->target, posted->message);
+                return true;
+            }
             RunGuarded([&] {
                 if (Window* window = Window::FromHandle(posted->target)) {
                     window->Dispatch(posted->message);
@@ -62,6 +69,15 @@ public:
         }
         return QObject::event(event);
     }
+
+    void ReleaseHeld() {
+        for (const auto& [target, message] : std::exchange(held, {})) {
+            QCoreApplication::postEvent(this, new PostedMessageEvent(target, message));
+        }
+    }
+
+private:
+    std::vector<std::pair<WindowHandle, Message>> held;
 };
 
 PostOffice& ThePostOffice() {
@@ -80,6 +96,10 @@ QFont DialogFont(const DialogTemplate& dialogTemplate) {
 }
 
 } // namespace
+
+void ReleaseHeldMessages() {
+    ThePostOffice().ReleaseHeld();
+}
 
 Window::Impl& ImplOf(const Window& window) {
     return *window.impl;
@@ -121,7 +141,7 @@ void Window::Impl::BuildFrame(const std::string& caption, bool systemMenu, bool 
         flags |= Qt::WindowMinMaxButtonsHint;
     }
     if (modal) {
-        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        flags = ModalFrameFlags;
     }
     frame->setWindowFlags(flags);
     frame->setWindowTitle(TitleFor(ToQt(caption)));
@@ -202,8 +222,38 @@ void FrameWidget::reject() {
     });
 }
 
+QMargins FrameWidget::FrameMargins() const {
+    if (isVisible()) {
+        const QRect frame = frameGeometry();
+        const QRect inside = geometry();
+        const QMargins now(inside.left() - frame.left(), inside.top() - frame.top(),
+                           frame.right() - inside.right(), frame.bottom() - inside.bottom());
+        if (!now.isNull()) {
+            return now;
+        }
+    }
+    return lastFrame;
+}
+
+void FrameWidget::NoteFrame() {
+    if (isVisible()) {
+        const QMargins frame = FrameMargins();
+        if (!frame.isNull()) {
+            lastFrame = frame;
+        }
+    }
+}
+
+void FrameWidget::moveEvent(QMoveEvent* event) {
+    NoteFrame();
+    QDialog::moveEvent(event);
+}
+
 void FrameWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
+    if (PaintingOnly()) {
+        return; // the window is busy with work of its own
+    }
     RunGuarded([&] { window.UserClose(); });
 }
 
@@ -254,6 +304,16 @@ void ClientWidget::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+void ClientWidget::resizeEvent(QResizeEvent*) {
+    for (const Anchor& anchor : anchors) {
+        if (anchor.widget) {
+            const QPoint at = anchor.widget->pos();
+            anchor.widget->resize(std::max(1, width() - at.x() - anchor.rightMargin),
+                                  std::max(1, height() - at.y() - anchor.bottomMargin));
+        }
+    }
+}
+
 void ClientWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (backgroundSet) {
@@ -295,14 +355,27 @@ Window* Window::FromHandle(WindowHandle handle) {
     return found == Registry().end() ? nullptr : found->second;
 }
 
+namespace {
+
+// A second handler for the same key would silently take the first one's place: a programming error.
+template <class Table, class Key, class Handler>
+void AddHandler(const Window& window, Table& table, Key key, Handler handler, const char* kind) {
+    if (!table.emplace(key, std::move(handler)).second) {
+        throw std::logic_error("window \"" + window.Caption() + "\" already has a handler for " + kind + " " +
+                               std::to_string(key));
+    }
+}
+
+} // namespace
+
 void Window::OnMessage(unsigned message, MessageHandler handler) {
-    impl->messageHandlers[message] = std::move(handler);
+    AddHandler(*this, impl->messageHandlers, message, std::move(handler), "message");
 }
 void Window::OnCommand(int command, std::function<void()> handler) {
-    impl->commandHandlers[command] = std::move(handler);
+    AddHandler(*this, impl->commandHandlers, command, std::move(handler), "command");
 }
 void Window::OnControl(int id, std::function<void(int)> handler) {
-    impl->controlHandlers[id] = std::move(handler);
+    AddHandler(*this, impl->controlHandlers, id, std::move(handler), "control");
 }
 
 LResult Window::SendMessage(unsigned message, WParam wParam, LParam lParam) {
@@ -392,27 +465,7 @@ void Window::CreateFromTemplate(const DialogTemplate& dialogTemplate, bool modal
     }
 
     for (const ControlTemplate& controlTemplate : dialogTemplate.controls) {
-        std::unique_ptr<Control> control;
-        switch (controlTemplate.kind) {
-        case ControlKind::Static:
-            control = std::make_unique<Static>(*this, controlTemplate);
-            break;
-        case ControlKind::Edit:
-            control = std::make_unique<Edit>(*this, controlTemplate);
-            break;
-        case ControlKind::Button:
-            control = std::make_unique<Button>(*this, controlTemplate);
-            break;
-        case ControlKind::ComboBox:
-            control = std::make_unique<ComboBox>(*this, controlTemplate);
-            break;
-        case ControlKind::ListBox:
-            control = std::make_unique<ListBox>(*this, controlTemplate);
-            break;
-        case ControlKind::Icon:
-            control = std::make_unique<IconControl>(*this, controlTemplate);
-            break;
-        }
+        std::unique_ptr<Control> control = Control::Create(*this, controlTemplate);
         QWidget* w = control->impl->widget;
         int height = toY(controlTemplate.cy);
         if (controlTemplate.kind == ControlKind::ComboBox) {
@@ -427,8 +480,21 @@ void Window::CreateFromTemplate(const DialogTemplate& dialogTemplate, bool modal
         if (controlTemplate.Has("GROUPBOX")) {
             w->lower();
         }
+        // A list that fills a sizable window grows with it: a longer list shows more lines.
+        constexpr int FillSlack = 4; // dialog units
+        const int rightMargin = dialogTemplate.cx - controlTemplate.x - controlTemplate.cx;
+        const int bottomMargin = dialogTemplate.cy - controlTemplate.y - controlTemplate.cy;
+        if (dialogTemplate.Has("THICKFRAME") && controlTemplate.kind == ControlKind::ListBox &&
+            rightMargin >= 0 && rightMargin <= FillSlack && bottomMargin >= 0 && bottomMargin <= FillSlack) {
+            impl->client->anchors.push_back({w, toX(rightMargin), toY(bottomMargin)});
+        }
         w->setVisible(!controlTemplate.Has("HIDDEN"));
         impl->controls.push_back(std::move(control));
+    }
+    if (!impl->client->anchors.empty()) {
+        // Its list can shrink too, down to a few lines; every other window keeps the room its
+        // controls need.
+        impl->client->setMinimumSize(clientSize / 2);
     }
     impl->ApplyControlColours();
     // The focus starts at the template's first tab stop; the window's own set-up may move it.
@@ -454,6 +520,9 @@ void Window::Show(ShowState state) {
     }
     switch (state) {
     case ShowState::Hidden:
+        if (auto* frame = dynamic_cast<FrameWidget*>(impl->widget.data())) {
+            frame->NoteFrame();
+        }
         impl->widget->hide();
         break;
     case ShowState::Minimised:
@@ -572,10 +641,19 @@ void Window::MoveTo(int x, int y) {
 }
 
 void Window::Move(int x, int y, int width, int height) {
-    if (impl->widget) {
-        impl->widget->move(x, y);
-        impl->widget->resize(width, height);
+    QWidget* w = impl->widget;
+    if (!w) {
+        return;
     }
+    // The rectangle is the frame's, title bar and borders included, as the window system's was.
+    // A hidden window would be placed by its client area (its title bar above the screen), so
+    // the client goes inside the frame it had when it last showed.
+    QMargins frame;
+    if (auto* frameWidget = dynamic_cast<FrameWidget*>(w)) {
+        frame = frameWidget->FrameMargins();
+    }
+    w->setGeometry(x + frame.left(), y + frame.top(), std::max(1, width - frame.left() - frame.right()),
+                   std::max(1, height - frame.top() - frame.bottom()));
 }
 
 void Window::SetTimer(int id, int milliseconds) {

@@ -9,6 +9,7 @@ set(PLATFORM_SOURCES
   platform/Dialog.cpp
   platform/Drawing.cpp
   platform/HelpWindow.cpp
+  platform/ListOrder.cpp
   platform/Menu.cpp
   platform/Printer.cpp
   platform/Profile.cpp
@@ -19,6 +20,9 @@ set(PLATFORM_SOURCES
   platform/Window.cpp
 )
 set(PLATFORM_TESTING_SOURCES
+  platform/testing/Keyboard.cpp
   platform/testing/ScriptedUser.cpp
+  platform/testing/StandIn.cpp
   platform/testing/TestApplication.cpp
+  platform/testing/TestLocale.cpp
 )

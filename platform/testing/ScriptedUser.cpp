@@ -76,6 +76,11 @@ ScriptedUser& ScriptedUser::ChooseFromPopupMenu(int command) {
     return *this;
 }
 
+ScriptedUser& ScriptedUser::WhilePainting(std::function<void()> look) {
+    whilePainting = std::move(look);
+    return *this;
+}
+
 std::vector<std::string> ScriptedUser::Unused() const {
     std::vector<std::string> unused;
     for (const Step& step : script) {
@@ -208,6 +213,14 @@ void ScriptedUser::AdvanceClock(int milliseconds) {
         Application::ProcessMessages();
     }
     now = target;
+}
+
+void ScriptedUser::KeepPainting(bool) {
+    // Every request counts here: the desktop's own rate is the real desktop's business.
+    ++paints;
+    if (whilePainting) {
+        whilePainting();
+    }
 }
 
 void ScriptedUser::Beep() {

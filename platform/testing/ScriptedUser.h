@@ -33,6 +33,9 @@ public:
     ScriptedUser& CancelFileDialog();
     ScriptedUser& FailFileDialog(int extendedErrorCode);
     ScriptedUser& ChooseFromPopupMenu(int command);
+    // Runs whenever the program lets its windows paint in the middle of long work, so that a
+    // test can look at what the user sees then.
+    ScriptedUser& WhilePainting(std::function<void()> look);
 
     // Steps of the script not yet used.
     std::vector<std::string> Unused() const;
@@ -52,6 +55,8 @@ public:
     const std::vector<Shown>& Log() const { return log; }
     std::vector<Shown> MessageBoxes() const;
     int Beeps() const;
+    // How often the program let its windows paint in the middle of long work (not in Log()).
+    int Paints() const { return paints; }
     CursorShape Cursor() const { return cursor; }
 
     // The virtual clock.
@@ -71,6 +76,7 @@ public:
     void StopTimer(WindowHandle window, int id) override;
     void Beep() override;
     void SetCursor(CursorShape shape) override;
+    void KeepPainting(bool now) override;
     void ShowHelp(Window* owner, const std::string& helpFile, int command, long data) override;
     bool StartInstance(bool minimised) override;
 
@@ -96,6 +102,8 @@ private:
     long now = 0;
     long timerOrder = 0;
     CursorShape cursor = CursorShape::Arrow;
+    std::function<void()> whilePainting;
+    int paints = 0;
 };
 
 } // namespace platform::testing

@@ -8,43 +8,14 @@
 set -u
 . "$(dirname "$0")/under_xvfb.sh" "$@"
 folian=$(realpath "$1")
-for tool in xdotool openbox python3; do
-    command -v "$tool" >/dev/null || { echo "$tool missing"; exit 1; }
-done
-pid= wm=
-sandbox=$(mktemp -d)
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$wm" ] && kill "$wm" 2>/dev/null; rm -rf "$sandbox"' EXIT
-mkdir -p "$sandbox"/{home,config,data,runtime,work}
-chmod 700 "$sandbox/runtime"
-export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data XDG_RUNTIME_DIR=$sandbox/runtime
+. "$(dirname "$0")/desktop_session.sh"
 cd "$sandbox/work" || exit 1
 : >revirir.st1 # an empty style file: without one the start-up first says that it creates one
 # Two references, one with "heart" in its title for Find.
-python3 - "$sandbox/refs.bib" <<'EOF'
-import sys
-sizes = [351, 512, 256, 5, 41, 5, 5, 11, 81, 61, 41, 2873, 200]
-def record(authors, title):
-    texts = [authors, title] + [""] * 11
-    return b"".join(t.encode("cp1252").ljust(n, b"\0") for t, n in zip(texts, sizes))
-open(sys.argv[1], "wb").write(record("Smith J", "Heart failure") + record("Brown K", "Kidneys"))
-EOF
+write_two_references "$sandbox/refs.bib"
 
-openbox >/dev/null 2>&1 & wm=$!
-# A window mapped while the window manager starts may stay unmapped: wait until it answers.
-for _ in $(seq 100); do xdotool get_num_desktops >/dev/null 2>&1 && break; sleep 0.1; done
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+start_window_manager
 
-# Windows come and go while xdotool looks at them (it then fails with BadWindow): ask again.
-find_window() { # name pattern [id to skip]
-    local found
-    for _ in $(seq 300); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -n 1)
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
 gone() { # window id
     for _ in $(seq 100); do
         xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
@@ -128,7 +99,7 @@ close_folianview() {
     ! ended_early "Close FolianView"
 }
 close_results() {
-    menu_keys "$main" e Up Up Return || return 1 # Edit > Find...
+    menu_keys "$main" e Up Up Up Up Return || return 1 # Edit > Find..., above Go To and the two steps
     local find results
     find=$(find_window "^Find\.\.\.$") || { fail "no Find dialog"; return 1; }
     xdotool windowactivate --sync "$find" type heart 2>/dev/null

@@ -12,8 +12,9 @@ const Colour Black = Rgb(0, 0, 0);
 const Colour Grey = Rgb(128, 128, 128);
 const Colour Ground = Rgb(10, 200, 10); // none of the pictures' colours
 
-Bitmap Draw(const BitmapButton& button, int width, int height, unsigned action, unsigned state) {
-    Canvas canvas(width, height, Ground);
+Bitmap Draw(const BitmapButton& button, int width, int height, unsigned action, unsigned state,
+            double scale = 1.0) {
+    Canvas canvas(width, height, Ground, scale);
     DrawItemInfo item;
     item.controlId = button.Id();
     item.action = action;
@@ -52,6 +53,35 @@ TEST_F(MainWindowTest, PictureButtonsDrawTheirFrameAndBevel) {
 
     Bitmap focusOnly = Draw(button, 31, 32, ODA_FOCUS, ODS_FOCUS);
     EXPECT_EQ(focusOnly.Pixel(0, 0), Ground) << "a focus change draws nothing";
+}
+
+TEST_F(MainWindowTest, OnADoubleDensityScreenPictureButtonsAreDrawnTwiceAsLargeAndSharp) {
+    MainWindow& window = Start();
+    const BitmapButton& button = *window.FindButton(904);
+    const Bitmap& picture = button.Picture();
+    const int width = 31, height = 27;
+    const Bitmap up = Draw(button, width, height, ODA_DRAWENTIRE, 0, 2.0);
+    ASSERT_EQ(up.Width(), 2 * width);
+    // The frame and the bevel are as thick as the picture's pixels, not hairlines.
+    for (int d : {0, 1}) {
+        EXPECT_EQ(up.Pixel(10, d), Black) << d;
+        EXPECT_EQ(up.Pixel(d, 10), Black) << d;
+        EXPECT_EQ(up.Pixel(2 * width - 1 - d, 10), Black) << d;
+        EXPECT_EQ(up.Pixel(10, 2 + d), White) << d;
+        EXPECT_EQ(up.Pixel(2 * (width - 2) + d, 10), Grey) << d;
+    }
+    // Inside the bevel every pixel of the picture is a block of two by two, unblurred.
+    int blocks = 0;
+    for (int y = 4; y < height - 4 && y - 1 < picture.Height(); ++y) {
+        for (int x = 4; x < width - 4 && x - 1 < picture.Width(); ++x) {
+            const Colour expected = picture.Pixel(x - 1, y - 1);
+            for (int d = 0; d < 4; ++d) {
+                ASSERT_EQ(up.Pixel(2 * x + d % 2, 2 * y + d / 2), expected) << x << "," << y;
+            }
+            ++blocks;
+        }
+    }
+    EXPECT_GT(blocks, 100);
 }
 
 TEST_F(MainWindowTest, ADisabledPictureButtonIsHatched) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "dialogs/FileDialog.h"
 #include "dialogs/ForwardingListBox.h"
 #include "dialogs/PatternDialog.h"
@@ -159,7 +161,7 @@ TEST(RadioButtonTest, AClickClearsTheOtherButtonsOfItsGroupOnly) {
     dialog.Destroy();
 }
 
-TEST(ListControlTest, SortedInsertionGivesTheOrderOfTheCoreSortAndSetItemsKeepsIt) {
+TEST(ListControlTest, SortedInsertionAndSetItemsGiveOneOrder) {
     ScriptedUser user;
     PatternDialog dialog(nullptr, "FOLVIEW");
     dialog.Create();
@@ -168,24 +170,29 @@ TEST(ListControlTest, SortedInsertionGivesTheOrderOfTheCoreSortAndSetItemsKeepsI
     const std::vector<std::string> lines = {
         "smith J(1990) : b", "Smith J(1990) : a", "\xC9tude", "etude", "_x", "[y", "Zeta",
         "smith j(1990) : a", "\xE9tude",          "\xB5m",    "MU"};
-    std::vector<ListItem> items;
+    std::vector<std::pair<std::string, std::uint32_t>> items;
     for (size_t i = 0; i < lines.size(); ++i) {
         list.SetItemData(list.AddString(lines[i]), static_cast<std::uint32_t>(i));
-        items.push_back({lines[i], static_cast<std::uint32_t>(i)});
+        items.emplace_back(lines[i], static_cast<std::uint32_t>(i));
     }
-    SortListItems(items);
     ASSERT_EQ(list.Count(), static_cast<int>(items.size()));
-    std::vector<std::pair<std::string, std::uint32_t>> sorted;
-    for (size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(list.ItemText(static_cast<int>(i)), items[i].text) << i;
-        EXPECT_EQ(list.ItemData(static_cast<int>(i)), items[i].value) << i;
-        sorted.emplace_back(items[i].text, items[i].value);
+    std::vector<std::pair<std::string, std::uint32_t>> inserted;
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(list.ItemText(i), lines[list.ItemData(i)]) << i;
+        inserted.emplace_back(list.ItemText(i), list.ItemData(i));
     }
+    // Equal lines without regard to case stay in the order they came in.
+    const auto at = [&](std::uint32_t value) {
+        return std::find_if(inserted.begin(), inserted.end(),
+                            [&](const auto& item) { return item.second == value; });
+    };
+    EXPECT_LT(at(1), at(7));
+    EXPECT_LT(at(3), at(2));
     list.ResetContent();
-    list.SetItems(sorted);
-    for (size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(list.ItemText(static_cast<int>(i)), items[i].text);
-        EXPECT_EQ(list.ItemData(static_cast<int>(i)), items[i].value);
+    list.SetItems(items);
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(list.ItemText(i), inserted[static_cast<size_t>(i)].first) << i;
+        EXPECT_EQ(list.ItemData(i), inserted[static_cast<size_t>(i)].second) << i;
     }
     dialog.Destroy();
 }

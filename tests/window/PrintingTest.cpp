@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dialogs/StatusPopup.h"
 #include "listsearch/ListViewWindow.h"
 #include "platform/Control.h"
 #include "platform/Profile.h"
@@ -25,6 +27,45 @@
 using namespace platform;
 
 namespace {
+
+// The paper of a PDF's first page as pdfinfo names it ("A4", "letter"), or its size in points
+// ("612 x 1008 pts").
+std::string PaperOf(const std::string& pdf) {
+    std::string output;
+    if (std::FILE* pipe = popen(("pdfinfo '" + pdf + "' 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            output.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    const std::size_t line = output.find("Page size:");
+    if (line == std::string::npos) {
+        return "no page: " + output;
+    }
+    std::string size = output.substr(line + 10, output.find('\n', line) - line - 10);
+    size.erase(0, size.find_first_not_of(' '));
+    const std::size_t open = size.find('('), close = size.find(')');
+    return open != std::string::npos && close > open ? size.substr(open + 1, close - open - 1) : size;
+}
+
+// An environment variable set for one scope, as it was afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name(name) {
+        if (const char* old = getenv(name)) {
+            saved = old;
+        }
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnvironment() { saved ? setenv(name, saved->c_str(), 1) : unsetenv(name); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
 
 // Printing from the main window as a user would, to printers of win.ini that write into the
 // scratch directory: a plain-text printer as the default, PDF printers, one that asks for its
@@ -190,6 +231,25 @@ TEST_F(PrintingTest, ThePrintedRangeFollowsTheButtonsOfTheDialog) {
     }
     EXPECT_EQ(Main().Store().CurrentIndex, 4);
     EXPECT_EQ(user.Cursor(), CursorShape::Arrow);
+}
+
+TEST_F(PrintingTest, ThePopupIsPaintedWithEachTextWhileThePrintRuns) {
+    StartWith("refs.bib", 3);
+    // What the user sees each time the print lets the windows paint: the pop-up, and how much of
+    // the job the printer has had by then.
+    std::vector<std::string> seen;
+    user.WhilePainting([&] {
+        StatusPopup* popup = LatestStatusPopup();
+        if (popup && popup->IsVisible()) {
+            seen.push_back(popup->Caption() + ": " + popup->Text());
+        }
+    });
+    Print([](Dialog& dialog) { dialog.PressButton(IDOK); });
+    user.WhilePainting({});
+    EXPECT_EQ(seen, (std::vector<std::string>{"Print: Printing...", "Print: Print Reference 1",
+                                              "Print: Print Reference 2", "Print: Print Reference 3"}));
+    EXPECT_EQ(LatestStatusPopup(), nullptr) << "the pop-up closes when the print has ended";
+    ExpectScriptUsed();
 }
 
 TEST_F(PrintingTest, AnEmptyFilePrintsNoReferenceAndNoPage) {
@@ -462,9 +522,17 @@ protected:
     std::string spooler = MakeShortFolder();
     pid_t cupsd = -1;
 
+    // One folder for every test of the program: the CUPS library in this process reads
+    // CUPS_SERVER once, so each test's spooler must listen where the first one did.
     static std::string MakeShortFolder() {
-        char pattern[] = "/tmp/folianex-cups-XXXXXX";
-        return ::mkdtemp(pattern) ? pattern : "";
+        static const std::string folder = [] {
+            char pattern[] = "/tmp/folianex-cups-XXXXXX";
+            return ::mkdtemp(pattern) ? std::string(pattern) : std::string();
+        }();
+        if (!folder.empty()) {
+            ::mkdir(folder.c_str(), 0700);
+        }
+        return folder;
     }
 
     void SetUp() override {
@@ -476,7 +544,8 @@ protected:
         const std::string conf = "Listen " + spooler +
                                  "/socket\nLogLevel warn\nWebInterface No\n"
                                  "<Location />\n Order allow,deny\n Allow all\n</Location>\n"
-                                 "<Policy default>\n <Limit All>\n  Order deny,allow\n </Limit>\n</Policy>\n";
+                                 "<Policy default>\n <Limit All>\n  Order deny,allow\n </Limit>\n</Policy>\n"
+                                 "PreserveJobFiles Yes\n";
         WriteBytes(spooler + "/cupsd.conf", conf);
         WriteBytes(spooler + "/root/cupsd.conf", conf);
         WriteBytes(spooler + "/cups-files.conf",
@@ -516,6 +585,17 @@ protected:
         std::filesystem::remove_all(spooler, ignored);
         PrintingTest::TearDown();
     }
+    // The paper of the last job the spooler took, from the document it keeps.
+    std::string PaperOfLastJob() const {
+        std::string last;
+        for (const auto& entry : std::filesystem::directory_iterator(spooler + "/spool")) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("d") && name > std::filesystem::path(last).filename().string()) {
+                last = entry.path().string();
+            }
+        }
+        return last.empty() ? "no job" : PaperOf(last);
+    }
     // The jobs the spooler has taken for a queue.
     static int JobsOf(const std::string& queue) {
         std::string output;
@@ -545,6 +625,110 @@ TEST_F(PrintQueueTest, AQueueThatTakesTheJobGetsItAndOneThatRefusesItIsReported)
           });
     ExpectScriptUsed();
     EXPECT_EQ(JobsOf("Closed"), 0);
+}
+
+// Until its setup names a paper, the PDF printer prints on the system's: PAPERSIZE, then the
+// papersize file, then the locale's custom.
+TEST_F(PrintingTest, ThePdfPrinterTakesThePaperOfTheSystemUntilTheSetupNamesOne) {
+    struct Case {
+        const char* papersize;
+        const char* papersizeFile;
+        const char* locale;
+        const char* paper;
+    } cases[] = {
+        {"a4", "letter\n", "en_US.UTF-8", "A4"},
+        {"legal", nullptr, "de_DE.UTF-8", "612 x 1008 pts"},
+        {nullptr, "# the site's paper\nletter\n", "de_DE.UTF-8", "letter"},
+        {nullptr, "", "en_US.UTF-8", "letter"},
+        {nullptr, "", "es_MX.UTF-8", "letter"},
+        {nullptr, "", "en_GB.UTF-8", "A4"},
+        {nullptr, "", "C.UTF-8", "A4"},
+    };
+    WriteProfile("[windows]\ndevice=Office PDF,PDF,FILE:" + pdf + "\n[devices]\nOffice PDF=PDF,FILE:" + pdf +
+                 "\n");
+    const std::string papersizeFile = directory.File("papersize");
+    StartWith("refs.bib", 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.papersize ? c.papersize : "-") + " " + c.locale);
+        WriteBytes(papersizeFile, c.papersizeFile ? c.papersizeFile : "");
+        ScopedEnvironment papersize("PAPERSIZE", c.papersize);
+        ScopedEnvironment conf("PAPERCONF", papersizeFile.c_str());
+        ScopedEnvironment all("LC_ALL", c.locale);
+        Print([](Dialog& dialog) { dialog.PressButton(IDOK); });
+        ExpectScriptUsed();
+        EXPECT_EQ(PaperOf(pdf), c.paper);
+    }
+
+    // The setup shows the system's paper; Ok without a change leaves the printer following it.
+    ScopedEnvironment papersize("PAPERSIZE", "a4");
+    const auto setup = [this](const char* shown, const char* chosen) {
+        Print(
+            [](Dialog& dialog) {
+                dialog.PressButton(122);
+                dialog.PressButton(IDCANCEL);
+            },
+            [this, shown, chosen] {
+                user.HandleDialog("PRNSETUP", [shown, chosen](Dialog& dialog) {
+                    auto& paper = dialog.ItemAs<ComboBox>(101);
+                    EXPECT_EQ(paper.ItemText(paper.CurrentSelection()), shown);
+                    if (chosen) {
+                        paper.SetCurrentSelection(paper.FindStringExact(chosen));
+                    }
+                    dialog.PressButton(IDOK);
+                });
+            });
+        ExpectScriptUsed();
+    };
+    setup("A4", nullptr);
+    EXPECT_EQ(Profile().find("Paper="), std::string::npos) << Profile();
+    {
+        ScopedEnvironment letter("PAPERSIZE", "letter");
+        setup("Letter", nullptr);
+        Print([](Dialog& dialog) { dialog.PressButton(IDOK); });
+        EXPECT_EQ(PaperOf(pdf), "letter");
+    }
+    // A paper chosen in the setup stays, whatever the system says.
+    setup("A4", "Legal");
+    EXPECT_NE(Profile().find("Paper=Legal"), std::string::npos) << Profile();
+    Print([](Dialog& dialog) { dialog.PressButton(IDOK); });
+    EXPECT_EQ(PaperOf(pdf), "612 x 1008 pts");
+}
+
+// A queue's job is laid out on the queue's own default paper, over the system's, until the
+// setup names another.
+TEST_F(PrintQueueTest, AQueueGetsItsOwnDefaultPaperUntilTheSetupNamesOne) {
+    ScopedEnvironment papersize("PAPERSIZE", "letter");
+    ASSERT_EQ(
+        std::system("lpadmin -p A4Office -E -v file:///dev/null -m raw -o media-default=iso_a4_210x297mm "
+                    "2>/dev/null"),
+        0);
+    StartWith("refs.bib", 3);
+    for (const std::string queue : {"A4Office", "Office"}) {
+        SCOPED_TRACE(queue);
+        WriteProfile("[windows]\ndevice=" + queue + ",SPOOLER," + queue + "\n[devices]\n" + queue +
+                     "=SPOOLER," + queue + "\n");
+        Print([](Dialog& dialog) { dialog.PressButton(IDOK); });
+        ExpectScriptUsed();
+        EXPECT_EQ(JobsOf(queue), 1);
+        EXPECT_EQ(PaperOfLastJob(), queue == "A4Office" ? "A4" : "letter");
+    }
+
+    WriteProfile("[windows]\ndevice=A4Office,SPOOLER,A4Office\n[devices]\nA4Office=SPOOLER,A4Office\n");
+    Print(
+        [](Dialog& dialog) {
+            dialog.PressButton(122);
+            dialog.PressButton(IDOK);
+        },
+        [this] {
+            user.HandleDialog("PRNSETUP", [](Dialog& dialog) {
+                auto& paper = dialog.ItemAs<ComboBox>(101);
+                EXPECT_EQ(paper.ItemText(paper.CurrentSelection()), "A4");
+                paper.SetCurrentSelection(paper.FindStringExact("Legal"));
+                dialog.PressButton(IDOK);
+            });
+        });
+    ExpectScriptUsed();
+    EXPECT_EQ(PaperOfLastJob(), "612 x 1008 pts");
 }
 
 } // namespace

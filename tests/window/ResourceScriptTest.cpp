@@ -65,6 +65,7 @@ TEST(ResourceScriptTest, FaultsNameTheirLine) {
         {"MENU M\n  POPUP \"x\"\n    ITEM \"no id\"\n", 3},
         {"DIALOG A 1 2 3 4\n  CONTROL SLIDER 5 \"\" 1 1 1 1\nEND\n", 2},
         {"STRINGTABLE\n  7 \"bad \\q escape\"\nEND\n", 2},
+        {"ACCELERATORS K\n  5 Ctrl+Alt+PgDown\n  6 Meta+Q\nEND\n", 3},
     };
     for (const Case& c : cases) {
         try {
@@ -73,6 +74,17 @@ TEST(ResourceScriptTest, FaultsNameTheirLine) {
         } catch (const ResourceScriptError& error) {
             EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.what();
         }
+    }
+}
+
+TEST(ResourceScriptTest, AcceleratorKeys) {
+    for (const char* key :
+         {"F3", "F12", "S", "s", "7", "Ctrl+S", "Alt+Left", "Ctrl+Shift+C", "Shift+Ctrl+Del"}) {
+        EXPECT_TRUE(IsAcceleratorKey(key)) << key;
+    }
+    for (const char* key : {"", "F0", "F13", "F1x", "Ctrl+", "+", "Ctrl+Ctrl+S", "Meta+S", "ctrl+S",
+                            "Ctrl+PgDn", "Ctrl+Alt", "Left+Ctrl", "Ctrl+S+T"}) {
+        EXPECT_FALSE(IsAcceleratorKey(key)) << key;
     }
 }
 

@@ -1,0 +1,208 @@
+// Controls made from templates, the handler table's one registration per key, and the lists'
+// order and sideways scrolling.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Control.h"
+#include "platform/Dialog.h"
+#include "platform/Menu.h"
+#include "platform/testing/ScriptedUser.h"
+#include "platform/testing/TestLocale.h"
+#include "store/Windows1252.h"
+
+using namespace platform;
+using platform::testing::ScriptedUser;
+using platform::testing::TestLocale;
+
+namespace {
+
+bool IsOfItsKind(Control& control) {
+    switch (control.Kind()) {
+    case ControlKind::Static:
+        return dynamic_cast<Static*>(&control) != nullptr;
+    case ControlKind::Edit:
+        return dynamic_cast<Edit*>(&control) != nullptr;
+    case ControlKind::Button:
+        return dynamic_cast<Button*>(&control) != nullptr;
+    case ControlKind::ComboBox:
+        return dynamic_cast<ComboBox*>(&control) != nullptr;
+    case ControlKind::ListBox:
+        return dynamic_cast<ListBox*>(&control) != nullptr;
+    case ControlKind::Icon:
+        return dynamic_cast<IconControl*>(&control) != nullptr;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ControlKindsTest, EveryControlOfATemplateIsOfItsKindAndAnswersAsItsKind) {
+    ScriptedUser user;
+    for (const char* name : {"FOLIAN", "FOLVIEW", "PROJECT", "PISELECT"}) {
+        Dialog dialog(nullptr, name);
+        dialog.Create();
+        for (Control* control : dialog.Controls()) {
+            EXPECT_TRUE(IsOfItsKind(*control)) << name << " control " << control->Id();
+        }
+        dialog.Destroy();
+    }
+    // The widgets' handlers are bound to the whole control: a list notifies, a button clicks.
+    Dialog dialog(nullptr, "PISELECT");
+    int clicks = 0;
+    dialog.OnControl(IDCANCEL, [&](int notification) { clicks += notification == BN_CLICKED; });
+    dialog.Create();
+    dialog.ItemAs<Button>(IDCANCEL).Click();
+    EXPECT_EQ(clicks, 1);
+    auto& combo = dialog.ItemAs<ComboBox>(101);
+    combo.AddString("Printer");
+    EXPECT_EQ(combo.Count(), 1);
+    dialog.Destroy();
+}
+
+TEST(HandlerTableTest, ASecondHandlerForTheSameKeyIsAnErrorAndTheFirstStays) {
+    ScriptedUser user;
+    Dialog dialog(nullptr, "FOLVIEW");
+    int first = 0;
+    dialog.OnCommand(109, [&] { ++first; });
+    dialog.OnControl(202, [](int) {});
+    dialog.OnMessage(WM_USER + 7, [](const Message&) { return LResult(1); });
+    const auto message = [](const auto& register_) {
+        try {
+            register_();
+        } catch (const std::logic_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(message([&] { dialog.OnCommand(109, [] {}); }),
+              "window \"\" already has a handler for command 109");
+    EXPECT_EQ(message([&] { dialog.OnControl(202, [](int) {}); }),
+              "window \"\" already has a handler for control 202");
+    EXPECT_EQ(message([&] { dialog.OnMessage(WM_USER + 7, [](const Message&) { return LResult(2); }); }),
+              "window \"\" already has a handler for message 1031");
+    dialog.Create();
+    dialog.GetMenu()->Choose(109);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(dialog.SendMessage(WM_USER + 7), 1);
+    dialog.Destroy();
+}
+
+// Sorted lists: names in the desktop's order, whether the locale collates or is C.
+TEST(SortedListTest, AccentedLettersSortBesideTheirBaseLettersInEveryLocale) {
+    ScriptedUser user;
+    const auto names = [](std::vector<std::string> utf8) {
+        for (std::string& name : utf8) {
+            name = Utf8ToWindows1252(name);
+        }
+        return utf8;
+    };
+    const std::vector<std::string> given =
+        names({"Zeta", "Åberg", "Abel", "Ölund", "Oberg", "Žák", "Zach", "Ó'Brien", "smith j", "Smith J"});
+    const std::vector<std::string> sorted =
+        names({"Abel", "Åberg", "Ó'Brien", "Oberg", "Ölund", "smith j", "Smith J", "Zach", "Žák", "Zeta"});
+    for (const char* locale : {"C", "de_DE", "en_US"}) {
+        TestLocale use(locale);
+        Dialog dialog(nullptr, "FOLVIEW");
+        dialog.Create();
+        auto& list = dialog.ItemAs<ListBox>(202);
+        std::vector<std::pair<std::string, std::uint32_t>> items;
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            list.SetItemData(list.AddString(given[i]), static_cast<std::uint32_t>(i));
+            items.emplace_back(given[i], static_cast<std::uint32_t>(i));
+        }
+        const auto check = [&](const char* how) {
+            ASSERT_EQ(list.Count(), static_cast<int>(sorted.size()));
+            for (std::size_t i = 0; i < sorted.size(); ++i) {
+                const int at = static_cast<int>(i);
+                EXPECT_EQ(list.ItemText(at), sorted[i]) << locale << ", " << how << ", line " << i;
+                EXPECT_EQ(given[list.ItemData(at)], list.ItemText(at)) << locale << ", " << how;
+            }
+        };
+        check("one at a time");
+        list.SetItems(items);
+        check("all at once");
+        dialog.Destroy();
+    }
+}
+
+TEST(SidewaysListTest, TheProjectListScrollsToALongLineInsteadOfCuttingIt) {
+    ScriptedUser user;
+    Dialog dialog(nullptr, "PROJECT");
+    dialog.Create();
+    dialog.Show();
+    auto& list = dialog.ItemAs<ListBox>(101);
+    list.SetItems({{"Short(1990) : A", 0}});
+    EXPECT_EQ(list.HorizontalScrollRange(), 0);
+    EXPECT_TRUE(list.ShowsWholeLine(0));
+
+    const std::string longLine = "Kowalski(2019) : " + std::string(40, 'W') + " of the heart in older adults";
+    list.ResetContent();
+    list.SetItems({{"Short(1990) : A", 0}, {longLine, 1}});
+    EXPECT_GT(list.HorizontalScrollRange(), 0);
+    EXPECT_TRUE(list.ShowsWholeLine(1));
+    EXPECT_EQ(list.ItemText(1), longLine);
+
+    // One line added later widens it too; emptied, nothing is to the side.
+    list.ResetContent();
+    list.InsertString(-1, "Short(1990) : A");
+    list.InsertString(-1, longLine + longLine);
+    EXPECT_TRUE(list.ShowsWholeLine(1));
+    list.ResetContent();
+    list.InsertString(-1, "Short(1990) : A");
+    EXPECT_EQ(list.HorizontalScrollRange(), 0);
+    dialog.Destroy();
+}
+
+TEST(SortedListTest, ALongListIsSortedWholeAndEqualLinesKeepTheirOrder) {
+    ScriptedUser user;
+    // Long enough to be sorted in parts side by side and merged: names in their known order, each
+    // with numbers of one width, given in a fixed shuffle.
+    const std::vector<std::string> names = {"Abel", "Åberg", "Oberg", "Ölund", "Zach", "Žák"};
+    constexpr std::size_t PerName = 3000;
+    const std::size_t count = names.size() * PerName;
+    const auto line = [&](std::size_t n) {
+        char number[8];
+        std::snprintf(number, sizeof number, " %05zu", n % PerName);
+        return Utf8ToWindows1252(names[n / PerName]) + number;
+    };
+    std::vector<std::pair<std::string, std::uint32_t>> items;
+    for (std::size_t i = 0; i < count; ++i) {
+        items.emplace_back(line((i * 7919) % count), static_cast<std::uint32_t>(i)); // 7919 is prime to count
+    }
+    // The same line first and last: the one given first stays first.
+    items.back().first = items.front().first;
+    std::vector<std::pair<std::string, std::uint32_t>> wanted = items;
+    std::stable_sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) {
+        const auto place = [&](const std::string& text) {
+            const std::string name = text.substr(0, text.size() - 6);
+            std::size_t rank = 0;
+            while (Utf8ToWindows1252(names[rank]) != name) {
+                ++rank;
+            }
+            return std::make_pair(rank, text.substr(text.size() - 5));
+        };
+        return place(a.first) < place(b.first);
+    });
+    for (const char* locale : {"C", "en_US"}) {
+        TestLocale use(locale);
+        Dialog dialog(nullptr, "FOLVIEW");
+        dialog.Create();
+        auto& list = dialog.ItemAs<ListBox>(202);
+        list.SetItems(items);
+        ASSERT_EQ(list.Count(), static_cast<int>(count));
+        int misplaced = 0;
+        for (int i = 0; i < list.Count(); ++i) {
+            const auto& want = wanted[static_cast<std::size_t>(i)];
+            misplaced += list.ItemText(i) != want.first || list.ItemData(i) != want.second;
+        }
+        EXPECT_EQ(misplaced, 0) << locale;
+        dialog.Destroy();
+    }
+}
