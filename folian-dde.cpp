@@ -36,12 +36,19 @@ int Fail(int code, const std::string& text) {
 }
 
 void PrintUsage(FILE* to) {
-    std::fprintf(to, "usage: folian-dde poke [--rtf] [--timeout MILLISECONDS] TEXT\n"
+    std::fprintf(to, "Usage: folian-dde poke [--rtf] [--timeout MILLISECONDS] TEXT\n"
+                     "       folian-dde --help | --version\n"
                      "  TEXT is one reference in the interchange text, for example\n"
                      "  '$a.Smith J, Doe K/t.Title of the paper/j.J Physiol/y.1990/v.45/i.3/p.123-9/'\n"
+                     "  --rtf prints the citation's RTF instead of its plain text\n"
                      "  --timeout bounds the whole conversation (default 5000)\n"
                      "exit status: 0 citation printed, 2 usage, 3 no instance serves,\n"
                      "             4 poke not acknowledged, 5 no citation came back in time\n");
+}
+
+// A command line that cannot be run: what is wrong with it, in one line.
+int UsageError(const std::string& text) {
+    return Fail(Usage, text + " (see folian-dde --help)");
 }
 
 // The time left of the whole conversation.
@@ -81,6 +88,10 @@ std::string RefusalText(std::uint16_t status, const std::string& poked) {
                " records): nothing was stored";
     case PokeStatus::ReadOnly:
         return "the reference file open in Folianex is read-only: nothing was stored";
+    case PokeStatus::InUse:
+        return "no reference file is open in Folianex and tempfile.bib is a file it holds open under "
+               "another name (the project, the style file, the export file or the record clipboard): "
+               "nothing was stored";
     case PokeStatus::NotStored:
         return "Folianex could not write the reference and is ending with an error message: nothing was "
                "stored";
@@ -100,36 +111,47 @@ int main(int argc, char** argv) {
     bool rtf = false;
     int timeoutMs = 5000;
     std::optional<std::string> text;
-    if (argc < 2 || std::string_view(argv[1]) != "poke") {
-        if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
             PrintUsage(stdout);
             return 0;
         }
+        if (argument == "--version") {
+            std::printf("folian-dde %s\n", FOLIAN_VERSION);
+            return 0;
+        }
+    }
+    if (argc < 2) {
         PrintUsage(stderr);
         return Usage;
+    }
+    if (std::string_view(argv[1]) != "poke") {
+        return UsageError(std::string(argv[1]).starts_with('-')
+                              ? "unknown option \"" + std::string(argv[1]) + "\""
+                              : "unknown command \"" + std::string(argv[1]) + "\"; the command is poke");
     }
     for (int i = 2; i < argc; ++i) {
         std::string_view argument = argv[i];
         if (argument == "--rtf") {
             rtf = true;
-        } else if (argument == "--timeout" && i + 1 < argc) {
+        } else if (argument == "--timeout") {
             char* end = nullptr;
-            long value = std::strtol(argv[++i], &end, 10);
+            const long value = i + 1 < argc ? std::strtol(argv[++i], &end, 10) : 0;
             if (!end || *end || value <= 0 || value > 600000) {
-                PrintUsage(stderr);
-                return Usage;
+                return UsageError("--timeout takes a number of milliseconds from 1 to 600000");
             }
             timeoutMs = static_cast<int>(value);
         } else if (!text && (argument.empty() || argument[0] != '-' || argument.size() == 1)) {
             text = std::string(argument);
+        } else if (!text) {
+            return UsageError("unknown option \"" + std::string(argument) + "\"");
         } else {
-            PrintUsage(stderr);
-            return Usage;
+            return UsageError("poke takes one TEXT; \"" + std::string(argument) + "\" is one too many");
         }
     }
     if (!text) {
-        PrintUsage(stderr);
-        return Usage;
+        return UsageError("poke needs the TEXT of a reference");
     }
     const Deadline deadline(timeoutMs);
     // Without a desktop, the clipboard is the per-user store that a Folianex without one uses too.

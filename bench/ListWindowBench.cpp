@@ -8,7 +8,6 @@
 #include "BenchReferences.h"
 #include "listsearch/ListViewWindow.h"
 #include "mainwin/FolianApplication.h"
-#include "mainwin/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Control.h"
 #include "platform/Dialog.h"

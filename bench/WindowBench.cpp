@@ -3,6 +3,8 @@
 //
 //     window_bench fill FILE.bib RUNS     seconds to open FolianView on FILE, one line per run
 //     window_bench delete FILE.bib RUNS   seconds for Delete Record of record 1 of a copy of FILE
+//     window_bench dups FILE.bib RUNS     seconds for Find Duplicates until its window is filled, on a
+//                                         copy of FILE whose every odd record repeats the one before
 //     window_bench startup                start-up to the main window shown, then exit (timed outside)
 //     window_bench rss FILE.bib           peak resident set in kB with FILE open and FolianView shown
 //
@@ -25,6 +27,7 @@
 #include "dialogs/StatusPopup.h"
 #include "listsearch/ListViewWindow.h"
 #include "mainwin/FolianApplication.h"
+#include "platform/Control.h"
 #include "platform/Menu.h"
 #include "platform/testing/ScriptedUser.h"
 #include "platform/testing/TestApplication.h"
@@ -124,6 +127,35 @@ int Delete(const std::string& bib, int runs) {
     return 0;
 }
 
+int Duplicates(const std::string& bib, int runs) {
+    // The most lines the window can have to list: every record in a group of two.
+    const std::string copy = "dups-bench.bib";
+    {
+        std::ifstream in(bib, std::ios::binary);
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        std::vector<char> record(4442), previous(4442);
+        for (long index = 0; in.read(record.data(), 4442); ++index) {
+            out.write(index % 2 == 1 ? previous.data() : record.data(), 4442);
+            previous.swap(record);
+        }
+    }
+    for (int run = 0; run < runs; ++run) {
+        Session session(std::filesystem::absolute(copy).string());
+        const auto start = Clock::now();
+        session.Choose(405);
+        platform::testing::ProcessMessages();
+        const double seconds = Seconds(start);
+        const std::vector<ListViewWindow*> results = session.Main().SearchResultsWindows();
+        if (!ScriptKept(session) || results.size() != 1 || results.front()->List().Count() < 2) {
+            return 1;
+        }
+        results.front()->Destroy();
+        std::printf("%.6f\n", seconds);
+    }
+    std::filesystem::remove(copy);
+    return 0;
+}
+
 int Startup() {
     Session session("");
     return ScriptKept(session) && session.Main().IsVisible() ? 0 : 1;
@@ -143,7 +175,7 @@ int PeakMemory(const std::string& bib) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: window_bench fill|delete FILE.bib RUNS | startup | rss FILE.bib\n");
+    std::fprintf(stderr, "usage: window_bench fill|delete|dups FILE.bib RUNS | startup | rss FILE.bib\n");
     return 2;
 }
 
@@ -160,10 +192,13 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "rss") {
         return PeakMemory(args[1]);
     }
-    if (args.size() == 3 && (args[0] == "fill" || args[0] == "delete")) {
+    if (args.size() == 3 && (args[0] == "fill" || args[0] == "delete" || args[0] == "dups")) {
         const int runs = std::atoi(args[2].c_str());
         if (runs < 1) {
             return Usage();
+        }
+        if (args[0] == "dups") {
+            return Duplicates(args[1], runs);
         }
         return args[0] == "fill" ? Fill(args[1], runs) : Delete(args[1], runs);
     }

@@ -225,6 +225,19 @@ row("Duplicates, 32767 records", dups, [cat], "≤ 1 s",
     lambda o, p: verdict_of(None if o.median is None else o.median <= 1), ratio=lambda o, p: o / p,
     ratio_text="%.2f× the time")
 
+# 5c. Find Duplicates in the window until its results are listed, every record one of a pair
+# (32766 lines), in the process, against cat of the file.
+window_dups = Side("Find Duplicates (in-process)")
+try:
+    window_dups.times = in_process([window_bench, "dups", bib, str(runs)])
+except Exception as error:
+    window_dups.missing = str(error)[:80]
+window_cat = Side("cat", lambda: timed(["cat", bib], stdout=dups_out))
+measure([window_dups, window_cat])
+row("Find Duplicates window, 16383 pairs", window_dups, [window_cat], "≤ 1 s",
+    lambda o, p: verdict_of(None if o.median is None else o.median <= 1), ratio=lambda o, p: o / p,
+    ratio_text="%.2f× the time")
+
 # 6. Start-up to the main window shown, the whole process each time.
 start = Side("folian start-up (About answered)", lambda: timed([window_bench, "startup"]))
 bare = Side("bare Qt dialog program", lambda: timed([bare_dialog]))

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/StyleChoice.h"
 #include "listsearch/RecordWalk.h"
+#include "session/Session.h"
 #include "store/Windows1252.h"
 #include "styles/Formatter.h"
 #include "styles/StyleMessages.h"
@@ -12,55 +13,62 @@ namespace {
     throw CliError(std::string(message.text));
 }
 
-// Appends the citation of one record as the Format command makes it, with its line end.
-void AppendCitationLine(std::string& out, const ReferenceRecord& record, ReferenceFormatter& formatter,
-                        FormatterResults& results, bool rtf) {
-    const FormatOutcome outcome = formatter.Format(record, false, FormatterFlags{}, results);
-    if (outcome.status == FormatStatus::NoStyle)
+// The Format command's refusals, as the window shows them.
+void RefuseUnformatted(FormatStatus status) {
+    if (status == FormatStatus::NoStyle)
         Refuse(ChooseStyleMessage);
-    if (outcome.status == FormatStatus::ItemMustBeSaved)
+    if (status == FormatStatus::ItemMustBeSaved)
         Refuse(ItemMustBeSavedMessage);
-    // The RTF document is ASCII: the formatter escapes every character above 127.
-    out += rtf ? RtfDocument(results.RtfText) : Windows1252ToUtf8(results.PlainText);
-    out += '\n';
 }
 
-// The style file of the options, open, and the style chosen from it.
-struct ChosenStyle {
-    StyleFile styles;
-    StyleRecord buffer;
-    std::int32_t current = NoStyleChosen;
-};
+// One citation with its line end. The RTF document is ASCII: the formatter escapes every character
+// above 127.
+std::string CitationLine(const std::string& plainText, const std::string& rtfText, bool rtf) {
+    return (rtf ? RtfDocument(rtfText) : Windows1252ToUtf8(plainText)) + '\n';
+}
 
-void OpenChosenStyle(ChosenStyle& chosen, const CiteOptions& options) {
-    OpenStyleFile(chosen.styles, options.styleFile);
-    chosen.current = ChooseStyle(chosen.styles, options.style, chosen.buffer);
+// Appends the citation of one record as the Format command makes it.
+void AppendCitationLine(std::string& out, const ReferenceRecord& record, ReferenceFormatter& formatter,
+                        FormatterResults& results, bool rtf) {
+    RefuseUnformatted(formatter.Format(record, false, FormatterFlags{}, results).status);
+    out += CitationLine(results.PlainText, results.RtfText, rtf);
+}
+
+// The session's style file as the options name it, open, and the style chosen from it.
+void OpenChosenStyle(Session& session, const CiteOptions& options) {
+    OpenStyleFile(session.Styles(), options.styleFile);
+    session.CurrentStyle = ChooseStyle(session.Styles(), options.style, session.StyleBuffer);
+}
+
+// The session's reference file, open for reading, and its record `number` as the one shown.
+void ShowNumberedRecord(Session& session, const std::string& bibPath, std::int64_t number) {
+    ReferenceStore& store = session.Store();
+    OpenReferenceFile(store.file, bibPath);
+    store.FileOpen = true;
+    store.CurrentRecord = ReadNumberedRecord(store.file, number);
+    store.NewItemPending = false;
 }
 
 } // namespace
 
 void RunCite(const std::string& bibPath, std::int64_t number, const CiteOptions& options, bool rtf) {
-    ReferenceFile file;
-    OpenReferenceFile(file, bibPath);
-    const ReferenceRecord record = ReadNumberedRecord(file, number);
-    ChosenStyle chosen;
-    OpenChosenStyle(chosen, options);
+    Session session;
+    ShowNumberedRecord(session, bibPath, number);
+    OpenChosenStyle(session, options);
 
-    ReferenceFormatter formatter(chosen.styles, chosen.current, chosen.buffer);
-    FormatterResults results;
-    std::string out;
-    AppendCitationLine(out, record, formatter, results, rtf);
-    WriteOutput(out);
+    const FormatResult result = session.Format({.Quiet = true});
+    RefuseUnformatted(result.status);
+    WriteOutput(CitationLine(result.PlainText, result.RtfText, rtf));
 }
 
 void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf) {
-    ReferenceFile file;
+    Session session;
+    ReferenceFile& file = session.Store().file;
     OpenReferenceFile(file, bibPath);
-    ChosenStyle chosen;
-    OpenChosenStyle(chosen, options);
+    OpenChosenStyle(session, options);
 
     // The style is read once for the whole file.
-    ReferenceFormatter formatter(chosen.styles, chosen.current, chosen.buffer);
+    ReferenceFormatter formatter = session.Formatter();
     FormatterResults results;
     RecordWalk walk(file);
     std::string out;
@@ -75,14 +83,11 @@ void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf
 }
 
 void RunInText(const std::string& bibPath, std::int64_t number, const CiteOptions& options, InTextMode mode) {
-    ReferenceFile file;
-    OpenReferenceFile(file, bibPath);
-    const ReferenceRecord record = ReadNumberedRecord(file, number);
-    ChosenStyle chosen;
-    OpenChosenStyle(chosen, options);
+    Session session;
+    ShowNumberedRecord(session, bibPath, number);
+    OpenChosenStyle(session, options);
 
-    const InTextResult result =
-        MakeInTextCitation(record, true, chosen.current, mode, chosen.styles, chosen.buffer);
+    const InTextResult result = session.MakeInTextCitation(mode);
     switch (result.status) {
     case InTextStatus::Made:
         WriteOutput(Windows1252ToUtf8(result.citation) + "\n");

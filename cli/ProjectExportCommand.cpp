@@ -2,8 +2,8 @@
 #include "cli/Commands.h"
 #include "cli/StyleChoice.h"
 #include "projects/ProjectExport.h"
+#include "session/Session.h"
 #include "store/Windows1252.h"
-#include "styles/Formatter.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,28 +12,33 @@ void RunProjectExport(const std::string& projectPath, const std::string& outPath
                       const CiteOptions& options, bool utf8) {
     // Everything is checked before the output is created, so that a failure leaves no empty list.
     CheckWholeRecords(projectPath, ReferenceRecordSize, "project file");
-    ProjectFile project;
+    Session session;
+    ProjectFile& project = session.Project();
     if (!project.Open(projectPath, FileAccess::ReadOnly))
         Fail(projectPath, std::strerror(errno));
-    StyleFile styles;
-    OpenStyleFile(styles, options.styleFile);
-    StyleRecord styleBuffer;
-    const std::int32_t currentStyle = ChooseStyle(styles, options.style, styleBuffer);
+    OpenStyleFile(session.Styles(), options.styleFile);
+    session.CurrentStyle = ChooseStyle(session.Styles(), options.style, session.StyleBuffer);
 
-    CheckNotInput(outPath, {projectPath, options.styleFile});
+    const bool toStandardOutput = outPath == StandardStream;
+    if (!toStandardOutput)
+        CheckNotInput(outPath, {projectPath, options.styleFile});
 
-    FormatterFlags flags;
-    flags.ProjectExporting = true;
-    FormatterResults results;
+    OutputSink standardOutput;
     ProjectExportFile output;
-    output.Create(outPath);
-    WriteProjectEntries(
-        project, output, numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
-        [&](const ReferenceRecord& record) -> std::optional<std::string> {
-            if (!FormatReference(record, false, currentStyle, flags, styles, styleBuffer, results)
-                     .Formatted())
-                return std::nullopt;
-            return utf8 ? Windows1252ToUtf8(results.PlainText) : results.PlainText;
-        });
+    if (toStandardOutput)
+        output.WriteTo([&standardOutput](std::string_view entry) { standardOutput.Write(entry); });
+    else
+        output.Create(outPath);
+    WriteProjectEntries(project, output, numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
+                        [&](const ReferenceRecord& record) -> std::optional<std::string> {
+                            session.Store().CurrentRecord = record;
+                            const FormatResult result =
+                                session.Format({.Quiet = true, .ProjectExport = true});
+                            if (!result.Formatted())
+                                return std::nullopt;
+                            return utf8 ? Windows1252ToUtf8(result.PlainText) : result.PlainText;
+                        });
     output.Close(); // the list takes the old file's place only now, whole
+    if (toStandardOutput)
+        standardOutput.Finish();
 }

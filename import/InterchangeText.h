@@ -27,5 +27,6 @@ InterchangeParse ParseInterchangeText(std::string_view text, ReferenceRecord& re
 // appended to, never emptied: it may hold references saved in an earlier run. Clears
 // NewItemPending and leaves CurrentIndex alone. A file that already holds MaxRecords records, or that
 // is read-only, is left as it is, and the reference stays the pending new item. Throws FileError.
-enum class ReceivedReference { Stored, FileFull, ReadOnly };
+// InUse is the session's refusal of a "tempfile.bib" that is a file the program holds open.
+enum class ReceivedReference { Stored, FileFull, ReadOnly, InUse };
 ReceivedReference StoreReceivedReference(ReferenceStore& store);

@@ -13,17 +13,14 @@
 #include "dialogs/ExtensionSaveDialog.h"
 #include "dialogs/MemoryText.h"
 #include "listsearch/ListLine.h"
-#include "mainwin/CommandIds.h"
-#include "mainwin/MainWindow.h"
 #include "platform/Clipboard.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "platform/Menu.h"
 #include "printing/PrintSelectedDialog.h"
-#include "store/FileError.h"
-#include "store/ReplacementFile.h"
+#include "session/Session.h"
+#include "session/SessionHost.h"
 #include "styles/ExportFile.h"
-#include "styles/Formatter.h"
 
 using namespace platform;
 
@@ -40,36 +37,29 @@ enum : int {
     CloseCommand = 109,
 };
 
-void WriteExportFile(const std::string& path, const std::string& text) {
-    ReplacementFile file(path);
-    file.Write(text);
-    file.Write("\r\n");
-    file.Commit();
-}
-
 } // namespace
 
-ListViewWindow::ListViewWindow(MainWindow& main) : ListViewWindow(main, true) {}
+ListViewWindow::ListViewWindow(Window* owner, Session& session, SessionHost& host)
+    : ListViewWindow(owner, session, host, true) {}
 
-ListViewWindow::ListViewWindow(MainWindow& main, bool folianView)
-    : PatternDialog(&main, "FOLVIEW"), main(main), folianView(folianView) {
+ListViewWindow::ListViewWindow(Window* owner, Session& session, SessionHost& host, bool folianView)
+    : PatternDialog(owner, "FOLVIEW"), session(session), host(host), folianView(folianView) {
     BuildCommands();
 }
 
 void ListViewWindow::BuildCommands() {
     OnCommand(ExportReferencesCommand, [this] { ExportReferences(); });
     OnCommand(ExportToFileCommand, [this] { ExportToFile(); });
-    OnCommand(CloseExportFileCommand, [this] { main.SendMessage(WM_COMMAND, commands::CloseExportFile, 0); });
+    OnCommand(CloseExportFileCommand, [this] { host.AskToCloseExportFile(); });
     OnCommand(PrintSelectedCommand, [this] { PrintSelected(); });
     OnCommand(ShowMainCommand, [this] {
-        if (main.HideMainMode) {
-            main.ShowMainWindowAgain();
+        if (host.HideMainMode()) {
+            host.ShowMainWindowAgain();
         }
     });
     OnCommand(HideMainCommand, [this] {
-        main.Hide();
-        main.HideMainMode = true;
-        main.GetMenu()->CheckItem(commands::HideMainMode, true);
+        host.HideMainWindow();
+        host.SetHideMainMode(true);
     });
     OnCommand(StayOnTopCommand, [this] { ToggleStayOnTop(); });
     OnCommand(CloseCommand, [this] { Close(); });
@@ -114,16 +104,16 @@ void ListViewWindow::SetupWindow() {
 void ListViewWindow::SetUpList() {
     SetTopmost(true);
     List().SetHorizontalExtent(HorizontalExtent);
-    std::vector<ListItem> items = BuildReferenceList(main.Store().file);
+    std::vector<ListItem> items = BuildReferenceList(session.Store().file);
     std::vector<std::pair<std::string, std::uint32_t>> lines;
     lines.reserve(items.size());
     for (ListItem& item : items) {
         lines.emplace_back(std::move(item.text), item.value);
     }
     List().SetItems(lines);
-    SetCaptionUtf8(main.CaptionUtf8());
-    if (main.HideMainMode) {
-        main.Hide();
+    SetCaptionUtf8(host.MainCaption());
+    if (host.HideMainMode()) {
+        host.HideMainWindow();
     }
 }
 
@@ -138,17 +128,15 @@ void ListViewWindow::ShowCurrentLine() {
     if (line < 0) {
         return;
     }
-    main.Store().RequestedIndex = static_cast<std::int32_t>(List().ItemData(line));
-    main.SendMessage(MainWindow::ShowRecordMessage);
+    host.ShowRecord(static_cast<std::int32_t>(List().ItemData(line)));
 }
 
 void ListViewWindow::DoubleClicked() {
-    if (main.HideMainMode) {
-        main.ShowMainWindowAgain();
-        main.GetMenu()->CheckItem(commands::HideMainMode, false);
-        main.HideMainMode = false;
+    if (host.HideMainMode()) {
+        host.ShowMainWindowAgain();
+        host.SetHideMainMode(false);
     }
-    main.Activate();
+    host.ActivateMainWindow();
 }
 
 void ListViewWindow::OpenPopupMenu(LParam point) {
@@ -172,13 +160,13 @@ void ListViewWindow::Close() {
         return;
     }
     if (folianView) {
-        main.Store().ListWindowOpen = false;
+        session.Store().ListWindowOpen = false;
     }
-    if (main.HideMainMode) {
-        main.ShowMainWindowAgain();
+    if (host.HideMainMode()) {
+        host.ShowMainWindowAgain();
     }
     Destroy();
-    main.Activate();
+    host.ActivateMainWindow();
 }
 
 void ListViewWindow::PrintSelected() {
@@ -195,12 +183,7 @@ void ListViewWindow::PrintSelected() {
         return;
     }
     CollectTagged();
-    const std::size_t collected = std::min(static_cast<std::size_t>(TaggedCount), MaxTagged);
-    std::vector<std::int32_t> references;
-    for (std::size_t n = 0; n < collected; ++n) {
-        references.push_back(static_cast<std::int32_t>(List().ItemData(TaggedItems[n])));
-    }
-    PrintSelectedDialog::Run(*this, main.Store(), std::move(references));
+    PrintSelectedDialog::Run(*this, session.Store(), TaggedReferences());
 }
 
 std::int16_t ListViewWindow::CountTagged() {
@@ -216,92 +199,56 @@ void ListViewWindow::CollectTagged() {
     }
 }
 
-bool ListViewWindow::ExportReferences() {
-    if (CountTagged() <= 1) {
-        main.SendMessage(WM_COMMAND, commands::FormatReference, 0);
-        return false;
+std::vector<std::int32_t> ListViewWindow::TaggedReferences() {
+    const std::size_t collected = std::min(static_cast<std::size_t>(TaggedCount), MaxTagged);
+    std::vector<std::int32_t> references;
+    references.reserve(collected);
+    for (std::size_t n = 0; n < collected; ++n) {
+        references.push_back(static_cast<std::int32_t>(List().ItemData(TaggedItems[n])));
     }
+    return references;
+}
+
+std::optional<TaggedExport> ListViewWindow::ExportTagged() {
     const char* question = MemoryText::Instance().Write(
         "This will export all ", TaggedCount, " selected items.\r\nPress YES to proceed and NO to cancel");
     if (MessageBox(this, question, "Export...", MB_YESNO | MB_ICONSTOP) != IDYES) {
-        return false;
+        return std::nullopt;
     }
     CollectTagged();
-    const std::size_t collected = std::min(static_cast<std::size_t>(TaggedCount), MaxTagged);
-
-    ReferenceStore& store = main.Store();
-    const ReferenceRecord saved = store.CurrentRecord;
-    struct Restore {
-        ReferenceStore& store;
-        const ReferenceRecord& saved;
-        MainWindow& main;
-        ~Restore() {
-            store.CurrentRecord = saved;
-            main.SuppressClipboard = false;
-        }
-    } restore{store, saved, main};
-
-    main.SuppressClipboard = true;
-    PlainExport = std::make_unique<std::string>();
-    RtfExport = std::make_unique<std::string>(RtfDocumentStart);
-    // Room is kept for the closing brace and the terminating zero of the buffers.
-    const std::size_t limit = ExportBufferSize - 1;
-    for (std::size_t n = 0; n < collected; ++n) {
-        const auto index = static_cast<std::int32_t>(List().ItemData(TaggedItems[n]));
-        store.RequestedIndex = index;
-        store.CurrentRecord = store.file.ReadRecord(index);
-        const bool formatted = main.FormatForList();
-        const FormatterResults& results = main.Formatted();
-        const std::string paragraph = formatted ? RtfParagraph(results.RtfText) : std::string();
-        const bool full = RtfExport->size() > 16000 ||
-                          (formatted && (PlainExport->size() + results.PlainText.size() + 2 > limit ||
-                                         RtfExport->size() + paragraph.size() + 1 > limit));
-        if (full) {
-            MessageBox(this, "Too Many Items Tagged for Export...\r\nSuggest breaking them up", "Export...",
-                       MB_OK | MB_ICONSTOP);
-            PlainExport.reset();
-            RtfExport.reset();
-            return false;
-        }
-        if (!formatted) {
-            continue;
-        }
-        *PlainExport += results.PlainText;
-        *PlainExport += "\r\n";
-        *RtfExport += paragraph;
+    TaggedExport exported = session.ExportTagged(
+        TaggedReferences(), [this](const FormatResult& result) { host.CarryOut(result); });
+    if (!exported.complete) {
+        MessageBox(this, "Too Many Items Tagged for Export...\r\nSuggest breaking them up", "Export...",
+                   MB_OK | MB_ICONSTOP);
+        return std::nullopt;
     }
-    *RtfExport += RtfDocumentEnd;
-    main.SuppressClipboard = false;
+    clipboard::Put(CitationClipboardData(exported.PlainText, exported.RtfDocument));
+    return exported;
+}
 
-    clipboard::Put(CitationClipboardData(*PlainExport, *RtfExport));
-    if (!KeepExportBuffers) {
-        PlainExport.reset();
-        RtfExport.reset();
+void ListViewWindow::ExportReferences() {
+    if (CountTagged() <= 1) {
+        host.CiteShown();
+        return;
     }
-    return true;
+    ExportTagged();
 }
 
 void ListViewWindow::ExportToFile() {
     if (List().SelectedCount() <= 1) {
-        main.SendMessage(WM_COMMAND, commands::ExportToFile, 0);
+        host.ExportShownToFile();
         return;
     }
-    KeepExportBuffers = true;
-    struct Release {
-        ListViewWindow& window;
-        ~Release() {
-            window.PlainExport.reset();
-            window.RtfExport.reset();
-            window.KeepExportBuffers = false;
-        }
-    } release{*this};
-    if (!ExportReferences()) {
+    CountTagged();
+    const std::optional<TaggedExport> exported = ExportTagged();
+    if (!exported) {
         return;
     }
     ExtensionSaveDialog dialog(this, "*.ref", &ExportFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
-    if (!path || main.RefuseFileInUse(*path)) {
+    if (!path || host.RefuseFileInUse(*path)) {
         return;
     }
-    WriteExportFile(*path, *PlainExport);
+    Session::WriteExportText(*path, exported->PlainText);
 }

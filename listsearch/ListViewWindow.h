@@ -3,12 +3,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogs/ForwardingListBox.h"
 #include "dialogs/PatternDialog.h"
 
-class MainWindow;
+class Session;
+class SessionHost;
+struct TaggedExport;
 
 // The list window "FOLVIEW": references one per line, sorted, next to the main window. Clicking a
 // line shows its reference; selected lines are the tagged ones, which Export Reference(s) and Export
@@ -18,11 +22,11 @@ class ListViewWindow : public PatternDialog {
 public:
     static constexpr int ListId = 202;
     static constexpr std::size_t MaxTagged = 1000;
-    static constexpr std::size_t ExportBufferSize = 16384;
     // Lines of up to 255 characters can be scrolled into view.
     static constexpr int HorizontalExtent = 1000;
 
-    explicit ListViewWindow(MainWindow& main);
+    // owner: the main window, which host speaks for.
+    ListViewWindow(platform::Window* owner, Session& session, SessionHost& host);
 
     // Builds the window from its template, fills it and shows it.
     void Open();
@@ -37,12 +41,13 @@ public:
     std::array<std::int16_t, MaxTagged> TaggedItems{};
 
 protected:
-    ListViewWindow(MainWindow& main, bool folianView);
+    ListViewWindow(platform::Window* owner, Session& session, SessionHost& host, bool folianView);
     void SetupWindow() override;
     // The variant's own filling of the list, caption and placing.
     virtual void SetUpList();
 
-    MainWindow& main;
+    Session& session;
+    SessionHost& host;
 
 private:
     void BuildCommands();
@@ -55,13 +60,16 @@ private:
     // Print Selected Items...: the tagged references, through the print dialog.
     void PrintSelected();
     void CollectTagged();
-    // Command 101; true when the clipboard received the tagged references.
-    bool ExportReferences();
+    // Command 101: the tagged references on the clipboard.
+    void ExportReferences();
+    // Command 102: the tagged references as a file.
     void ExportToFile();
+    // Asks and formats the tagged references; nothing when the user said no or they are too many.
+    std::optional<TaggedExport> ExportTagged();
+
+    // The tagged references' record numbers, as collected.
+    std::vector<std::int32_t> TaggedReferences();
 
     bool folianView;
     std::unique_ptr<ForwardingListBox> list;
-    // Exist only while a tagged export runs.
-    std::unique_ptr<std::string> PlainExport, RtfExport;
-    bool KeepExportBuffers = false;
 };

@@ -1,22 +1,33 @@
 #include "listsearch/SearchResultsWindow.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "mainwin/MainWindow.h"
 #include "platform/Control.h"
+#include "session/Session.h"
 
-SearchResultsWindow::SearchResultsWindow(MainWindow& main, std::string queryText)
-    : ListViewWindow(main, false), queryText(std::move(queryText)) {}
+namespace {
+
+// Lines between two calls of a fill's progress: often enough for a pop-up, seldom enough to cost nothing.
+constexpr std::int32_t ProgressLines = 1000;
+
+} // namespace
+
+SearchResultsWindow::SearchResultsWindow(platform::Window* owner, Session& session, SessionHost& host,
+                                         std::string queryText)
+    : ListViewWindow(owner, session, host, false), queryText(std::move(queryText)) {}
 
 void SearchResultsWindow::SetUpList() {
     List().SetHorizontalExtent(HorizontalExtent);
     List().ResetContent();
     HitCount = 0;
+    listsGroups = false;
+    lineGroups.clear();
 }
 
 void SearchResultsWindow::AddHit(std::int32_t index) {
-    const ReferenceRecord record = main.Store().file.ReadRecord(index);
+    const ReferenceRecord record = session.Store().file.ReadRecord(index);
     const int line = List().AddString(ListLine(record));
     List().SetItemData(line, static_cast<std::uint32_t>(index));
     ++HitCount;
@@ -42,4 +53,52 @@ void SearchResultsWindow::AddHits(std::vector<ListItem> hits) {
     List().SetItems(lines);
     HitCount = static_cast<std::int16_t>(lines.size());
     SetCaption(SearchResultsCaption(queryText, HitCount));
+}
+
+void SearchResultsWindow::AddGroups(const std::vector<std::vector<ListItem>>& groups,
+                                    const std::function<void(std::int32_t)>& progress) {
+    // Inserting at a place, unlike adding, leaves the sorted list's order aside.
+    listsGroups = true;
+    std::int32_t listed = 0;
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        for (const ListItem& item : groups[group]) {
+            const int line = List().InsertString(-1, item.text);
+            List().SetItemData(line, item.value);
+            lineGroups.push_back(static_cast<std::int32_t>(group));
+            if (++listed % ProgressLines == 0 && progress) {
+                progress(listed);
+            }
+        }
+    }
+    HitCount = static_cast<std::int16_t>(std::min<std::int32_t>(listed, 32767));
+    ShowGroupsCaption();
+}
+
+void SearchResultsWindow::RecordDeleted(std::int32_t index) {
+    if (!ListsGroups() || !IsCreated()) {
+        return;
+    }
+    const auto deleted = static_cast<std::uint32_t>(index);
+    for (int line = List().Count() - 1; line >= 0; --line) {
+        const std::uint32_t value = List().ItemData(line);
+        if (value == deleted) {
+            List().DeleteString(line);
+            lineGroups.erase(lineGroups.begin() + line);
+            --HitCount;
+        } else if (value > deleted) {
+            List().SetItemData(line, value - 1);
+        }
+    }
+    ShowGroupsCaption();
+}
+
+void SearchResultsWindow::ShowGroupsCaption() {
+    // Groups that still have a line: a group loses its lines as the user deletes them.
+    std::int32_t groups = 0;
+    for (std::size_t line = 0; line < lineGroups.size(); ++line) {
+        if (line == 0 || lineGroups[line] != lineGroups[line - 1]) {
+            ++groups;
+        }
+    }
+    SetCaption("Duplicates  Groups: " + std::to_string(groups) + "  Items: " + std::to_string(HitCount));
 }

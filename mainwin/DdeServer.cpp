@@ -2,15 +2,16 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "import/InterchangeText.h"
-#include "mainwin/CommandIds.h"
-#include "mainwin/FolianApplication.h"
-#include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
+#include "platform/Window.h"
+#include "session/Session.h"
+#include "session/SessionHost.h"
 
 using namespace platform;
 
@@ -18,16 +19,14 @@ namespace {
 
 constexpr const char* ServiceApplication = "Folian";
 constexpr const char* ServiceTopic = "Folianex";
-
-bool IsFirstInstance() {
-    // In this program the application object is always the FolianApplication.
-    auto* application = static_cast<FolianApplication*>(Application::Current());
-    return application && application->FirstInstance;
-}
+constexpr const char* TempfileInUseMessage =
+    "tempfile.bib is another name for a file Folianex holds open (the project, the style file, the "
+    "export file or the record clipboard), so the reference was not stored. Save it into a reference file.";
 
 } // namespace
 
-DdeServer::DdeServer(MainWindow& window) : window(window) {
+DdeServer::DdeServer(Window& window, Session& session, SessionHost& host, std::function<bool()> firstInstance)
+    : window(window), session(session), host(host), firstInstance(std::move(firstInstance)) {
     window.OnMessage(WM_DDE_INITIATE, [this](const Message& message) { return Initiate(message); });
     window.OnMessage(WM_DDE_POKE, [this](const Message& message) { return Poke(message); });
     window.OnMessage(WM_DDE_TERMINATE, [this](const Message& message) { return Terminate(message); });
@@ -93,25 +92,33 @@ LResult DdeServer::Poke(const Message& message) {
         return 0;
     }
 
-    window.SendMessage(WM_COMMAND, commands::ShowNewItemOperation, 1);
-    ReferenceStore& store = window.Store();
+    host.StartNewItem();
+    ReferenceStore& store = session.Store();
     store.CurrentRecord = reference;
     ReceivedReference stored = ReceivedReference::Stored;
     try {
-        stored = StoreReceivedReference(store);
+        stored = session.StoreReceivedReference();
     } catch (...) {
         acknowledge(PokeStatus::NotStored);
         throw;
     }
-    if (stored != ReceivedReference::Stored) {
-        const bool full = stored == ReceivedReference::FileFull;
-        acknowledge(full ? PokeStatus::FileFull : PokeStatus::ReadOnly);
-        window.ShowPendingItem(); // so that the user can still save it into another file
-        if (full) {
-            window.ReportFileFull();
-        } else {
-            ReportReadOnlyFile(&window);
-        }
+    switch (stored) {
+    case ReceivedReference::Stored:
+        break;
+    case ReceivedReference::FileFull:
+        acknowledge(PokeStatus::FileFull);
+        host.ShowPendingItem(); // so that the user can still save it into another file
+        host.ReportFileFull();
+        return 0;
+    case ReceivedReference::ReadOnly:
+        acknowledge(PokeStatus::ReadOnly);
+        host.ShowPendingItem();
+        ReportReadOnlyFile(&window);
+        return 0;
+    case ReceivedReference::InUse:
+        acknowledge(PokeStatus::InUse);
+        host.ShowPendingItem();
+        MessageBox(&window, TempfileInUseMessage, "Sorry...", MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     acknowledge(PokeStatus::Taken);
@@ -120,9 +127,7 @@ LResult DdeServer::Poke(const Message& message) {
     }
     // The citation is of this reference, even if another poke came while the message box was up.
     store.CurrentRecord = reference;
-    window.QuietFormat = true;
-    window.SendMessage(WM_COMMAND, commands::FormatReference, 0);
-    window.QuietFormat = false;
+    host.FormatReference({.Quiet = true});
     return 0;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/Dde.h"
 #include "platform/Message.h"
 
-class MainWindow;
+class Session;
+class SessionHost;
+namespace platform {
+class Window;
+}
 
 // The status words a poke is acknowledged with. Taken (8000) is what a peer waits for: the
 // reference is stored and formatted, or the text was not one (no "$" marker, no text at all) and
@@ -22,6 +27,9 @@ inline constexpr std::uint16_t FileFull = 0x0002;
 inline constexpr std::uint16_t NotStored = 0x0003;
 // The reference file is read-only; the reference stays on screen as the new item.
 inline constexpr std::uint16_t ReadOnly = 0x0004;
+// With no reference file open, "tempfile.bib" is a file the program holds open (the project, the
+// style file, the export file or the record clipboard); the reference stays on screen as the new item.
+inline constexpr std::uint16_t InUse = 0x0005;
 // A fatal error is being reported: no poke is taken any more.
 inline constexpr std::uint16_t Ending = platform::DdeBusy;
 } // namespace PokeStatus
@@ -31,10 +39,12 @@ inline constexpr std::uint16_t Ending = platform::DdeBusy;
 // back on it. Only the first running instance serves.
 class DdeServer {
 public:
-    // Enters the initiate, poke and terminate handlers in the window's table and, in the first
-    // instance, listens for clients on the per-user socket (a socket that cannot be made is said
-    // on standard error).
-    explicit DdeServer(MainWindow& window);
+    // Enters the initiate, poke and terminate handlers in the table of `window`, the main window
+    // that `host` speaks for, and, when firstInstance says so at start, listens for clients on the
+    // per-user socket (a socket that cannot be made is said on standard error). firstInstance is
+    // asked again by every message: only the first running instance serves.
+    DdeServer(platform::Window& window, Session& session, SessionHost& host,
+              std::function<bool()> firstInstance);
     ~DdeServer();
     DdeServer(const DdeServer&) = delete;
     DdeServer& operator=(const DdeServer&) = delete;
@@ -48,7 +58,12 @@ private:
     platform::LResult Poke(const platform::Message& message);
     platform::LResult Terminate(const platform::Message& message);
 
-    MainWindow& window;
+    bool IsFirstInstance() const { return firstInstance && firstInstance(); }
+
+    platform::Window& window;
+    Session& session;
+    SessionHost& host;
+    std::function<bool()> firstInstance;
     bool conversationOpen = false;
     std::unique_ptr<platform::dde::Listener> listener;
 };

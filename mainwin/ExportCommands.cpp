@@ -11,10 +11,10 @@
 #include "dialogs/ExtensionSaveDialog.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
+#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
-#include "store/AuxiliaryFiles.h"
-#include "store/OutputCheck.h"
+#include "projects/ProjectWindow.h"
 #include "styles/StyleMessages.h"
 
 using namespace platform;
@@ -28,7 +28,7 @@ void ShowMessage(Window* owner, const StyleMessage& message, unsigned flags = MB
 } // namespace
 
 void MainWindow::BuildExportCommands() {
-    OnCommand(commands::FormatReference, [this] { FormatReference(); });
+    OnCommand(commands::FormatReference, [this] { FormatReference({}); });
     OnCommand(commands::InTextCitation, [this] { MakeInTextCitation(); });
     OnCommand(commands::Parenthesised, [this] {
         inTextMode = InTextMode::Parenthesised;
@@ -42,38 +42,46 @@ void MainWindow::BuildExportCommands() {
     OnCommand(commands::CloseExportFile, [this] { CloseExportFile(); });
 }
 
-bool MainWindow::FormatReference() {
-    const FormatterFlags flags{.ProjectOpen = ProjectOpen,
-                               .ProjectExporting = ProjectExporting,
-                               .SuppressClipboard = SuppressClipboard,
-                               .QuietFormat = QuietFormat};
-    const FormatOutcome outcome = ::FormatReference(store.CurrentRecord, store.NewItemPending, CurrentStyle,
-                                                    flags, styleFile, StyleBuffer, formatted);
-    switch (outcome.status) {
+bool MainWindow::FormatReference(const FormatFlags& flags) {
+    const FormatResult result = session.Format(flags);
+    CarryOut(result);
+    return result.Formatted();
+}
+
+void MainWindow::CarryOut(const FormatResult& result) {
+    switch (result.status) {
     case FormatStatus::ItemMustBeSaved:
         ShowMessage(this, ItemMustBeSavedMessage, MB_OK | MB_ICONSTOP);
-        return false;
+        return;
     case FormatStatus::NoStyle:
         ShowMessage(this, ChooseStyleMessage);
-        return false;
+        return;
     case FormatStatus::Formatted:
         break;
     }
-    if (outcome.appendToProject) {
-        AppendToProject();
+    switch (result.project) {
+    case ProjectAppend::None:
+        break;
+    case ProjectAppend::Appended:
+        ProjectWindow::BroadcastRefresh();
+        break;
+    case ProjectAppend::ReadOnly:
+        ReportReadOnlyFile(this);
+        break;
+    case ProjectAppend::Full:
+        ProjectWindow::ReportProjectFull(this);
+        break;
     }
-    if (outcome.putOnClipboard) {
-        clipboard::Put(CitationClipboardData(formatted.PlainText, RtfDocument(formatted.RtfText)));
+    if (!result.clipboard.empty()) {
+        clipboard::Put(result.clipboard);
     }
-    if (outcome.showStatusText) {
-        ShowStatusText(ExportingStatusText);
+    if (!result.statusText.empty()) {
+        ShowStatusText(result.statusText);
     }
-    return true;
 }
 
 void MainWindow::MakeInTextCitation() {
-    const InTextResult result = ::MakeInTextCitation(store.CurrentRecord, store.FileOpen, CurrentStyle,
-                                                     inTextMode, styleFile, StyleBuffer);
+    const InTextResult result = session.MakeInTextCitation(inTextMode);
     switch (result.status) {
     case InTextStatus::Made:
         clipboard::Put({{std::string(clipboard::TextFormat), result.citation}});
@@ -94,37 +102,28 @@ void MainWindow::MakeInTextCitation() {
 }
 
 bool MainWindow::RefuseFileInUse(const std::string& path, const std::string& replaced) {
-    std::vector<std::string> inUse = {store.file.Path(),          project.Path(),    styleFile.Path(),
-                                      std::string(StyleFileName), exportFile.Path(), RecordClipboardPath()};
-    std::erase_if(inUse, [&replaced](const std::string& file) { return SameFile(file, replaced); });
-    if (!FileInUseAs(path, inUse)) {
-        return false;
-    }
-    MessageBox(this, OutputInUseMessage(path), "Sorry...", MB_OK | MB_ICONEXCLAMATION);
-    return true;
+    return ::RefuseFileInUse(this, session, path, replaced);
 }
 
 void MainWindow::ExportToFile() {
-    if (!exportFile.IsOpen()) {
+    if (!session.ExportFileOpen()) {
         ExtensionSaveDialog dialog(this, "", &ExportFile::WithDefaultExtension);
         const std::optional<std::string> path = dialog.Run();
         if (!path || RefuseFileInUse(*path)) {
             return;
         }
-        exportFile.Create(*path);
+        session.OpenExportFile(*path);
     }
-    if (FormatReference()) {
-        exportFile.Append(formatted.LastPlainText);
-    }
+    CarryOut(session.ExportToFile({}));
 }
 
 void MainWindow::CloseExportFile() {
-    if (!exportFile.IsOpen()) {
+    if (!session.ExportFileOpen()) {
         ShowMessage(this, NoExportFileMessage);
         return;
     }
     if (MessageBox(this, std::string(CloseExportFileQuestion.text),
                    std::string(CloseExportFileQuestion.caption), MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES) {
-        exportFile.Close();
+        session.CloseExportFile();
     }
 }

@@ -71,6 +71,8 @@ void MainWindow::NewFile() {
 }
 
 void MainWindow::OpenFile() {
+    // The dialog starts where the file open until now lies, not in the working directory.
+    const std::string previous = store.FileOpen ? store.file.Path() : std::string();
     if (store.FileOpen && !CloseFileAfterAsking()) {
         return;
     }
@@ -80,6 +82,9 @@ void MainWindow::OpenFile() {
         name = store.PendingFileName;
     } else {
         FileDialog dialog(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.bib");
+        if (!previous.empty()) {
+            dialog.StartBeside(previous);
+        }
         if (dialog.Execute() != IDOK) {
             return;
         }

@@ -4,9 +4,10 @@
 
 #include "mainwin/MainWindow.h"
 #include "platform/Application.h"
+#include "session/Session.h"
 
-// The application object "FOLIAN": notes whether it is the first running instance, builds the
-// main window and runs the message loop until the main window is gone.
+// The application object "FOLIAN": notes whether it is the first running instance, holds the
+// session, builds the main window over it and runs the message loop until the main window is gone.
 class FolianApplication : public platform::Application {
 public:
     FolianApplication(int& argc, char** argv);
@@ -17,8 +18,11 @@ public:
     // Builds, creates and shows the main window (which shows the About box first).
     MainWindow& StartMainWindow();
     MainWindow* Main() const { return mainWindow.get(); }
+    Session& GetSession() { return session; }
     int Run();
 
 private:
+    // Before the main window, which works on it until it goes.
+    Session session;
     std::unique_ptr<MainWindow> mainWindow;
 };

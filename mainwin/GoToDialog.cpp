@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "mainwin/CommandIds.h"
-#include "mainwin/MainWindow.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
+#include "session/Session.h"
+#include "session/SessionHost.h"
 
 using namespace platform;
 
@@ -41,7 +41,8 @@ long ParseItemNumber(const std::string& text) {
 
 } // namespace
 
-GoToDialog::GoToDialog(MainWindow& main) : PatternDialog(&main, "GotoDLG"), main(main) {
+GoToDialog::GoToDialog(Window* owner, Session& session, SessionHost& host)
+    : PatternDialog(owner, "GotoDLG"), session(session), host(host) {
     const std::pair<int, void (GoToDialog::*)()> buttons[] = {
         {FirstItemButton, &GoToDialog::FirstItem},
         {LastItemButton, &GoToDialog::LastItem},
@@ -56,28 +57,28 @@ GoToDialog::GoToDialog(MainWindow& main) : PatternDialog(&main, "GotoDLG"), main
     }
 }
 
-void GoToDialog::Open(MainWindow& main) {
-    if (!main.Store().FileOpen) {
-        MessageBox(&main, "File must be open", "sorry...", MB_OK);
+void GoToDialog::Open(Window* owner, Session& session, SessionHost& host) {
+    if (!session.Store().FileOpen) {
+        MessageBox(owner, "File must be open", "sorry...", MB_OK);
         return;
     }
-    if (GoToDialog(main).Execute() == RecordChosen) {
-        main.SendMessage(MainWindow::ShowRecordMessage);
+    if (GoToDialog(owner, session, host).Execute() == RecordChosen) {
+        host.ShowRecord(session.Store().RequestedIndex);
     }
 }
 
 void GoToDialog::SetupWindow() {
     PatternDialog::SetupWindow();
-    count = main.Store().file.Count();
+    count = session.Store().file.Count();
     SetItemText(CountText, std::to_string(static_cast<unsigned>(count)));
     // Typed digits go to the number, and Enter presses the default "Item Number...".
     Item(NumberEdit).SetFocus();
 }
 
 void GoToDialog::AskToSave() {
-    if (main.Store().NewItemPending &&
+    if (session.Store().NewItemPending &&
         MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        main.SendMessage(WM_COMMAND, commands::SaveItemOperation, 1);
+        host.SaveShownItem();
     }
 }
 
@@ -88,11 +89,11 @@ void GoToDialog::RefuseOutOfBounds() {
 void GoToDialog::Choose(std::int32_t index) {
     // First and Last Item in a file without records (nothing saved) have nothing to show: the
     // dialog stays open as for a wrong number rather than asking ShowRecord for record 0 or -1.
-    if (index < 0 || index >= main.Store().file.Count()) {
+    if (index < 0 || index >= session.Store().file.Count()) {
         RefuseOutOfBounds();
         return;
     }
-    main.Store().RequestedIndex = index;
+    session.Store().RequestedIndex = index;
     EndDialog(RecordChosen);
 }
 
@@ -103,7 +104,7 @@ void GoToDialog::FirstItem() {
 
 void GoToDialog::LastItem() {
     AskToSave();
-    Choose(main.Store().file.Count() - 1); // counted after the save
+    Choose(session.Store().file.Count() - 1); // counted after the save
 }
 
 void GoToDialog::ItemNumber() {

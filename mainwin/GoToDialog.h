@@ -4,17 +4,18 @@
 
 #include "dialogs/PatternDialog.h"
 
-class MainWindow;
+class Session;
+class SessionHost;
 
 // "Go To...": jumps to the first record, the last one or one given by its number (from 1),
 // offering to save a pending new item first.
 class GoToDialog : public PatternDialog {
 public:
-    explicit GoToDialog(MainWindow& main);
+    GoToDialog(platform::Window* owner, Session& session, SessionHost& host);
 
     // Command 204: refuses without an open file; otherwise runs the dialog and, when a record was
     // chosen, has the main window show it once the dialog has closed.
-    static void Open(MainWindow& main);
+    static void Open(platform::Window* owner, Session& session, SessionHost& host);
 
 protected:
     void SetupWindow() override;
@@ -27,7 +28,8 @@ private:
     void Choose(std::int32_t index);
     void RefuseOutOfBounds();
 
-    MainWindow& main;
+    Session& session;
+    SessionHost& host;
     // The record count when the dialog opened.
     std::int32_t count = 0;
 };

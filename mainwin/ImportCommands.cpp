@@ -25,6 +25,11 @@ public:
         : StoreImportHost(window.Store()), window(window), setCaption(std::move(setCaption)) {}
 
     void ShowWaitCursor() override { waitCursor.emplace(); }
+    // A long import keeps the windows painting as it goes.
+    void WriteReference(const ReferenceRecord& reference) override {
+        StoreImportHost::WriteReference(reference);
+        KeepPainting();
+    }
     void ShowMessage(std::string_view text, std::string_view caption) override {
         MessageBox(&window, std::string(text), std::string(caption), MB_OK);
     }

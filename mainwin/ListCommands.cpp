@@ -1,15 +1,19 @@
-// The reference list: the FolianView window (401), the hide-main mode (403) and Find (212, 156),
-// whose hits open search-results windows.
+// The reference list: the FolianView window (401), the hide-main mode (403), Find (212, 156) and
+// Find Duplicates (405), whose results open search-results windows.
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "dialogs/StatusPopup.h"
+#include "import/DuplicateGroups.h"
 #include "listsearch/FindDialog.h"
 #include "listsearch/FindSearch.h"
 #include "listsearch/ListLine.h"
 #include "listsearch/ListViewWindow.h"
+#include "listsearch/RecordWalk.h"
 #include "listsearch/ResultsPlacement.h"
 #include "listsearch/SearchResultsWindow.h"
 #include "mainwin/CommandIds.h"
@@ -20,7 +24,7 @@
 using namespace platform;
 
 struct ListWindows {
-    explicit ListWindows(MainWindow& main) : folianView(main) {}
+    explicit ListWindows(MainWindow& main) : folianView(&main, main.GetSession(), main) {}
     ListViewWindow folianView;
     std::vector<std::unique_ptr<SearchResultsWindow>> searchResults;
     FindState find;
@@ -28,6 +32,22 @@ struct ListWindows {
     // A closed results window is gone for good; its object goes at the next search.
     void DropClosedResults() {
         std::erase_if(searchResults, [](const auto& window) { return !window->IsCreated(); });
+    }
+
+    // A new results window, shown where it can be seen: not under FolianView nor exactly on the
+    // results before it.
+    SearchResultsWindow& OpenResults(MainWindow& main, std::string queryText) {
+        DropClosedResults();
+        auto& window = *searchResults.emplace_back(
+            std::make_unique<SearchResultsWindow>(&main, main.GetSession(), main, std::move(queryText)));
+        window.Open();
+        const auto box = [](const Rect& r) { return ScreenBox{r.left, r.top, r.right, r.bottom}; };
+        const ScreenBox listWindow = box(folianView.ScreenRect());
+        const ScreenBox place =
+            PlaceResultsWindow(box(window.ScreenRect()), main.Store().ListWindowOpen ? &listWindow : nullptr,
+                               box(WorkArea()), static_cast<int>(searchResults.size()) - 1);
+        window.MoveTo(place.left, place.top);
+        return window;
     }
 };
 
@@ -37,6 +57,7 @@ void MainWindow::BuildListCommands() {
     OnCommand(commands::HideMainMode, [this] { ToggleHideMainMode(); });
     OnCommand(commands::Find, [this] { Find(); });
     OnControl(commands::FindOperation, [this](int) { Find(); });
+    OnCommand(405, [this] { FindDuplicates(); });
 }
 
 ListViewWindow& MainWindow::FolianView() {
@@ -51,10 +72,6 @@ std::vector<ListViewWindow*> MainWindow::SearchResultsWindows() const {
         }
     }
     return open;
-}
-
-bool MainWindow::FormatForList() {
-    return FormatReference();
 }
 
 void MainWindow::ShowMainWindowAgain() {
@@ -75,8 +92,12 @@ void MainWindow::OpenFolianView() {
 }
 
 void MainWindow::ToggleHideMainMode() {
-    HideMainMode = !HideMainMode;
-    GetMenu()->CheckItem(commands::HideMainMode, HideMainMode);
+    SetHideMainMode(!hideMainMode);
+}
+
+void MainWindow::SetHideMainMode(bool on) {
+    hideMainMode = on;
+    GetMenu()->CheckItem(commands::HideMainMode, on);
 }
 
 void MainWindow::CloseFolianView() {
@@ -84,11 +105,20 @@ void MainWindow::CloseFolianView() {
         store.ListWindowOpen = false;
         listWindows->folianView.SendMessage(WM_CLOSE);
     }
+    // The groups' lines lead to records of the file that is going.
+    for (const auto& window : listWindows->searchResults) {
+        if (window->IsCreated() && window->ListsGroups()) {
+            window->SendMessage(WM_CLOSE);
+        }
+    }
 }
 
-void MainWindow::RefillFolianView() {
+void MainWindow::RefillListWindows(std::int32_t deleted) {
     if (store.ListWindowOpen) {
         listWindows->folianView.Refill();
+    }
+    for (const auto& window : listWindows->searchResults) {
+        window->RecordDeleted(deleted);
     }
 }
 
@@ -119,19 +149,47 @@ void MainWindow::Find() {
             MessageBox(this, "No reference matches the query.", "Find...", MB_OK | MB_ICONINFORMATION);
         }
         if (!outcome.hits.empty()) {
-            listWindows->DropClosedResults();
-            auto& window = *listWindows->searchResults.emplace_back(
-                std::make_unique<SearchResultsWindow>(*this, find.QueryText));
-            window.Open();
-            // Where it can be seen: not under FolianView nor exactly on the results before it.
-            const auto box = [](const Rect& r) { return ScreenBox{r.left, r.top, r.right, r.bottom}; };
-            const ScreenBox listWindow = box(listWindows->folianView.ScreenRect());
-            const ScreenBox place =
-                PlaceResultsWindow(box(window.ScreenRect()), store.ListWindowOpen ? &listWindow : nullptr,
-                                   box(WorkArea()), static_cast<int>(listWindows->searchResults.size()) - 1);
-            window.MoveTo(place.left, place.top);
-            window.AddHits(std::move(hits));
+            listWindows->OpenResults(*this, find.QueryText).AddHits(std::move(hits));
         }
     }
     RefreshCounters();
+}
+
+void MainWindow::FindDuplicates() {
+    if (!store.FileOpen) {
+        MessageBox(this, "Sorry, No File Open", "ERROR", MB_OK);
+        return;
+    }
+    std::vector<std::vector<ListItem>> groups;
+    {
+        WaitCursor wait;
+        ShowStatusPopup("Find Duplicates", "Finding Duplicates...", 5.0);
+        // The whole file at once: the finder compares every record with every other.
+        std::vector<ReferenceRecord> records;
+        RecordWalk walk(store.file);
+        records.reserve(static_cast<std::size_t>(walk.Count()));
+        for (const ReferenceRecord* record = walk.Next(); record; record = walk.Next()) {
+            records.push_back(*record);
+            if (records.size() % 1000 == 0) {
+                UpdateStatusPopup("Finding Duplicates...  Reading Record " + std::to_string(records.size()));
+            }
+        }
+        for (const std::vector<std::int32_t>& group : DuplicateGroups(records)) {
+            std::vector<ListItem>& lines = groups.emplace_back();
+            for (const std::int32_t index : group) {
+                lines.push_back({ListLine(records[index]), static_cast<std::uint32_t>(index)});
+            }
+        }
+        records = {};
+        if (!groups.empty()) {
+            listWindows->OpenResults(*this, "").AddGroups(groups, [](std::int32_t listed) {
+                UpdateStatusPopup("Finding Duplicates...  Listing Reference " + std::to_string(listed));
+            });
+        }
+        CloseStatusPopup();
+    }
+    if (groups.empty()) {
+        MessageBox(this, "No reference is in the file more than once.", "Find Duplicates...",
+                   MB_OK | MB_ICONINFORMATION);
+    }
 }

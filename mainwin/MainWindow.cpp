@@ -29,21 +29,21 @@ constexpr ButtonPicture ButtonPictures[] = {
     {912, "rightbtn"},   {913, "DblLeftBtn"}, {914, "DblRightBtn"}, {915, "Outbox"},
 };
 
-// Commands whose work belongs to other windows and files of the program; they are in the table
-// from the start so the menu is whole, and do nothing until their code is added.
-constexpr int PendingCommands[] = {212, 306};
+// Commands of the menu that do nothing (Import Custom); in the table so that the menu is whole.
+constexpr int PendingCommands[] = {306};
 
 } // namespace
 
-MainWindow::MainWindow(std::vector<std::string> arguments)
-    : Dialog(nullptr, "FOLIAN"), arguments(std::move(arguments)) {
+MainWindow::MainWindow(Session& session, std::vector<std::string> arguments,
+                       std::function<bool()> firstInstance)
+    : Dialog(nullptr, "FOLIAN"), session(session), store(session.Store()), arguments(std::move(arguments)) {
     store.FileOpen = false;
     store.NewItemPending = true;
     for (const ButtonPicture& picture : ButtonPictures) {
         buttons.push_back(std::make_unique<BitmapButton>(*this, picture.id, picture.bitmap));
     }
     BuildCommandTable();
-    ddeServer = std::make_unique<DdeServer>(*this);
+    ddeServer = std::make_unique<DdeServer>(*this, session, *this, std::move(firstInstance));
 }
 
 MainWindow::~MainWindow() {
@@ -60,10 +60,10 @@ void MainWindow::BuildCommandTable() {
     OnCommand(115, [this] { Help(); });
     OnCommand(404, [this] { ToggleButtonHelp(); });
     OnCommand(9111, [this] { Beep(); });
-    OnCommand(204, [this] { GoToDialog::Open(*this); });
+    OnCommand(204, [this] { GoToDialog::Open(this, session, *this); });
     OnControl(163, [this](int notification) {
         if (notification == BN_CLICKED) {
-            SourceDialog(*this).Execute();
+            SourceDialog(this, session, *this).Execute();
         }
     });
 

@@ -1,19 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "mainwin/BitmapButton.h"
+#include "mainwin/CommandIds.h"
 #include "platform/Dialog.h"
-#include "projects/ProjectFile.h"
-#include "store/ReferenceStore.h"
-#include "styles/ExportFile.h"
-#include "styles/Formatter.h"
-#include "styles/InTextCitation.h"
-#include "styles/StyleFile.h"
+#include "session/Session.h"
+#include "session/SessionHost.h"
 
 class DdeServer;
 class ProjectWindow;
@@ -24,54 +22,39 @@ class ComboBox;
 }
 
 // The one main window: built from the template "FOLIAN" with the menu "FILEMENU", it shows one
-// reference and carries every command of the program in its handler table.
-class MainWindow : public platform::Dialog {
+// reference of the session and carries every command of the program in its handler table.
+class MainWindow : public platform::Dialog, public SessionHost {
 public:
     static constexpr unsigned ShowRecordMessage = platform::WM_USER + 1;
     static constexpr unsigned ButtonHoverMessage = platform::WM_USER + 99;
     static constexpr int StatusLineTimer = 1;
 
-    // arguments: the command line after the program's name.
-    explicit MainWindow(std::vector<std::string> arguments);
+    // arguments: the command line after the program's name. firstInstance: whether this instance
+    // serves other programs, asked afresh by every DDE message.
+    MainWindow(Session& session, std::vector<std::string> arguments, std::function<bool()> firstInstance);
     ~MainWindow() override;
 
-    ReferenceStore& Store() { return store; }
-    const ReferenceStore& Store() const { return store; }
+    Session& GetSession() { return session; }
+    const Session& GetSession() const { return session; }
+    ReferenceStore& Store() { return session.Store(); }
+    const ReferenceStore& Store() const { return session.Store(); }
 
-    // Set only while the DDE server runs FormatReference (command 801), which then shows no status text.
-    bool QuietFormat = false;
     const DdeServer& Dde() const { return *ddeServer; }
 
-    // Citation styles: the chosen style (NoStyleChosen, NewStyleItem or a record number) and the
-    // one style record in memory, read afresh from the open style file by every command that uses it.
-    std::int32_t CurrentStyle = NoStyleChosen;
-    StyleRecord StyleBuffer;
-    StyleFile& Styles() { return styleFile; }
-    // The texts of the last FormatReference (command 801) that formatted.
-    const FormatterResults& Formatted() const { return formatted; }
-    bool ExportFileOpen() const { return exportFile.IsOpen(); }
-    // Set by the project window while a project is open, by Export Project (no saved-item check, no
-    // append) and by the list window's tagged export (no clipboard), around command 801.
-    bool ProjectOpen = false;
-    bool ProjectExporting = false;
-    bool SuppressClipboard = false;
-    // ProjectCommands.cpp: the open project (ProjectName is its Name()) and its window, which is
-    // null while no project is open.
-    const ProjectFile& Project() const { return project; }
+    // ProjectCommands.cpp: the open project's window, which is null while no project is open.
     ProjectWindow* OpenProjectWindow() const;
 
-    // Shows CurrentRecord as the unsaved new item, as a reference that could not be stored stays.
-    void ShowPendingItem();
+    void ShowPendingItem() override;
     // "The file is full..." for every command that would add a record past MaxRecords.
-    void ReportFileFull();
-    // For every command that writes a file: true, after saying so, when path is a file the program
-    // reads or holds open (the reference file, the project, the style file, the export file, the
-    // record clipboard), which writing would destroy. `replaced` is the one the command closes and
+    void ReportFileFull() override;
+    // For every command that writes a file: true, after saying so, when path is a file the session
+    // reads or holds open, which writing would destroy. `replaced` is the one the command closes and
     // may write anew (Save As onto the open file, New Project onto the open project).
-    bool RefuseFileInUse(const std::string& path, const std::string& replaced = {});
+    bool RefuseFileInUse(const std::string& path, const std::string& replaced);
+    bool RefuseFileInUse(const std::string& path) override { return RefuseFileInUse(path, {}); }
 
     // The status line shows the text until the next tick of the (now 3000 ms) timer.
-    void ShowStatusText(std::string_view text);
+    void ShowStatusText(std::string_view text) override;
     bool CanClose() override;
 
     std::uint16_t LastHoveredButton() const { return lastHoveredButton; }
@@ -80,21 +63,33 @@ public:
 
     // Shows record RequestedIndex of the open file; an empty file shows the new item instead.
     void ShowRecord();
-    void RefreshCounters();
+    void ShowRecord(std::int32_t index) override;
+    void RefreshCounters() override;
     void ShowNewItem();
     // Stores the shown item; false when the user cancelled the file dialog or the file is full.
     bool SaveItem();
+    // The New Item and Save Item buttons' operations, as other windows ask for them.
+    void StartNewItem() override { RunOperation(commands::ShowNewItemOperation); }
+    void SaveShownItem() override { RunOperation(commands::SaveItemOperation); }
+    void ShowSourceLine(std::string_view text) override;
+
+    // ExportCommands.cpp: command 801 as every caller asks for it.
+    bool FormatReference(const FormatFlags& flags) override;
+    void CarryOut(const FormatResult& result) override;
+    void CiteShown() override { RunCommand(commands::FormatReference); }
+    void ExportShownToFile() override { RunCommand(commands::ExportToFile); }
+    void AskToCloseExportFile() override { RunCommand(commands::CloseExportFile); }
 
     // ListCommands.cpp: the list windows and Find.
-    // The main window is hidden while the FolianView window is open; the check mark of item 403.
-    bool HideMainMode = false;
+    bool HideMainMode() const override { return hideMainMode; }
+    void SetHideMainMode(bool on) override;
+    void HideMainWindow() override { Hide(); }
+    void ShowMainWindowAgain() override;
+    void ActivateMainWindow() override { Activate(); }
+    std::string MainCaption() const override { return CaptionUtf8(); }
     ListViewWindow& FolianView();
     // The search-results windows still open, oldest first.
     std::vector<ListViewWindow*> SearchResultsWindows() const;
-    // Command 801 as the list windows send it; true when it formatted.
-    bool FormatForList();
-    // At (10, 10), 600 x 400, visible.
-    void ShowMainWindowAgain();
 
 protected:
     void SetupWindow() override;
@@ -150,23 +145,20 @@ private:
 
     // ExportCommands.cpp
     void BuildExportCommands();
-    // Command 801; true when it formatted.
-    bool FormatReference();
-    // Where the projects work appends CurrentRecord to the open project.
-    void AppendToProject();
+    void MakeInTextCitation();
     void ExportToFile();
     void CloseExportFile();
-    void MakeInTextCitation();
 
     // ListCommands.cpp
     void BuildListCommands();
     void OpenFolianView();
     void ToggleHideMainMode();
     void Find();
-    // New and Open: the FolianView window shows the file being closed.
+    void FindDuplicates();
+    // New and Open: the FolianView window and the duplicates' windows show the file being closed.
     void CloseFolianView();
-    // Delete Record: the FolianView window is filled afresh.
-    void RefillFolianView();
+    // Delete Record: the FolianView window is filled afresh, the duplicates' windows drop the record.
+    void RefillListWindows(std::int32_t deleted);
 
     // ImportCommands.cpp
     void BuildImportCommands();
@@ -194,20 +186,19 @@ private:
     void PasteRecord();
     void DeleteRecord();
 
+    Session& session;
+    // The store of the session, which every command works on.
+    ReferenceStore& store;
     std::vector<std::string> arguments;
-    ReferenceStore store;
     std::vector<std::unique_ptr<BitmapButton>> buttons;
     std::uint16_t lastHoveredButton = 0;
     bool buttonHelpOff = false;
     std::unique_ptr<DdeServer> ddeServer;
     // shared_ptr: its type is complete only in ListCommands.cpp.
     std::shared_ptr<ListWindows> listWindows;
-    StyleFile styleFile;
-    FormatterResults formatted;
-    ExportFile exportFile;
     InTextMode inTextMode = InTextMode::Parenthesised;
-    ProjectFile project;
+    bool hideMainMode = false;
     // shared_ptr: its type is complete only in ProjectCommands.cpp. Last, so that the window, which
-    // ends the project when it goes, goes before the project.
+    // ends the project when it goes, goes before the rest of the window.
     std::shared_ptr<ProjectWindow> projectWindow;
 };

@@ -1,5 +1,5 @@
-// The Project menu: New, Open, Save and Close Project (701-704), Export Project (705), and the
-// append of every formatted reference to the open project.
+// The Project menu: New, Open, Save and Close Project (701-704) and Export Project (705), over the
+// session's open project, and its window.
 
 #include <filesystem>
 #include <optional>
@@ -55,20 +55,17 @@ ProjectWindow* MainWindow::OpenProjectWindow() const {
 
 void MainWindow::StartProject(ProjectFile opened) {
     CloseProject();
+    ProjectFile& project = session.Project();
     project = std::move(opened);
-    projectWindow = std::make_shared<ProjectWindow>(*this, project, store, [this] {
-        project.Close();
-        ProjectOpen = false;
-    });
+    projectWindow = std::make_shared<ProjectWindow>(*this, project, store, [&project] { project.Close(); });
     projectWindow->Create();
     projectWindow->Show();
-    ProjectOpen = true;
 }
 
 void MainWindow::NewProject() {
     ExtensionSaveDialog dialog(this, "*.pro", &ProjectFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
-    if (!path || RefuseFileInUse(*path, project.Path()) || RefuseReadOnlyFile(this, *path)) {
+    if (!path || RefuseFileInUse(*path, session.Project().Path()) || RefuseReadOnlyFile(this, *path)) {
         return;
     }
     // The open project ends before the new file is created, which may have the same name.
@@ -80,6 +77,7 @@ void MainWindow::NewProject() {
 
 void MainWindow::OpenProject() {
     FileDialog dialog(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.pro");
+    dialog.SetDefaultExtension("pro");
     if (dialog.Execute() != IDOK) {
         return;
     }
@@ -93,7 +91,8 @@ void MainWindow::OpenProject() {
 }
 
 void MainWindow::SaveProject() {
-    if (!ProjectOpen) {
+    ProjectFile& project = session.Project();
+    if (!session.ProjectOpen()) {
         MessageBox(this, "Project not Open!", "??? Sorry...", MB_OK);
         return;
     }
@@ -112,28 +111,11 @@ void MainWindow::CloseProject() {
         projectWindow->Destroy();
         projectWindow.reset();
     }
-    project.Close();
-    ProjectOpen = false;
-}
-
-void MainWindow::AppendToProject() {
-    if (!project.IsOpen()) {
-        return;
-    }
-    if (project.IsReadOnly()) {
-        ReportReadOnlyFile(this);
-        return;
-    }
-    if (!project.HasRoom()) {
-        ProjectWindow::ReportProjectFull(this);
-        return;
-    }
-    project.Append(store.CurrentRecord);
-    ProjectWindow::BroadcastRefresh();
+    session.Project().Close();
 }
 
 void MainWindow::ExportProject() {
-    if (!ProjectOpen) {
+    if (!session.ProjectOpen()) {
         MessageBox(this, "Project Must be Open!", "??? Sorry", MB_OK);
         return;
     }
@@ -143,20 +125,21 @@ void MainWindow::ExportProject() {
     if (!path || RefuseFileInUse(*path)) {
         return;
     }
-    Restore<bool> exporting(ProjectExporting, false);
-    ProjectExporting = true;
     ProjectExportFile output;
     output.Create(*path);
     const bool numbered =
         MessageBox(this, "Number References for Export?", "Export Project", MB_YESNO) == IDYES;
     WaitCursor wait;
-    WriteProjectEntries(project, output, numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
+    WriteProjectEntries(session.Project(), output,
+                        numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
                         [this](const ReferenceRecord& record) -> std::optional<std::string> {
                             store.CurrentRecord = record;
-                            if (!FormatReference()) {
+                            const FormatResult result = session.Format({.ProjectExport = true});
+                            CarryOut(result);
+                            if (!result.Formatted()) {
                                 return std::nullopt;
                             }
-                            return formatted.PlainText;
+                            return result.PlainText;
                         });
     output.Close();
 }

@@ -1,8 +1,10 @@
 #include "mainwin/ReadOnlyFiles.h"
 
 #include "platform/Desktop.h"
+#include "session/Session.h"
 #include "store/BinaryFile.h"
 #include "store/FileMessages.h"
+#include "store/OutputCheck.h"
 
 using namespace platform;
 
@@ -15,5 +17,14 @@ bool RefuseReadOnlyFile(Window* owner, const std::string& path) {
         return false;
     }
     ReportReadOnlyFile(owner);
+    return true;
+}
+
+bool RefuseFileInUse(Window* owner, const Session& session, const std::string& path,
+                     const std::string& replaced) {
+    if (!session.FileInUse(path, replaced)) {
+        return false;
+    }
+    MessageBox(owner, OutputInUseMessage(path), "Sorry...", MB_OK | MB_ICONEXCLAMATION);
     return true;
 }

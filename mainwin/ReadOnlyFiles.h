@@ -2,6 +2,7 @@
 
 #include <string>
 
+class Session;
 namespace platform {
 class Window;
 }
@@ -13,3 +14,8 @@ void ReportReadOnlyFile(platform::Window* owner);
 // For a file a command is about to create or empty: true, once the message is shown, when the file
 // exists and is read-only.
 bool RefuseReadOnlyFile(platform::Window* owner, const std::string& path);
+
+// For a file a command is about to write: true, once the message is shown, when the session reads
+// or holds it open (Session::FileInUse), so that writing would destroy it.
+bool RefuseFileInUse(platform::Window* owner, const Session& session, const std::string& path,
+                     const std::string& replaced = {});

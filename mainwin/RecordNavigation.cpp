@@ -37,6 +37,8 @@ void MainWindow::BuildRecordDisplayCommands() {
     OnControl(commands::ShowNewItemOperation, [this](int) { ShowNewItem(); });
     OnControl(158, [this](int) { PreviousRecord(); });
     OnControl(159, [this](int) { NextRecord(); });
+    OnCommand(213, [this] { PreviousRecord(); }); // the menu items that carry the keys
+    OnCommand(214, [this] { NextRecord(); });
     OnControl(913, [this](int notification) {
         if (notification == BN_CLICKED) {
             BeginningOfFile();
@@ -65,6 +67,15 @@ void MainWindow::ShowRecord() {
     store.CurrentRecord = store.file.ReadRecord(index);
     store.CurrentIndex = index;
     ShowCurrentRecord();
+}
+
+void MainWindow::ShowRecord(std::int32_t index) {
+    store.RequestedIndex = index;
+    SendMessage(ShowRecordMessage);
+}
+
+void MainWindow::ShowSourceLine(std::string_view text) {
+    SetItemText(113, text);
 }
 
 void MainWindow::ShowRecordTexts() {

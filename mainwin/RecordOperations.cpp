@@ -8,7 +8,6 @@
 #include "mainwin/ReadOnlyFiles.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
-#include "store/AuxiliaryFiles.h"
 
 using namespace platform;
 
@@ -28,23 +27,14 @@ void MainWindow::SendToFocusedControl(unsigned message) {
 }
 
 void MainWindow::CopyRecord() {
-    store.RecordClipboard = store.CurrentRecord;
-    EnsureRecordClipboardDirectory();
-    ReferenceFile clipboard;
-    clipboard.Create(RecordClipboardPath());
-    clipboard.Write(store.RecordClipboard);
-    clipboard.Close();
+    session.CopyRecord();
 }
 
 void MainWindow::PasteRecord() {
-    ReferenceFile clipboard;
-    // An empty clipboard file (a copy cut short) holds nothing to paste either.
-    if (!clipboard.OpenExisting(RecordClipboardPath()) || clipboard.Count() == 0) {
+    if (!session.ReadRecordClipboard()) {
         MessageBox(this, "???ERROR - Paste File NOT FOUND", "???ERROR", MB_OK | MB_ICONSTOP);
         return;
     }
-    store.RecordClipboard = clipboard.ReadRecord(0);
-    clipboard.Close();
     if (store.FileOpen && store.file.IsReadOnly()) {
         ReportReadOnlyFile(this);
         return;
@@ -58,17 +48,9 @@ void MainWindow::PasteRecord() {
             return;
         }
     }
-    const std::int32_t count = store.file.Count();
-    const bool adding = store.NewItemPending || store.CurrentIndex >= count;
-    if (adding && count >= MaxRecords) {
+    if (session.PasteRecord() == PasteOutcome::FileFull) {
         ReportFileFull();
         return;
-    }
-    store.CurrentRecord = store.RecordClipboard;
-    if (adding) {
-        store.CurrentIndex = store.file.Append(store.CurrentRecord);
-    } else {
-        store.file.ReplaceRecord(store.CurrentIndex, store.CurrentRecord);
     }
     ShowCurrentRecord();
 }
@@ -109,6 +91,6 @@ void MainWindow::DeleteRecord() {
     }
     store.RequestedIndex = deleted > 0 ? deleted - 1 : 0;
     ShowRecord();
-    RefillFolianView();
+    RefillListWindows(deleted);
     CloseStatusPopup();
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "mainwin/CommandIds.h"
-#include "mainwin/MainWindow.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
+#include "session/Session.h"
+#include "session/SessionHost.h"
 #include "store/SourceLine.h"
 
 using namespace platform;
@@ -26,7 +26,6 @@ enum : int {
     KeywordsEdit = 118,
 };
 
-constexpr int MainSourceLine = 113;
 constexpr std::string_view KeywordsMark = "MH:";
 
 // Reads at most `characters` of a control, but never fewer than the field can hold: a text shown
@@ -38,7 +37,8 @@ std::string ReadFor(const Window& dialog, int id, int characters, const char (&)
 
 } // namespace
 
-SourceDialog::SourceDialog(MainWindow& main) : PatternDialog(&main, "SOURCE"), main(main) {
+SourceDialog::SourceDialog(Window* owner, Session& session, SessionHost& host)
+    : PatternDialog(owner, "SOURCE"), session(session), host(host) {
     OnControl(IDOK, [this](int notification) {
         if (notification == BN_CLICKED) {
             Accept();
@@ -48,7 +48,7 @@ SourceDialog::SourceDialog(MainWindow& main) : PatternDialog(&main, "SOURCE"), m
 
 void SourceDialog::SetupWindow() {
     PatternDialog::SetupWindow();
-    const ReferenceStore& store = main.Store();
+    const ReferenceStore& store = session.Store();
     if (!store.FileOpen || store.NewItemPending) {
         return;
     }
@@ -69,7 +69,7 @@ void SourceDialog::SetupWindow() {
 }
 
 void SourceDialog::Accept() {
-    ReferenceRecord& record = main.Store().CurrentRecord;
+    ReferenceRecord& record = session.Store().CurrentRecord;
     SourceTexts texts;
     texts.journalOrBook = ReadFor(*this, JournalOrBookEdit, 254, record.Source);
     texts.year = ReadFor(*this, YearEdit, 9, record.Year);
@@ -96,12 +96,12 @@ void SourceDialog::Accept() {
         StoreField(record.Keywords, std::string(KeywordsMark) + keywords);
     }
 
-    main.SetItemText(MainSourceLine, DialogSourceLine(texts, IsBook(record)));
+    host.ShowSourceLine(DialogSourceLine(texts, IsBook(record)));
 
-    if (main.Store().NewItemPending &&
+    if (session.Store().NewItemPending &&
         MessageBox(this, "Save Reference ?", "New Reference...", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        main.SendMessage(WM_COMMAND, commands::SaveItemOperation, 1);
-        main.RefreshCounters();
+        host.SaveShownItem();
+        host.RefreshCounters();
     }
     EndDialog(IDOK);
 }

@@ -2,14 +2,15 @@
 
 #include "dialogs/PatternDialog.h"
 
-class MainWindow;
+class Session;
+class SessionHost;
 
 // "Citation Source": edits the fields of CurrentRecord that the main window does not show (journal
 // or book, year, volume, issue, pages, editor, publisher, city, keywords). OK changes CurrentRecord
 // in place; the record reaches the file only through Save Item, which OK offers for a new item.
 class SourceDialog : public PatternDialog {
 public:
-    explicit SourceDialog(MainWindow& main);
+    SourceDialog(platform::Window* owner, Session& session, SessionHost& host);
 
 protected:
     void SetupWindow() override;
@@ -17,5 +18,6 @@ protected:
 private:
     void Accept();
 
-    MainWindow& main;
+    Session& session;
+    SessionHost& host;
 };

@@ -1,13 +1,11 @@
 // The "Journal Style" box and the Style Editor: loading the style list at start-up, choosing a
 // style, and command 402 "Edit Style...".
 
-#include <cerrno>
 #include <string>
 
 #include "mainwin/MainWindow.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
-#include "store/FileError.h"
 #include "store/ReferenceRecord.h"
 #include "styles/StyleEditorDialog.h"
 #include "styles/StyleList.h"
@@ -36,21 +34,13 @@ ComboBox& MainWindow::StyleBox() {
 }
 
 void MainWindow::LoadStyles() {
-    CurrentStyle = NoStyleChosen;
-    const std::string name(StyleFileName);
-    // A read-only style file gives its styles all the same; only saving a style is refused.
-    if (!styleFile.OpenExisting(name, FileAccess::AsAllowed)) {
-        // Only a style file that is not there is made anew: one that is there but cannot be
-        // opened is a file error, never "not found", and is never emptied.
-        if (const int error = errno; error != ENOENT) {
-            throw error != 0 ? FileError(FileOperation::Open, name, error)
-                             : FileError(FileOperation::Open, name, 0, "cannot be opened");
-        }
+    session.CurrentStyle = NoStyleChosen;
+    if (!session.OpenStyleFile()) {
         MessageBox(this, std::string(StyleFileNotFoundMessage.text),
                    std::string(StyleFileNotFoundMessage.caption), MB_OK);
-        styleFile.Create(name);
+        session.CreateStyleFile();
     }
-    const StyleList list = LoadStyleList(styleFile, StyleBuffer);
+    const StyleList list = session.LoadStyles();
     // The list comes in the box's own order, "NEW STYLE" first outside the sorting.
     ComboBox& box = StyleBox();
     box.ResetContent();
@@ -61,7 +51,6 @@ void MainWindow::LoadStyles() {
     if (list.selection >= 0) {
         box.SetCurrentSelection(list.selection);
     }
-    CurrentStyle = list.currentStyle;
 }
 
 void MainWindow::ChooseStyle() {
@@ -70,19 +59,19 @@ void MainWindow::ChooseStyle() {
     if (selection < 0) {
         return;
     }
-    CurrentStyle = static_cast<std::int32_t>(box.ItemData(selection));
-    if (CurrentStyle == NewStyleItem) {
+    session.CurrentStyle = static_cast<std::int32_t>(box.ItemData(selection));
+    if (session.CurrentStyle == NewStyleItem) {
         RunCommand(EditStyleCommand);
     }
 }
 
 void MainWindow::EditStyle() {
-    if (CurrentStyle == NoStyleChosen) {
+    if (session.CurrentStyle == NoStyleChosen) {
         MessageBox(this, std::string(MustChooseStyleMessage.text),
                    std::string(MustChooseStyleMessage.caption), MB_OK);
         return;
     }
-    StyleEditorDialog dialog(this, styleFile, StyleBuffer, CurrentStyle);
+    StyleEditorDialog dialog(this, session.Styles(), session.StyleBuffer, session.CurrentStyle);
     if (dialog.Execute() == IDOK) {
         ShowSavedStyle(dialog.SavedRecord(), dialog.IsNewStyle());
     }
@@ -90,7 +79,7 @@ void MainWindow::EditStyle() {
 
 void MainWindow::ShowSavedStyle(std::int32_t record, bool isNew) {
     ComboBox& box = StyleBox();
-    const std::string name(FieldText(StyleBuffer.StyleName));
+    const std::string name(FieldText(session.StyleBuffer.StyleName));
     int index = -1;
     if (isNew) {
         // Sorted in among the styles; "NEW STYLE" stays first even when the name sorts before it.
@@ -104,7 +93,7 @@ void MainWindow::ShowSavedStyle(std::int32_t record, bool isNew) {
             }
         }
         index = box.InsertString(low, name);
-        CurrentStyle = record;
+        session.CurrentStyle = record;
     } else {
         // A renamed style keeps its place until the list is sorted at the next start.
         index = box.CurrentSelection();

@@ -49,7 +49,7 @@ std::string RtfParagraph(std::string_view rtfText);
 // Escapes text for an RTF body; plain characters below 128 stay as they are.
 std::string RtfEscaped(std::string_view text);
 
-// Flags that callers set around a run of FormatReference.
+// The flags of one run of FormatReference; Session::Format makes them from its caller's FormatFlags.
 struct FormatterFlags {
     bool ProjectOpen = false;       // a project file is open: the reference is appended to it
     bool ProjectExporting = false;  // Export Project runs: no saved-item check, no project append

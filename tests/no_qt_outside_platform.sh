@@ -3,7 +3,7 @@
 # each folder's sources.cmake lists in CORE_SOURCES, their headers and every header they include)
 # does not include platform/ either.
 cd "$1" || exit 2
-folders=(store dialogs mainwin styles projects import listsearch printing)
+folders=(store dialogs mainwin styles projects import listsearch printing session)
 status=0
 
 hits=$(grep -rn -E '#\s*include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/)' \

@@ -162,6 +162,7 @@ milliseconds() { echo $(( $(date +%s%N) / 1000000 )); }
 for case in "silent:3:did not answer the initiate within 600 ms" \
             "noack:4:did not acknowledge the poke within 600 ms" \
             "0001:4:sets no field" "0002:4:is full" "0003:4:could not write the reference" \
+            "0004:4:is read-only" "0005:4:tempfile.bib is a file it holds open" \
             "4000:4:showing a fatal error"; do
     IFS=: read -r mode expected said <<<"$case"
     serve "$mode" || { fail "fake server ($mode)"; continue; }

@@ -19,6 +19,8 @@
 #include "platform/Clipboard.h"
 #include "platform/Dde.h"
 #include "platform/UnixSocketAddress.h"
+#include "platform/testing/StandIn.h"
+#include "store/AuxiliaryFiles.h"
 #include "store/FileFaults.h"
 #include "styles/StarterStyles.h"
 
@@ -72,6 +74,11 @@ protected:
         SendMessage(Main().Handle(), WM_DDE_POKE, client.Handle(), MakeLParam(block, GlobalAddAtom("Item")));
     }
     void Terminate() { SendMessage(Main().Handle(), WM_DDE_TERMINATE, client.Handle(), 0); }
+    static std::string ClipboardText() { return clipboard::Get(clipboard::TextFormat).value_or(""); }
+    // The citation of a reference in the style the window chose.
+    std::string CitationOf(const BibRecord& fields) {
+        return FormatCitation(MakeRecord(fields), Main().GetSession().StyleBuffer).PlainText;
+    }
     // Takes the initiate's answer as the client, deleting the atoms it was handed.
     void Converse() {
         Initiate("Folian", "Folianex");
@@ -151,11 +158,7 @@ TEST_F(DdeServerTest, APokeIsAcknowledgedThenStoredAndFormattedQuietly) {
     StartWith("refs.bib", 2);
     Main().Store().RequestedIndex = 1;
     Main().SendMessage(MainWindow::ShowRecordMessage);
-    std::vector<std::string> formatted;
-    Main().OnCommand(801, [&] {
-        formatted.push_back(std::string(Main().QuietFormat ? "quiet " : "loud ") + Main().ItemText(660) +
-                            " " + Main().ItemText(111));
-    });
+    Main().SetItemText(999, "");
     const std::string caption = Main().Caption();
     Converse();
     const GlobalHandle block = GlobalAlloc("$a.ignored/");
@@ -171,8 +174,12 @@ TEST_F(DdeServerTest, APokeIsAcknowledgedThenStoredAndFormattedQuietly) {
     const auto records = ReadBib(directory.File("refs.bib"));
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[2], (BibRecord{{"Authors", "Smith J"}, {"Title", "A title"}, {"Year", "1990"}}));
-    EXPECT_EQ(formatted, std::vector<std::string>{"quiet NEW "});
-    EXPECT_FALSE(Main().QuietFormat);
+    // Formatted quietly, with the new item shown: the citation on the clipboard, no status text.
+    const std::string citation = CitationOf(records[2]);
+    EXPECT_EQ(Main().GetSession().Formatted().LastPlainText, citation);
+    EXPECT_EQ(ClipboardText(), citation);
+    EXPECT_EQ(Main().ItemText(999), "");
+    EXPECT_EQ(Main().ItemText(660) + " " + Main().ItemText(111), "NEW ");
     EXPECT_FALSE(Main().Store().NewItemPending);
     EXPECT_EQ(Main().Store().CurrentIndex, 1);
     EXPECT_EQ(Main().Caption(), caption);
@@ -197,24 +204,23 @@ TEST_F(DdeServerTest, APokedReferenceTakesNoFieldFromTheRecordShownOrThePokeBefo
     WriteBib(directory.File("refs.bib"), {chapter});
     Start({directory.File("refs.bib")});
     ASSERT_EQ(Shown(), "1/1 Green A");
-    std::vector<BibRecord> formatted;
-    Main().OnCommand(801, [&] { formatted.push_back(Fields(Main().Store().CurrentRecord)); });
+    std::vector<std::string> formatted;
     Converse();
     Poke("$a.Smith J/t.An article/j.J Physiol/y.1990/v.45/i.3/p.123-9/");
+    formatted.push_back(ClipboardText());
     Poke("$a.Jones K/t.Another/y.1991/");
+    formatted.push_back(ClipboardText());
     const BibRecord article = {{"Authors", "Smith J"}, {"Title", "An article"}, {"Source", "J Physiol"},
                                {"Year", "1990"},       {"Volume", "45"},        {"Issue", "3"},
                                {"Pages", "123-9"}};
     const BibRecord another = {{"Authors", "Jones K"}, {"Title", "Another"}, {"Year", "1991"}};
     EXPECT_EQ(ReadBib(directory.File("refs.bib")), (std::vector<BibRecord>{chapter, article, another}));
-    EXPECT_EQ(formatted, (std::vector<BibRecord>{article, another}));
+    EXPECT_EQ(formatted, (std::vector<std::string>{CitationOf(article), CitationOf(another)}));
 }
 
 // Nothing to store: the client is told so, and the user sees nothing of it.
 TEST_F(DdeServerTest, ATextThatSetsNoFieldStoresNothingAndIsRefused) {
     StartWith("refs.bib", 1);
-    int formats = 0;
-    Main().OnCommand(801, [&] { ++formats; });
     Converse();
     const std::string texts[] = {
         "$a.Never ended",                      // no value ends with "/"
@@ -231,15 +237,13 @@ TEST_F(DdeServerTest, ATextThatSetsNoFieldStoresNothingAndIsRefused) {
         EXPECT_EQ(LowWord(client.acks[0].lParam), PokeStatus::NoField) << text.substr(0, 20);
     }
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 1u);
-    EXPECT_EQ(formats, 0);
+    EXPECT_EQ(Main().GetSession().Formatted().LastPlainText, ""); // nothing formatted
     EXPECT_EQ(Shown(), "1/1 Author 1");
     EXPECT_FALSE(Main().Store().NewItemPending);
 }
 
 TEST_F(DdeServerTest, TextWithoutTheMarkerOrNoTextIsAcknowledgedAndOtherwiseIgnored) {
     StartWith("refs.bib", 1);
-    int formats = 0;
-    Main().OnCommand(801, [&] { ++formats; });
     Converse();
     for (const char* text : {"   $a.Smith/", "a.Smith/", ""}) {
         Poke(text);
@@ -249,7 +253,7 @@ TEST_F(DdeServerTest, TextWithoutTheMarkerOrNoTextIsAcknowledgedAndOtherwiseIgno
     for (const Message& ack : client.acks) {
         EXPECT_EQ(LowWord(ack.lParam), PokeStatus::Taken);
     }
-    EXPECT_EQ(formats, 0);
+    EXPECT_EQ(Main().GetSession().Formatted().LastPlainText, ""); // nothing formatted
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 1u);
     EXPECT_EQ(Shown(), "1/1 Author 1");
 }
@@ -268,14 +272,12 @@ TEST_F(DdeServerTest, ReadsAtMost600CharactersOfTheClipboard) {
 
 TEST_F(DdeServerTest, AnUnrecognizedHeaderIsReportedAndThePartialReferenceStoredAndFormatted) {
     StartWith("refs.bib", 0);
-    int formats = 0;
-    Main().OnCommand(801, [&] { ++formats; });
     user.AnswerMessageBox("Unrecognized header", "", IDOK);
     Converse();
     Poke("$a.Smith/A.x/t.Lost/");
     ExpectScriptUsed();
     EXPECT_EQ(ReadBib(directory.File("refs.bib")), (std::vector<BibRecord>{{{"Authors", "Smith"}}}));
-    EXPECT_EQ(formats, 1);
+    EXPECT_EQ(ClipboardText(), CitationOf({{"Authors", "Smith"}}));
 }
 
 TEST_F(DdeServerTest, WithNoFileOpenTheFirstPokeOpensTempfileAndLaterOnesAppend) {
@@ -308,8 +310,6 @@ TEST_F(DdeServerTest, AFullFileRefusesThePokedReferenceAndKeepsItOnScreen) {
         std::fclose(file);
     }
     Start({full});
-    int formats = 0;
-    Main().OnCommand(801, [&] { ++formats; });
     Converse();
     user.AnswerMessageBox("The file is full: it cannot hold more than 32767 records.", "Sorry...", IDOK);
     Poke("$a.One too many/");
@@ -320,7 +320,8 @@ TEST_F(DdeServerTest, AFullFileRefusesThePokedReferenceAndKeepsItOnScreen) {
     EXPECT_EQ(std::filesystem::file_size(full), std::uintmax_t(MaxRecords) * ReferenceRecordSize);
     EXPECT_TRUE(Main().Store().NewItemPending);
     EXPECT_EQ(Main().ItemText(111), "One too many");
-    EXPECT_EQ(formats, 0); // the new item is not saved: nothing to cite
+    EXPECT_EQ(Main().GetSession().Formatted().LastPlainText,
+              ""); // the new item is not saved: nothing to cite
     Click(914);
     EXPECT_EQ(Shown(), "32767/32767 The last one");
 }
@@ -340,6 +341,36 @@ TEST_F(DdeServerTest, AReadOnlyFileRefusesThePokedReferenceAndKeepsItOnScreen) {
     EXPECT_EQ(ReadBytes(directory.File("refs.bib")), before);
     EXPECT_TRUE(Main().Store().NewItemPending);
     EXPECT_EQ(Main().ItemText(111), "Not stored");
+}
+
+// With no file open the reference would go to "tempfile.bib": one that is the style file or the record
+// clipboard under another name is refused, not written into.
+TEST_F(DdeServerTest, ATempfileThatIsAFileInUseIsRefusedAndLeftAlone) {
+    Start();
+    Main().Store().CurrentRecord = MakeRecord({{"Authors", "On the record clipboard"}});
+    Choose(205);
+    Converse();
+    for (const std::string& target : {std::string("revirir.st1"), RecordClipboardPath()}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(directory.File("tempfile.bib"));
+        std::filesystem::create_symlink(target, directory.File("tempfile.bib"));
+        const std::string before = ReadBytes(target);
+        client.acks.clear();
+        user.AnswerMessageBox(
+            "tempfile.bib is another name for a file Folianex holds open (the project, the "
+            "style file, the export file or the record clipboard), so the reference was not "
+            "stored. Save it into a reference file.",
+            "Sorry...", IDOK);
+        Poke("$a.Not stored/");
+        ExpectScriptUsed();
+        platform::testing::ProcessMessages();
+        ASSERT_EQ(client.acks.size(), 1u);
+        EXPECT_EQ(LowWord(client.acks[0].lParam), PokeStatus::InUse);
+        EXPECT_EQ(ReadBytes(target), before);
+        EXPECT_FALSE(Main().Store().FileOpen);
+        EXPECT_TRUE(Main().Store().NewItemPending);
+        EXPECT_EQ(Main().ItemText(111), "Not stored");
+    }
 }
 
 // ---- Across the per-user socket ----
@@ -413,7 +444,8 @@ TEST_F(DdeSocketTest, AnotherUsersConnectionIsClosedBeforeAnyMessageReachesAHand
     dde::SetPeerUidReader([](int) { return std::optional<unsigned>(getuid() + 1); });
     Start();
     int initiates = 0;
-    Main().OnMessage(WM_DDE_INITIATE, [&](const Message&) { return LResult(++initiates); });
+    platform::testing::StandInForMessage(Main(), WM_DDE_INITIATE,
+                                         [&](const Message&) { return LResult(++initiates); });
     ASSERT_TRUE(remote.Connect());
     remote.SendLine("INITIATE 1 Folian Folianex");
     EXPECT_FALSE(remote.WaitForLine([](const std::string&) { return true; }, 1000));
@@ -600,14 +632,15 @@ TEST_F(DdeSocketTest, MalformedLinesAreDroppedAndTheConnectionServesOn) {
 TEST_F(DdeSocketTest, AClientThatVanishesEndsItsConversationAndLeavesNoHandleBehind) {
     StartWith("refs.bib", 1);
     WindowHandle proxy = 0;
-    Main().OnMessage(WM_DDE_INITIATE, [&](const Message& message) {
+    platform::testing::StandInForMessage(Main(), WM_DDE_INITIATE, [&](const Message& message) {
         proxy = static_cast<WindowHandle>(message.wParam);
         SendMessage(proxy, WM_DDE_ACK, Main().Handle(),
                     MakeLParam(GlobalAddAtom("Folian"), GlobalAddAtom("Folianex")));
         return LResult(0);
     });
     int terminates = 0;
-    Main().OnMessage(WM_DDE_TERMINATE, [&](const Message&) { return LResult(++terminates); });
+    platform::testing::StandInForMessage(Main(), WM_DDE_TERMINATE,
+                                         [&](const Message&) { return LResult(++terminates); });
     {
         dde::Client vanishing;
         ASSERT_TRUE(vanishing.Connect());

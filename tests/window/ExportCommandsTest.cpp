@@ -63,7 +63,7 @@ TEST_F(ExportCommandsTest, FormattingRefusesAPendingItemAndAMissingStyleAndLeave
     EXPECT_EQ(ClipboardText(), "before");
     EXPECT_EQ(ClipboardRtf(), "{\\rtf1 before}");
     EXPECT_EQ(Main().ItemText(999), "");
-    EXPECT_EQ(Main().Formatted().LastPlainText, "");
+    EXPECT_EQ(Main().GetSession().Formatted().LastPlainText, "");
 }
 
 TEST_F(ExportCommandsTest, TheCitationGoesToTheClipboardAsTextAndRtfFromTheMenuAndTheToolbar) {
@@ -83,22 +83,18 @@ TEST_F(ExportCommandsTest, TheCitationGoesToTheClipboardAsTextAndRtfFromTheMenuA
         EXPECT_EQ(ClipboardText(), plain);
         EXPECT_EQ(ClipboardRtf(), rtf);
         EXPECT_EQ(Main().ItemText(999), "EXPORTING...");
-        EXPECT_EQ(Main().Formatted().LastPlainText, plain);
+        EXPECT_EQ(Main().GetSession().Formatted().LastPlainText, plain);
     }
     EXPECT_TRUE(user.MessageBoxes().empty());
 
     // The DDE server formats quietly; a tagged export keeps the clipboard.
     Main().SetItemText(999, "");
-    Main().QuietFormat = true;
-    Choose(801);
-    Main().QuietFormat = false;
+    EXPECT_TRUE(Main().FormatReference({.Quiet = true}));
     EXPECT_EQ(Main().ItemText(999), "");
     PutMarker();
-    Main().SuppressClipboard = true;
-    Choose(801);
-    Main().SuppressClipboard = false;
+    EXPECT_TRUE(Main().FormatReference({.NoClipboard = true}));
     EXPECT_EQ(ClipboardText(), "before");
-    EXPECT_EQ(Main().Formatted().PlainText, plain);
+    EXPECT_EQ(Main().GetSession().Formatted().PlainText, plain);
 }
 
 TEST_F(ExportCommandsTest, AnEmptyCitationPutsOnlyTheRtfDocument) {
@@ -134,7 +130,7 @@ TEST_F(ExportCommandsTest, ExportToFileCollectsParagraphsAndKeepsTheFileThroughA
     EXPECT_EQ(dialog.caption, "Save File");
     EXPECT_EQ(dialog.fileRequest.fileName, "");
     EXPECT_TRUE(dialog.fileRequest.save);
-    ASSERT_TRUE(Main().ExportFileOpen());
+    ASSERT_TRUE(Main().GetSession().ExportFileOpen());
     EXPECT_EQ(ReadBytes(directory.File("refs.ref")), "");
 
     ChooseInBox("Plain");
@@ -153,7 +149,7 @@ TEST_F(ExportCommandsTest, CancellingTheFileDialogCreatesNothing) {
     user.CancelFileDialog();
     Choose(805);
     ExpectScriptUsed();
-    EXPECT_FALSE(Main().ExportFileOpen());
+    EXPECT_FALSE(Main().GetSession().ExportFileOpen());
     EXPECT_TRUE(user.MessageBoxes().empty());
     EXPECT_EQ(ClipboardText(), "before");
     // The directory holds the reference file and the style file, and nothing else.
@@ -182,13 +178,13 @@ TEST_F(ExportCommandsTest, CloseExportFileAsksAndOnlyYesCloses) {
     for (int answer : {IDNO, IDCANCEL}) {
         user.AnswerMessageBox("Close Export File ?", "", answer);
         Choose(806);
-        EXPECT_TRUE(Main().ExportFileOpen());
+        EXPECT_TRUE(Main().GetSession().ExportFileOpen());
     }
     EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
     Choose(805); // appends without a dialog
     user.AnswerMessageBox("Close Export File ?", "", IDYES);
     Choose(806);
-    EXPECT_FALSE(Main().ExportFileOpen());
+    EXPECT_FALSE(Main().GetSession().ExportFileOpen());
     EXPECT_EQ(ReadBytes(directory.File("list.txt")), "Smith JM. Heart\r\n\r\nSmith JM. Heart\r\n\r\n");
 
     // The next export asks for a file again.

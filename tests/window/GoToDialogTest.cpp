@@ -6,6 +6,7 @@
 
 #include "platform/Control.h"
 #include "platform/Menu.h"
+#include "platform/testing/StandIn.h"
 #include "support/BibFixture.h"
 
 using namespace platform;
@@ -37,18 +38,19 @@ protected:
             store.CurrentRecord = store.file.ReadRecord(store.CurrentIndex);
         }
         // Stand-ins for Save Item and ShowRecord, so that the dialog's requests can be seen.
-        window.OnControl(155, [this, &window](int) {
+        platform::testing::StandInForControl(window, 155, [this, &window](int) {
             ++saves;
             ReferenceStore& s = window.Store();
             StoreField(s.CurrentRecord.Title, "Typed item");
             s.CurrentIndex = s.file.Append(s.CurrentRecord);
             s.NewItemPending = false;
         });
-        window.OnMessage(MainWindow::ShowRecordMessage, [this, &window](const Message&) {
-            shown.push_back(window.Store().RequestedIndex);
-            EXPECT_TRUE(dialogClosed) << "ShowRecord arrives after the dialog has closed";
-            return LResult(0);
-        });
+        platform::testing::StandInForMessage(
+            window, MainWindow::ShowRecordMessage, [this, &window](const Message&) {
+                shown.push_back(window.Store().RequestedIndex);
+                EXPECT_TRUE(dialogClosed) << "ShowRecord arrives after the dialog has closed";
+                return LResult(0);
+            });
         return window;
     }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "StyleWindowTest.h"
+#include "dialogs/StatusPopup.h"
 #include "listsearch/FindSearch.h"
 #include "listsearch/ListViewWindow.h"
 #include "platform/Clipboard.h"
@@ -114,7 +115,7 @@ TEST_F(ListWindowTest, HideMainModeHidesOnOpeningAndShowsOnClosingAndDoubleClick
     EXPECT_TRUE(Main().IsVisible());
     EXPECT_EQ(Main().ScreenRect().left, 10);
     EXPECT_EQ(Main().ScreenRect().top, 10);
-    EXPECT_TRUE(Main().HideMainMode);
+    EXPECT_TRUE(Main().HideMainMode());
 
     View().GetMenu()->Choose(104);
     EXPECT_FALSE(Main().IsVisible());
@@ -129,7 +130,7 @@ TEST_F(ListWindowTest, HideMainModeHidesOnOpeningAndShowsOnClosingAndDoubleClick
     EXPECT_EQ(List().Count(), 3); // built and filled afresh
     List().UserDoubleClick(1);
     EXPECT_TRUE(Main().IsVisible());
-    EXPECT_FALSE(Main().HideMainMode);
+    EXPECT_FALSE(Main().HideMainMode());
     EXPECT_FALSE(Main().GetMenu()->IsChecked(403));
     EXPECT_EQ(Main().ItemText(111), "Brown T");
 
@@ -347,7 +348,9 @@ TEST_F(ListWindowTest, ExportOfTaggedLinesInListOrder) {
     EXPECT_EQ(rtf.substr(rtf.size() - 6), "\\par }");
     EXPECT_EQ(Main().Store().CurrentIndex, shownIndex);
     EXPECT_EQ(std::memcmp(&Main().Store().CurrentRecord, &shown, sizeof shown), 0);
-    EXPECT_FALSE(Main().SuppressClipboard);
+    // The next citation reaches the clipboard again.
+    Choose(801);
+    EXPECT_EQ(clipboard::Get(clipboard::TextFormat).value_or(""), FieldText(shown.Title));
 
     // Export To File...: No shows no file dialog; Yes writes the same plain text and one line end more.
     user.AnswerMessageBox("This will export all 2 selected items.\r\nPress YES to proceed and NO to cancel",
@@ -406,7 +409,126 @@ TEST_F(ListWindowTest, TooManyTaggedForTheBuffersExportsNothing) {
     View().GetMenu()->Choose(102);
     EXPECT_EQ(clipboard::Get(clipboard::TextFormat).value_or(""), "before");
     EXPECT_FALSE(std::filesystem::exists(directory.File("tagged.ref")));
-    EXPECT_FALSE(Main().SuppressClipboard);
+    ExpectScriptUsed();
+    Choose(801);
+    EXPECT_EQ(clipboard::Get(clipboard::TextFormat).value_or(""),
+              FieldText(Main().Store().CurrentRecord.Title));
+}
+
+// Two groups planted among references that are no one's duplicates: the groups come in the order of
+// their first records, each in file order, neither in the sorted list's order.
+const std::vector<BibRecord> Planted = {
+    {{"Authors", "Zeta A, Doe B"},
+     {"Title", "Heart failure"},
+     {"Year", "1990"},
+     {"Source", "Lancet"},
+     {"Volume", "45"},
+     {"Pages", "123-9"}},
+    {{"Authors", "Adams K"}, {"Title", "Lung disease"}, {"Year", "1985"}},
+    {{"Authors", "Zeta A"}, {"Title", "HEART  failure."}, {"Year", "1990"}},
+    {{"Authors", "Brown T"}, {"Title", "Kidneys"}, {"Year", "1970"}},
+    {{"Authors", "adams k"}, {"Title", "Lung-disease"}, {"Year", "1985"}},
+    {{"Authors", "Zeta A"},
+     {"Title", "Another title"},
+     {"Year", "1990"},
+     {"Source", "lancet"},
+     {"Volume", "45"},
+     {"Pages", "123-129"}},
+};
+
+TEST_F(ListWindowTest, FindDuplicatesListsTheGroupsInOrderAndDeletesAsFromFindsResults) {
+    StartWithFile(Planted);
+    Choose(401);
+    Choose(405);
+    ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
+    ListViewWindow& results = *Main().SearchResultsWindows().front();
+    EXPECT_EQ(Lines(results.List()),
+              (std::vector<std::string>{"Zeta A(1990) : Heart failure=0", "Zeta A(1990) : HEART  failure.=2",
+                                        "Zeta A(1990) : Another title=5", "Adams K(1985) : Lung disease=1",
+                                        "adams k(1985) : Lung-disease=4"}));
+    EXPECT_EQ(results.Caption(), "Duplicates  Groups: 2  Items: 5");
+    EXPECT_FALSE(results.IsTopmost());
+    EXPECT_EQ(Main().Store().CurrentIndex, 0);
+    EXPECT_EQ(LatestStatusPopup(), nullptr) << "the progress pop-up closes with the fill";
+
+    // The second of the first group goes: the lines after it lead to their references still.
+    results.List().UserClick(1, ListBox::ClickModifier::None);
+    EXPECT_EQ(Main().ItemText(112), "HEART  failure.");
+    user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
+    Choose(207);
+    EXPECT_EQ(Lines(results.List()),
+              (std::vector<std::string>{"Zeta A(1990) : Heart failure=0", "Zeta A(1990) : Another title=4",
+                                        "Adams K(1985) : Lung disease=1", "adams k(1985) : Lung-disease=3"}));
+    EXPECT_EQ(results.Caption(), "Duplicates  Groups: 2  Items: 4");
+    EXPECT_EQ(List().Count(), 5) << "FolianView is filled afresh as after any Delete Record";
+    results.List().UserClick(3, ListBox::ClickModifier::None);
+    EXPECT_EQ(Main().ItemText(112), "Lung-disease");
+    user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
+    Choose(207);
+    results.List().UserClick(2, ListBox::ClickModifier::None);
+    user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
+    Choose(207);
+    EXPECT_EQ(Lines(results.List()),
+              (std::vector<std::string>{"Zeta A(1990) : Heart failure=0", "Zeta A(1990) : Another title=2"}));
+    EXPECT_EQ(results.Caption(), "Duplicates  Groups: 1  Items: 2");
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 3u);
+    results.List().UserClick(1, ListBox::ClickModifier::None);
+    EXPECT_EQ(Main().ItemText(112), "Another title");
+    ExpectScriptUsed();
+
+    // Find's results keep the list's sorted order beside it.
+    user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+        TypeOver(dialog, 101, "zeta");
+        dialog.PressButton(IDOK);
+    });
+    Choose(212);
+    ASSERT_EQ(Main().SearchResultsWindows().size(), 2u);
+    EXPECT_EQ(Lines(Main().SearchResultsWindows().back()->List()),
+              (std::vector<std::string>{"Zeta A(1990) : Another title=2", "Zeta A(1990) : Heart failure=0"}));
+
+    // Another file: the groups' window goes, Find's stays as it always has.
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
+    Choose(104);
+    ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
+    EXPECT_EQ(Main().SearchResultsWindows().front()->Caption(), "Search: ZETA  Items: 2");
+    ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, FindDuplicatesExportsTheTaggedGroupInListOrder) {
+    WriteStyles({Style("DEFAULT", "T")});
+    StartWithFile(Planted);
+    ChooseInBox("DEFAULT");
+    Choose(405);
+    ListViewWindow& results = *Main().SearchResultsWindows().front();
+    results.List().UserClick(0, ListBox::ClickModifier::None);
+    results.List().UserClick(2, ListBox::ClickModifier::Shift);
+    user.AnswerMessageBox("This will export all 3 selected items.\r\nPress YES to proceed and NO to cancel",
+                          "Export...", IDYES);
+    results.GetMenu()->Choose(101);
+    EXPECT_EQ(clipboard::Get(clipboard::TextFormat).value_or(""),
+              "Heart failure\r\nHEART  failure.\r\nAnother title\r\n");
+    user.AnswerMessageBox("This will export all 3 selected items.\r\nPress YES to proceed and NO to cancel",
+                          "Export...", IDYES);
+    user.ChooseFile(directory.File("group"));
+    results.GetMenu()->Choose(102);
+    EXPECT_EQ(ReadBytes(directory.File("group.ref")),
+              "Heart failure\r\nHEART  failure.\r\nAnother title\r\n\r\n");
+    ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, FindDuplicatesWithoutDuplicatesOrFileSaysSo) {
+    StartWithFile();
+    user.AnswerMessageBox("No reference is in the file more than once.", "Find Duplicates...", IDOK);
+    Choose(405);
+    EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_OK | MB_ICONINFORMATION));
+    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    EXPECT_EQ(LatestStatusPopup(), nullptr);
+
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
+    Choose(104);
+    user.AnswerMessageBox("Sorry, No File Open", "ERROR", IDOK);
+    Choose(405);
+    EXPECT_TRUE(Main().SearchResultsWindows().empty());
     ExpectScriptUsed();
 }
 

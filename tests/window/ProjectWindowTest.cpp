@@ -83,7 +83,7 @@ TEST_F(ProjectWindowTest, ANewProjectStartsEmptyAndEveryExportedReferenceJoinsIt
     ExpectScriptUsed();
     EXPECT_EQ(LastFileDialog().caption, "Save File");
     EXPECT_EQ(LastFileDialog().fileRequest.fileName, "*.pro");
-    EXPECT_TRUE(Main().ProjectOpen);
+    EXPECT_TRUE(Main().GetSession().ProjectOpen());
     EXPECT_TRUE(Window().IsVisible());
     EXPECT_EQ(Window().Caption(), Caption("paper.pro"));
     EXPECT_TRUE(Lines().empty());
@@ -136,7 +136,7 @@ TEST_F(ProjectWindowTest, OpenProjectListsTheReferencesAndAnEmptyProjectCountsAs
     OpenProject("empty");
     EXPECT_EQ(Window().Caption(), Caption("empty.pro"));
     EXPECT_TRUE(Lines().empty());
-    EXPECT_TRUE(Main().ProjectOpen);
+    EXPECT_TRUE(Main().GetSession().ProjectOpen());
     Choose(801);
     EXPECT_EQ(Lines(), std::vector<std::string>{Line(1, 1)});
     EXPECT_EQ(TitlesIn(directory.File("two.pro")), (std::vector<std::string>{"Title 5", "Title 6"}));
@@ -338,8 +338,8 @@ TEST_F(ProjectWindowTest, EveryWayOfClosingEndsTheProject) {
             break;
         }
         EXPECT_EQ(Main().OpenProjectWindow(), nullptr);
-        EXPECT_FALSE(Main().ProjectOpen);
-        EXPECT_FALSE(Main().Project().IsOpen());
+        EXPECT_FALSE(Main().GetSession().ProjectOpen());
+        EXPECT_FALSE(Main().GetSession().Project().IsOpen());
         // Nothing is appended any more, and a second Close Project does nothing.
         Choose(801);
         Choose(704);
@@ -356,8 +356,8 @@ TEST_F(ProjectWindowTest, ExitingTheProgramEndsTheProject) {
     NewProject("paper.pro");
     Main().Store().NewItemPending = false;
     Choose(103);
-    EXPECT_FALSE(Main().ProjectOpen);
-    EXPECT_FALSE(Main().Project().IsOpen());
+    EXPECT_FALSE(Main().GetSession().ProjectOpen());
+    EXPECT_FALSE(Main().GetSession().Project().IsOpen());
 }
 
 // Export Project, New Project and Save As onto a file the program holds open (the project, the
@@ -392,7 +392,7 @@ TEST_F(ProjectWindowTest, NoCommandWritesOverAFileTheProgramHoldsOpen) {
         EXPECT_EQ(ReadBytes(directory.File("three.pro")), project);
         EXPECT_EQ(ReadBytes(directory.File("refs.bib")), references);
         EXPECT_EQ(ReadBytes("revirir.st1"), styles);
-        EXPECT_TRUE(Main().ProjectOpen);
+        EXPECT_TRUE(Main().GetSession().ProjectOpen());
     }
 }
 
@@ -429,9 +429,12 @@ TEST_F(ProjectWindowTest, ExportProjectWritesOneLinePerReferenceNumberedOrNot) {
         EXPECT_EQ(TitlesIn(directory.File("three.pro")).size(), 3u);
         EXPECT_EQ(Lines().size(), 3u);
         EXPECT_EQ(Main().Store().CurrentRecord, shown);
-        EXPECT_FALSE(Main().ProjectExporting);
-        EXPECT_EQ(Main().Formatted().LastPlainText, "Author 3. Title 3");
+        EXPECT_EQ(Main().GetSession().Formatted().LastPlainText, "Author 3. Title 3");
     }
+    // The export is over: the next citation of a saved reference is appended again.
+    Main().Store().NewItemPending = false;
+    Choose(801);
+    EXPECT_EQ(TitlesIn(directory.File("three.pro")).size(), 4u);
 }
 
 TEST_F(ProjectWindowTest, ExportProjectEdgeCases) {

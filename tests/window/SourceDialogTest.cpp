@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Control.h"
+#include "platform/testing/StandIn.h"
 #include "store/SourceLine.h"
 #include "support/BibFixture.h"
 
@@ -37,7 +38,7 @@ protected:
 
     // Stands in for Save Item so that the dialog's request can be seen: appends the shown item.
     void WatchSaves(MainWindow& window) {
-        window.OnControl(155, [this, &window](int) {
+        platform::testing::StandInForControl(window, 155, [this, &window](int) {
             ++saves;
             ReferenceStore& store = window.Store();
             store.CurrentIndex = store.file.Append(store.CurrentRecord);

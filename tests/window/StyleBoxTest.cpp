@@ -29,7 +29,7 @@ TEST_F(StyleWindowTest, WithoutAStyleFileItSaysSoCreatesOneAndAFirstNewStyleGets
     EXPECT_EQ(std::filesystem::file_size("revirir.st1"), 0u);
     EXPECT_EQ(Entries(), std::vector<std::string>{"NEW STYLE=999"});
     EXPECT_EQ(Box().CurrentSelection(), -1);
-    EXPECT_EQ(Main().CurrentStyle, NoStyleChosen);
+    EXPECT_EQ(Main().GetSession().CurrentStyle, NoStyleChosen);
     EXPECT_EQ(user.MessageBoxes()[0].flags, unsigned(MB_OK));
 
     // Nothing was read, so the untouched name-form groups leave 0 in the new style.
@@ -47,7 +47,7 @@ TEST_F(StyleWindowTest, WithoutAStyleFileItSaysSoCreatesOneAndAFirstNewStyleGets
     EXPECT_EQ(styles[0].LastAuthorForm.Get(), 0);
     EXPECT_EQ((std::vector<std::string>{"NEW STYLE=999", "Vancouver=0"}), Entries());
     EXPECT_EQ(Selected(), "Vancouver");
-    EXPECT_EQ(Main().CurrentStyle, 0);
+    EXPECT_EQ(Main().GetSession().CurrentStyle, 0);
 }
 
 TEST_F(StyleWindowTest, AStyleFileThatCannotBeOpenedOrMadeAtStartUpIsAFatalFileErrorNeverNotFound) {
@@ -96,7 +96,7 @@ TEST_F(StyleWindowTest, TheListIsSortedAfterNewStyleAndTheFirstDefaultInAnyCaseI
     EXPECT_EQ(Entries(), (std::vector<std::string>{"NEW STYLE=999", "Abc=1", "default a=4", "DEFAULT b=2",
                                                    "Mid=3", "zeta=0"}));
     EXPECT_EQ(Selected(), "default a");
-    EXPECT_EQ(Main().CurrentStyle, 4);
+    EXPECT_EQ(Main().GetSession().CurrentStyle, 4);
     EXPECT_TRUE(user.MessageBoxes().empty());
 }
 
@@ -104,11 +104,11 @@ TEST_F(StyleWindowTest, WithoutADefaultNothingIsChosenAndChoosingAStyleOnlySetsI
     WriteStyles({Style("Harvard"), Style("Nature")});
     Start();
     EXPECT_EQ(Box().CurrentSelection(), -1);
-    EXPECT_EQ(Main().CurrentStyle, NoStyleChosen);
+    EXPECT_EQ(Main().GetSession().CurrentStyle, NoStyleChosen);
     user.AnswerMessageBox("Must Choose a Style First!", "Sorry...", IDOK);
     Choose(402);
     ChooseInBox("Nature");
-    EXPECT_EQ(Main().CurrentStyle, 1);
+    EXPECT_EQ(Main().GetSession().CurrentStyle, 1);
     ExpectScriptUsed();
     EXPECT_EQ(user.Log().size(), 2u); // the About box and the message
 }
@@ -119,7 +119,7 @@ TEST_F(StyleWindowTest, CancellingANewStyleLeavesNewStyleChosenAndFormattingAsks
     Start({directory.File("refs.bib")});
     user.PressInDialog("STYLEEDIT", IDCANCEL);
     ChooseInBox("NEW STYLE");
-    EXPECT_EQ(Main().CurrentStyle, NewStyleItem);
+    EXPECT_EQ(Main().GetSession().CurrentStyle, NewStyleItem);
     EXPECT_EQ(Selected(), "NEW STYLE");
     EXPECT_EQ(ReadStyles().size(), 1u);
     user.AnswerMessageBox("Please choose a style first!", "EXPORT", IDOK);
@@ -171,7 +171,7 @@ TEST_F(StyleWindowTest, TheEditorShowsTheChosenStyleAndSavingUnchangedKeepsItsVa
     EXPECT_EQ(Text(saved.Descriptor), "A. \\T|.");
     EXPECT_EQ(Text(saved.BookDescriptor), "A. T. @Eed. E@");
     EXPECT_EQ(Text(saved.InTextStyle), "A (Y)");
-    EXPECT_EQ(Main().CurrentStyle, 1);
+    EXPECT_EQ(Main().GetSession().CurrentStyle, 1);
 }
 
 TEST_F(StyleWindowTest, SavingAChangedStyleWritesItsRecordAndARenamedStyleKeepsItsPlace) {
@@ -215,7 +215,7 @@ TEST_F(StyleWindowTest, SavingAChangedStyleWritesItsRecordAndARenamedStyleKeepsI
     EXPECT_EQ(Text(styles[2].StyleName), "Nature");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"NEW STYLE=999", "Apa=0", "Zoology=1", "Nature=2"}));
     EXPECT_EQ(Selected(), "Zoology");
-    EXPECT_EQ(Main().CurrentStyle, 1);
+    EXPECT_EQ(Main().GetSession().CurrentStyle, 1);
 }
 
 TEST_F(StyleWindowTest, ANewStyleStartsFromTheTemplateAndTheFormsOfTheStyleReadLast) {
@@ -256,7 +256,7 @@ TEST_F(StyleWindowTest, ANewStyleStartsFromTheTemplateAndTheFormsOfTheStyleReadL
     EXPECT_EQ(Text(saved.InTextStyle), "Ae,Y");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"NEW STYLE=999", "Cell=2", "DEFAULT=0", "Nature=1"}));
     EXPECT_EQ(Selected(), "Cell");
-    EXPECT_EQ(Main().CurrentStyle, 2);
+    EXPECT_EQ(Main().GetSession().CurrentStyle, 2);
 }
 
 TEST_F(StyleWindowTest, ANameThatSortsBeforeNewStyleIsAddedAfterIt) {
@@ -286,5 +286,5 @@ TEST_F(StyleWindowTest, AFullStyleFileRefusesANewStyleAndTheEditorStaysOpen) {
     ExpectScriptUsed();
     EXPECT_EQ(ReadStyles().size(), 999u);
     EXPECT_EQ(Box().Count(), 1000);
-    EXPECT_EQ(Main().CurrentStyle, NewStyleItem);
+    EXPECT_EQ(Main().GetSession().CurrentStyle, NewStyleItem);
 }

@@ -1,0 +1,192 @@
+#include "session/Session.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "store/AuxiliaryFiles.h"
+#include "store/FileError.h"
+#include "store/FileNames.h"
+#include "store/OutputCheck.h"
+#include "store/ReplacementFile.h"
+#include "styles/StyleMessages.h"
+
+namespace {
+
+// The end of a run, in the order the window carries it out.
+FormatResult Outcome(const FormatOutcome& outcome, const FormatterResults& results, ProjectAppend project) {
+    FormatResult result;
+    result.status = outcome.status;
+    if (!outcome.Formatted()) {
+        return result;
+    }
+    result.PlainText = results.PlainText;
+    result.RtfText = results.RtfText;
+    result.project = project;
+    if (outcome.putOnClipboard) {
+        result.clipboard = CitationClipboardData(results.PlainText, RtfDocument(results.RtfText));
+    }
+    if (outcome.showStatusText) {
+        result.statusText = ExportingStatusText;
+    }
+    return result;
+}
+
+} // namespace
+
+bool Session::OpenStyleFile() {
+    const std::string name(StyleFileName);
+    if (styleFile.OpenExisting(name, FileAccess::AsAllowed)) {
+        return true;
+    }
+    if (const int error = errno; error != ENOENT) {
+        throw error != 0 ? FileError(FileOperation::Open, name, error)
+                         : FileError(FileOperation::Open, name, 0, "cannot be opened");
+    }
+    return false;
+}
+
+void Session::CreateStyleFile() {
+    styleFile.Create(std::string(StyleFileName));
+}
+
+StyleList Session::LoadStyles() {
+    StyleList list = LoadStyleList(styleFile, StyleBuffer);
+    CurrentStyle = list.currentStyle;
+    return list;
+}
+
+FormatResult Session::Format(const FormatFlags& flags) {
+    const FormatterFlags formatterFlags{.ProjectOpen = project.IsOpen(),
+                                        .ProjectExporting = flags.ProjectExport,
+                                        .SuppressClipboard = flags.NoClipboard,
+                                        .QuietFormat = flags.Quiet};
+    const FormatOutcome outcome = ::FormatReference(store.CurrentRecord, store.NewItemPending, CurrentStyle,
+                                                    formatterFlags, styleFile, StyleBuffer, formatted);
+    ProjectAppend appended = ProjectAppend::None;
+    if (outcome.Formatted() && outcome.appendToProject && project.IsOpen()) {
+        if (project.IsReadOnly()) {
+            appended = ProjectAppend::ReadOnly;
+        } else if (!project.HasRoom()) {
+            appended = ProjectAppend::Full;
+        } else {
+            project.Append(store.CurrentRecord);
+            appended = ProjectAppend::Appended;
+        }
+    }
+    return Outcome(outcome, formatted, appended);
+}
+
+FormatResult Session::ExportToFile(const FormatFlags& flags) {
+    FormatResult result = Format(flags);
+    if (result.Formatted()) {
+        exportFile.Append(formatted.LastPlainText);
+    }
+    return result;
+}
+
+InTextResult Session::MakeInTextCitation(InTextMode mode) {
+    return ::MakeInTextCitation(store.CurrentRecord, store.FileOpen, CurrentStyle, mode, styleFile,
+                                StyleBuffer);
+}
+
+TaggedExport Session::ExportTagged(std::span<const std::int32_t> indices,
+                                   const std::function<void(const FormatResult&)>& report) {
+    // The record shown comes back however the run ends, a file error included.
+    struct Restore {
+        ReferenceRecord& place;
+        ReferenceRecord kept;
+        ~Restore() { place = kept; }
+    } restore{store.CurrentRecord, store.CurrentRecord};
+
+    TaggedExport exported;
+    exported.RtfDocument = RtfDocumentStart;
+    // Room is kept for the closing brace and the terminating zero of the buffers.
+    const std::size_t limit = TaggedExportBufferSize - 1;
+    for (const std::int32_t index : indices) {
+        store.RequestedIndex = index;
+        store.CurrentRecord = store.file.ReadRecord(index);
+        const FormatResult result = Format({.NoClipboard = true});
+        report(result);
+        const bool formatted = result.Formatted();
+        const std::string paragraph = formatted ? RtfParagraph(result.RtfText) : std::string();
+        const bool full = exported.RtfDocument.size() > 16000 ||
+                          (formatted && (exported.PlainText.size() + result.PlainText.size() + 2 > limit ||
+                                         exported.RtfDocument.size() + paragraph.size() + 1 > limit));
+        if (full) {
+            return TaggedExport{};
+        }
+        if (!formatted) {
+            continue;
+        }
+        exported.PlainText += result.PlainText;
+        exported.PlainText += "\r\n";
+        exported.RtfDocument += paragraph;
+    }
+    exported.RtfDocument += RtfDocumentEnd;
+    exported.complete = true;
+    return exported;
+}
+
+void Session::WriteExportText(const std::string& path, std::string_view plainText) {
+    ReplacementFile file(path);
+    file.Write(plainText);
+    file.Write("\r\n");
+    file.Commit();
+}
+
+void Session::CopyRecord() {
+    store.RecordClipboard = store.CurrentRecord;
+    EnsureRecordClipboardDirectory();
+    ReferenceFile clipboard;
+    clipboard.Create(RecordClipboardPath());
+    clipboard.Write(store.RecordClipboard);
+    clipboard.Close();
+}
+
+bool Session::ReadRecordClipboard() {
+    ReferenceFile clipboard;
+    // An empty clipboard file (a copy cut short) holds nothing to paste either.
+    if (!clipboard.OpenExisting(RecordClipboardPath()) || clipboard.Count() == 0) {
+        return false;
+    }
+    store.RecordClipboard = clipboard.ReadRecord(0);
+    clipboard.Close();
+    return true;
+}
+
+PasteOutcome Session::PasteRecord() {
+    const std::int32_t count = store.file.Count();
+    const bool adding = store.NewItemPending || store.CurrentIndex >= count;
+    if (adding && count >= MaxRecords) {
+        return PasteOutcome::FileFull;
+    }
+    store.CurrentRecord = store.RecordClipboard;
+    if (adding) {
+        store.CurrentIndex = store.file.Append(store.CurrentRecord);
+    } else {
+        store.file.ReplaceRecord(store.CurrentIndex, store.CurrentRecord);
+    }
+    return PasteOutcome::Pasted;
+}
+
+ReceivedReference Session::StoreReceivedReference() {
+    // With no file open the reference goes to "tempfile.bib"; one that is a link to the project, the
+    // style file, the export file or the record clipboard would have a record written into it.
+    if (!store.FileOpen && FileInUse(std::string(DdeScratchFileName))) {
+        return ReceivedReference::InUse;
+    }
+    return ::StoreReceivedReference(store);
+}
+
+std::vector<std::string> Session::FilesInUse() const {
+    std::vector<std::string> inUse = {store.file.Path(),          project.Path(),    styleFile.Path(),
+                                      std::string(StyleFileName), exportFile.Path(), RecordClipboardPath()};
+    std::erase_if(inUse, [](const std::string& file) { return file.empty(); });
+    return inUse;
+}
+
+std::optional<std::string> Session::FileInUse(const std::string& path, const std::string& replaced) const {
+    std::vector<std::string> inUse = FilesInUse();
+    std::erase_if(inUse, [&replaced](const std::string& file) { return SameFile(file, replaced); });
+    return FileInUseAs(path, inUse);
+}

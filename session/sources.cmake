@@ -1,0 +1,4 @@
+# Files of session/: the program's state and the rules that guard its files, without windows.
+list(APPEND CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Session.cpp
+)

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "StyleFixture.h"
+#include "session/Session.h"
+#include "store/AuxiliaryFiles.h"
+#include "styles/StyleMessages.h"
+#include "support/BibFixture.h"
+
+namespace {
+
+// A session in a scratch working directory, its style file holding one style that cites the title.
+class SessionTest : public ::testing::Test {
+protected:
+    ScratchDirectory directory;
+    std::string previous;
+    Session session;
+
+    void SetUp() override {
+        char buffer[4096];
+        previous = getcwd(buffer, sizeof buffer);
+        ASSERT_EQ(chdir(directory.Path().c_str()), 0);
+        ASSERT_FALSE(session.OpenStyleFile());
+        session.CreateStyleFile();
+        session.Styles().Append(MakeStyle({.name = "DEFAULT", .descriptor = "T"}));
+        session.LoadStyles();
+        ASSERT_EQ(session.CurrentStyle, 0);
+    }
+    void TearDown() override { ASSERT_EQ(chdir(previous.c_str()), 0); }
+
+    // Opens `name`, written with these titles, and shows its record `shown`.
+    void OpenFile(const std::string& name, const std::vector<std::string>& titles, std::int32_t shown = 0) {
+        std::vector<BibRecord> records;
+        for (const std::string& title : titles) {
+            records.push_back({{"Title", title}});
+        }
+        WriteBib(directory.File(name), records);
+        ReferenceStore& store = session.Store();
+        ASSERT_TRUE(store.file.OpenExisting(directory.File(name)));
+        store.FileOpen = true;
+        store.CurrentIndex = shown;
+        store.CurrentRecord = store.file.ReadRecord(shown);
+        store.NewItemPending = false;
+    }
+    void OpenProject(const std::string& name) {
+        WriteBib(directory.File(name), {{{"Title", "In the project"}}});
+        ASSERT_TRUE(session.Project().Open(directory.File(name)));
+    }
+    std::size_t ProjectSize(const std::string& name) const { return ReadBib(directory.File(name)).size(); }
+};
+
+TEST_F(SessionTest, EachFormatFlagChangesOnlyItsOwnStep) {
+    struct Case {
+        const char* name;
+        FormatFlags flags;
+        bool project;
+        bool newItemPending;
+        ProjectAppend appended;
+        bool clipboard;
+        bool statusText;
+    };
+    const Case cases[] = {
+        {"plain", {}, false, false, ProjectAppend::None, true, true},
+        {"quiet", {.Quiet = true}, false, false, ProjectAppend::None, true, false},
+        {"with a project", {}, true, false, ProjectAppend::Appended, true, true},
+        {"no clipboard", {.NoClipboard = true}, true, false, ProjectAppend::Appended, false, false},
+        {"project export", {.ProjectExport = true}, true, true, ProjectAppend::None, true, true},
+    };
+    OpenFile("refs.bib", {"Heart failure"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Project().Close();
+        if (c.project) {
+            OpenProject("paper.pro");
+        }
+        session.Store().NewItemPending = c.newItemPending;
+        session.Store().CurrentRecord = MakeRecord({{"Title", c.name}});
+        const std::string lastBefore = session.Formatted().LastPlainText;
+
+        const FormatResult result = session.Format(c.flags);
+        ASSERT_TRUE(result.Formatted());
+        EXPECT_EQ(result.PlainText, c.name);
+        EXPECT_EQ(session.Formatted().PlainText, c.name);
+        EXPECT_EQ(result.project, c.appended);
+        if (c.project) {
+            EXPECT_EQ(ProjectSize("paper.pro"), c.appended == ProjectAppend::Appended ? 2u : 1u);
+        }
+        if (c.clipboard) {
+            EXPECT_EQ(result.clipboard, CitationClipboardData(c.name, RtfDocument(result.RtfText)));
+            EXPECT_EQ(session.Formatted().LastPlainText, c.name);
+        } else {
+            EXPECT_TRUE(result.clipboard.empty());
+            EXPECT_EQ(session.Formatted().LastPlainText, lastBefore);
+        }
+        EXPECT_EQ(result.statusText, c.statusText ? ExportingStatusText : "");
+    }
+}
+
+TEST_F(SessionTest, ARefusedFormatChangesNothingAndAProjectThatCannotTakeItIsSaid) {
+    OpenFile("refs.bib", {"Heart failure"});
+    ASSERT_TRUE(session.Format({}).Formatted());
+    OpenProject("paper.pro");
+
+    session.Store().NewItemPending = true;
+    session.Store().CurrentRecord = MakeRecord({{"Title", "Not saved"}});
+    FormatResult result = session.Format({});
+    EXPECT_EQ(result.status, FormatStatus::ItemMustBeSaved);
+    EXPECT_TRUE(result.clipboard.empty());
+    EXPECT_TRUE(result.statusText.empty());
+    session.Store().NewItemPending = false;
+    session.CurrentStyle = NoStyleChosen;
+    EXPECT_EQ(session.Format({}).status, FormatStatus::NoStyle);
+    EXPECT_EQ(session.Formatted().LastPlainText, "Heart failure");
+    EXPECT_EQ(ProjectSize("paper.pro"), 1u);
+
+    // A read-only project is not written; the citation still reaches the clipboard.
+    session.CurrentStyle = 0;
+    session.Project().Close();
+    ASSERT_EQ(chmod(directory.File("paper.pro").c_str(), 0444), 0);
+    ASSERT_TRUE(session.Project().Open(directory.File("paper.pro"), FileAccess::AsAllowed));
+    result = session.Format({});
+    EXPECT_EQ(result.project, ProjectAppend::ReadOnly);
+    EXPECT_FALSE(result.clipboard.empty());
+    EXPECT_EQ(ProjectSize("paper.pro"), 1u);
+}
+
+TEST_F(SessionTest, ExportToFileAppendsTheCitationAndATaggedExportCollectsInTheOrderGiven) {
+    OpenFile("refs.bib", {"One", "Two", "Three"}, 1);
+    session.OpenExportFile(directory.File("out.ref"));
+    ASSERT_TRUE(session.ExportToFile({}).Formatted());
+    session.CloseExportFile();
+    EXPECT_EQ(ReadBytes(directory.File("out.ref")), "Two\r\n\r\n");
+
+    std::vector<FormatResult> reported;
+    const std::int32_t tagged[] = {2, 0};
+    const ReferenceRecord shown = session.Store().CurrentRecord;
+    const TaggedExport exported =
+        session.ExportTagged(tagged, [&](const FormatResult& result) { reported.push_back(result); });
+    ASSERT_TRUE(exported.complete);
+    EXPECT_EQ(exported.PlainText, "Three\r\nOne\r\n");
+    EXPECT_EQ(exported.RtfDocument, std::string(RtfDocumentStart) + RtfParagraph("Three") +
+                                        RtfParagraph("One") + std::string(RtfDocumentEnd));
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_TRUE(reported[0].clipboard.empty()); // the texts are collected, not put one by one
+    EXPECT_EQ(session.Store().CurrentRecord, shown);
+    EXPECT_EQ(session.Store().RequestedIndex, 0);
+    EXPECT_EQ(session.Store().CurrentIndex, 1);
+
+    // More than the buffers hold: nothing at all.
+    std::vector<std::string> longTitles(40, std::string(500, 'x'));
+    session.Store().file.Close();
+    OpenFile("long.bib", longTitles);
+    std::vector<std::int32_t> all;
+    for (std::int32_t i = 0; i < 40; ++i) {
+        all.push_back(i);
+    }
+    const TaggedExport tooMany = session.ExportTagged(all, [](const FormatResult&) {});
+    EXPECT_FALSE(tooMany.complete);
+    EXPECT_TRUE(tooMany.PlainText.empty());
+}
+
+TEST_F(SessionTest, TheRecordClipboardCarriesARecordToAnotherSession) {
+    OpenFile("refs.bib", {"One", "Two"}, 1);
+    session.CopyRecord();
+
+    Session other;
+    EXPECT_TRUE(other.ReadRecordClipboard());
+    EXPECT_EQ(Fields(other.Store().RecordClipboard), (BibRecord{{"Title", "Two"}}));
+
+    // Onto a shown record it replaces it; onto a new item it is added.
+    ASSERT_TRUE(session.ReadRecordClipboard());
+    session.Store().CurrentIndex = 0;
+    EXPECT_EQ(session.PasteRecord(), PasteOutcome::Pasted);
+    session.Store().NewItemPending = true;
+    EXPECT_EQ(session.PasteRecord(), PasteOutcome::Pasted);
+    EXPECT_EQ(session.Store().CurrentIndex, 2);
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")),
+              (std::vector<BibRecord>{{{"Title", "Two"}}, {{"Title", "Two"}}, {{"Title", "Two"}}}));
+
+    // A clipboard file cut short to nothing holds nothing to paste.
+    WriteBytes(RecordClipboardPath(), "");
+    EXPECT_FALSE(other.ReadRecordClipboard());
+}
+
+TEST_F(SessionTest, EveryFileHeldOpenIsInUseUnderAnyNameButTheOneReplaced) {
+    OpenFile("refs.bib", {"One"});
+    OpenProject("paper.pro");
+    session.OpenExportFile(directory.File("out.ref"));
+    session.CopyRecord();
+    const std::string held[] = {directory.File("refs.bib"), directory.File("paper.pro"),
+                                directory.File("revirir.st1"), directory.File("out.ref"),
+                                RecordClipboardPath()};
+    for (const std::string& file : held) {
+        SCOPED_TRACE(file);
+        const std::string alias = directory.File("alias");
+        std::filesystem::remove(alias);
+        std::filesystem::create_symlink(file, alias);
+        EXPECT_TRUE(session.FileInUse(alias));
+        EXPECT_FALSE(session.FileInUse(alias, file));
+    }
+    EXPECT_EQ(session.FilesInUse().size(), 6u); // the style file by its path and by its name
+    EXPECT_FALSE(session.FileInUse(directory.File("other.ref")));
+}
+
+TEST_F(SessionTest, AReceivedReferenceIsNotWrittenIntoATempfileThatIsAFileInUse) {
+    OpenProject("paper.pro");
+    session.OpenExportFile(directory.File("out.ref"));
+    session.Store().CurrentRecord = MakeRecord({{"Authors", "Poked"}});
+    for (const char* target : {"paper.pro", "out.ref", "revirir.st1"}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(directory.File("tempfile.bib"));
+        std::filesystem::create_symlink(directory.File(target), directory.File("tempfile.bib"));
+        const std::string before = ReadBytes(directory.File(target));
+        EXPECT_EQ(session.StoreReceivedReference(), ReceivedReference::InUse);
+        EXPECT_EQ(ReadBytes(directory.File(target)), before);
+        EXPECT_FALSE(session.Store().FileOpen);
+    }
+    std::filesystem::remove(directory.File("tempfile.bib"));
+    EXPECT_EQ(session.StoreReceivedReference(), ReceivedReference::Stored);
+    EXPECT_EQ(ReadBib(directory.File("tempfile.bib")), (std::vector<BibRecord>{{{"Authors", "Poked"}}}));
+}
+
+} // namespace
