@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tests/no_qt_outside_platform.sh on small trees: a core file that includes platform/, directly or
-# through a header of its folder, fails it; an app file of the same folder may.
+# through a header of its folder, fails it; an app file of the same folder may. The main window's
+# header is for mainwin/ alone.
 checker="$1/tests/no_qt_outside_platform.sh"
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
@@ -35,4 +36,12 @@ tree indirect
 printf '#include "platform/Window.h"\n' >>"$work/indirect/store/Helper.h"
 out=$("$checker" "$work/indirect") && fail "a platform/ include in a header the core includes passed"
 grep -q 'store/Helper.h:2' <<<"$out" || fail "the report does not name the header: $out"
+tree mainwindow
+mkdir -p "$work/mainwindow/mainwin" "$work/mainwindow/listsearch"
+printf '#pragma once\n' >"$work/mainwindow/mainwin/MainWindow.h"
+printf '#include "mainwin/MainWindow.h"\n' >"$work/mainwindow/mainwin/ListCommands.cpp"
+"$checker" "$work/mainwindow" >/dev/null || fail "mainwin/ including its own main window was refused"
+printf '#include "mainwin/MainWindow.h"\n' >"$work/mainwindow/listsearch/ListViewWindow.cpp"
+out=$("$checker" "$work/mainwindow") && fail "a list window including the main window passed"
+grep -q 'listsearch/ListViewWindow.cpp:1' <<<"$out" || fail "the report does not name the file: $out"
 echo "core include check: ok"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Qt is an implementation detail of platform/: no other source may include it. The core (the files
 # each folder's sources.cmake lists in CORE_SOURCES, their headers and every header they include)
-# does not include platform/ either.
+# does not include platform/ either. Outside mainwin/ nothing includes the main window: other windows
+# and servers reach it through session/SessionHost.h.
 cd "$1" || exit 2
 folders=(store dialogs mainwin styles projects import listsearch printing session)
 status=0
@@ -49,5 +50,13 @@ if [ -n "$hits" ]; then
     status=1
 fi
 
-[ $status -eq 0 ] && echo "no Qt outside platform/, no platform/ in the core (${#core[@]} files)"
+hits=$(grep -rn -E '#\s*include\s*"(\.\./)*mainwin/MainWindow\.h"' --include='*.h' --include='*.cpp' \
+    --exclude-dir=build --exclude-dir=mainwin --exclude-dir=.git . | sort)
+if [ -n "$hits" ]; then
+    echo "the main window included outside mainwin/:"
+    echo "$hits"
+    status=1
+fi
+
+[ $status -eq 0 ] && echo "no Qt outside platform/, no platform/ in the core (${#core[@]} files), no main window outside mainwin/"
 exit $status
