@@ -75,7 +75,7 @@ void SearchResultsWindow::AddGroups(const std::vector<std::vector<ListItem>>& gr
 }
 
 void SearchResultsWindow::RecordDeleted(std::int32_t index) {
-    if (!ListsGroups() || !IsCreated()) {
+    if (!IsCreated()) {
         return;
     }
     const auto deleted = static_cast<std::uint32_t>(index);
@@ -83,13 +83,19 @@ void SearchResultsWindow::RecordDeleted(std::int32_t index) {
         const std::uint32_t value = List().ItemData(line);
         if (value == deleted) {
             List().DeleteString(line);
-            lineGroups.erase(lineGroups.begin() + line);
+            if (listsGroups) {
+                lineGroups.erase(lineGroups.begin() + line);
+            }
             --HitCount;
         } else if (value > deleted) {
             List().SetItemData(line, value - 1);
         }
     }
-    ShowGroupsCaption();
+    if (listsGroups) {
+        ShowGroupsCaption();
+    } else {
+        SetCaption(SearchResultsCaption(queryText, HitCount));
+    }
 }
 
 void SearchResultsWindow::ShowGroupsCaption() {

@@ -23,9 +23,8 @@ public:
     // number of lines listed so far, every so many lines.
     void AddGroups(const std::vector<std::vector<ListItem>>& groups,
                    const std::function<void(std::int32_t)>& progress = {});
-    bool ListsGroups() const { return listsGroups; }
-    // Delete Record took the reference at index out of the file: a list of groups drops its line and
-    // follows the later references down one, so that no line shows or exports another reference.
+    // Delete Record took the reference at index out of the file: the list drops its line and follows
+    // the later references down one, so that no line shows or exports another reference.
     void RecordDeleted(std::int32_t index);
 
     std::int16_t HitCount = 0;

@@ -62,7 +62,7 @@ bool MainWindow::CloseFileAfterAsking() {
     store.FileOpen = false;
     ShowNewItem();
     // The list window shows the file just closed.
-    CloseFolianView();
+    CloseListWindows();
     return true;
 }
 

@@ -100,14 +100,14 @@ void MainWindow::SetHideMainMode(bool on) {
     GetMenu()->CheckItem(commands::HideMainMode, on);
 }
 
-void MainWindow::CloseFolianView() {
+void MainWindow::CloseListWindows() {
     if (store.ListWindowOpen) {
         store.ListWindowOpen = false;
         listWindows->folianView.SendMessage(WM_CLOSE);
     }
-    // The groups' lines lead to records of the file that is going.
+    // The results' lines lead to records of the file that is going.
     for (const auto& window : listWindows->searchResults) {
-        if (window->IsCreated() && window->ListsGroups()) {
+        if (window->IsCreated()) {
             window->SendMessage(WM_CLOSE);
         }
     }

@@ -155,9 +155,9 @@ private:
     void ToggleHideMainMode();
     void Find();
     void FindDuplicates();
-    // New and Open: the FolianView window and the duplicates' windows show the file being closed.
-    void CloseFolianView();
-    // Delete Record: the FolianView window is filled afresh, the duplicates' windows drop the record.
+    // New and Open: the FolianView and results windows show the file being closed.
+    void CloseListWindows();
+    // Delete Record: the FolianView window is filled afresh, the results windows drop the record.
     void RefillListWindows(std::int32_t deleted);
 
     // ImportCommands.cpp

@@ -318,6 +318,62 @@ TEST_F(ListWindowTest, FindKeepsItsSettingsAndBeepsForUnbalancedQueries) {
     ExpectScriptUsed();
 }
 
+// Every title holds "heart"; the list sorts them the other way round from the file.
+const std::vector<BibRecord> Hearts = {
+    {{"Authors", "Doe A"}, {"Title", "Heart A"}},
+    {{"Authors", "Cole B"}, {"Title", "Heart B"}},
+    {{"Authors", "Bell C"}, {"Title", "Heart C"}},
+    {{"Authors", "Abel D"}, {"Title", "Heart D"}},
+};
+
+TEST_F(ListWindowTest, DeleteRecordTakesItsLineOutOfFindsResultsAndTheLaterLinesFollow) {
+    WriteStyles({Style("DEFAULT", "T")});
+    StartWithFile(Hearts);
+    ChooseInBox("DEFAULT");
+    for (const char* query : {"heart", "abel | bell"}) {
+        user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+            TypeOver(dialog, 101, query);
+            dialog.PressButton(IDOK);
+        });
+        Choose(212);
+    }
+    ASSERT_EQ(Main().SearchResultsWindows().size(), 2u);
+    ListViewWindow& all = *Main().SearchResultsWindows().front();
+    ListViewWindow& some = *Main().SearchResultsWindows().back();
+
+    all.List().UserClick(2, ListBox::ClickModifier::None);
+    EXPECT_EQ(Main().ItemText(111), "Cole B");
+    user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
+    Choose(207);
+    ExpectScriptUsed();
+    // Sorted as before, the deleted line gone, a window without it shifted all the same.
+    EXPECT_EQ(Lines(all.List()), (std::vector<std::string>{"Abel D() : Heart D=2", "Bell C() : Heart C=1",
+                                                           "Doe A() : Heart A=0"}));
+    EXPECT_EQ(all.Caption(), "Search: HEART  Items: 3");
+    EXPECT_EQ(Lines(some.List()), (std::vector<std::string>{"Abel D() : Heart D=2", "Bell C() : Heart C=1"}));
+    EXPECT_EQ(some.Caption(), "Search: ABEL | BELL  Items: 2");
+
+    all.List().UserClick(1, ListBox::ClickModifier::None);
+    EXPECT_EQ(Main().ItemText(111), "Bell C");
+    some.List().UserClick(0, ListBox::ClickModifier::None);
+    EXPECT_EQ(Main().ItemText(111), "Abel D");
+    some.List().UserClick(1, ListBox::ClickModifier::Shift);
+    user.AnswerMessageBox("This will export all 2 selected items.\r\nPress YES to proceed and NO to cancel",
+                          "Export...", IDYES);
+    some.GetMenu()->Choose(101);
+    EXPECT_EQ(clipboard::Get(clipboard::TextFormat).value_or(""), "Heart D\r\nHeart C\r\n");
+
+    // A further delete from a results window takes the reference its line shows.
+    all.List().UserClick(0, ListBox::ClickModifier::None);
+    user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
+    Choose(207);
+    ExpectScriptUsed();
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 2u);
+    EXPECT_EQ(Lines(all.List()), (std::vector<std::string>{"Bell C() : Heart C=1", "Doe A() : Heart A=0"}));
+    EXPECT_EQ(Lines(some.List()), (std::vector<std::string>{"Bell C() : Heart C=1"}));
+    EXPECT_EQ(some.Caption(), "Search: ABEL | BELL  Items: 1");
+}
+
 TEST_F(ListWindowTest, ExportOfTaggedLinesInListOrder) {
     WriteStyles({Style("DEFAULT", "T")});
     StartWithFile();
@@ -486,11 +542,6 @@ TEST_F(ListWindowTest, FindDuplicatesListsTheGroupsInOrderAndDeletesAsFromFindsR
     EXPECT_EQ(Lines(Main().SearchResultsWindows().back()->List()),
               (std::vector<std::string>{"Zeta A(1990) : Another title=2", "Zeta A(1990) : Heart failure=0"}));
 
-    // Another file: the groups' window goes, Find's stays as it always has.
-    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
-    Choose(104);
-    ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
-    EXPECT_EQ(Main().SearchResultsWindows().front()->Caption(), "Search: ZETA  Items: 2");
     ExpectScriptUsed();
 }
 
@@ -529,6 +580,49 @@ TEST_F(ListWindowTest, FindDuplicatesWithoutDuplicatesOrFileSaysSo) {
     user.AnswerMessageBox("Sorry, No File Open", "ERROR", IDOK);
     Choose(405);
     EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    ExpectScriptUsed();
+}
+
+TEST_F(ListWindowTest, OpenAndNewCloseEveryResultsWindow) {
+    WriteBib(directory.File("other.bib"), Unsorted);
+    StartWithFile(Planted);
+    Choose(401);
+    user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+        TypeOver(dialog, 101, "zeta");
+        dialog.PressButton(IDOK);
+    });
+    Choose(212);
+    Choose(405);
+    ASSERT_EQ(Main().SearchResultsWindows().size(), 2u);
+    // Their lines lead to records of the file that is going.
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
+    user.ChooseFile(directory.File("other.bib"));
+    Choose(106);
+    EXPECT_EQ(Main().ItemText(111), "Smith JM, Jones AB");
+    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    EXPECT_FALSE(View().IsCreated());
+
+    user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+        TypeOver(dialog, 101, "heart");
+        dialog.PressButton(IDOK);
+    });
+    Choose(212);
+    ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
+    Choose(104);
+    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+
+    // Open cancelled at its question keeps the file and its results.
+    user.ChooseFile(directory.File("other.bib"));
+    Choose(106);
+    user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+        TypeOver(dialog, 101, "heart");
+        dialog.PressButton(IDOK);
+    });
+    Choose(212);
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDCANCEL);
+    Choose(106);
+    EXPECT_EQ(Main().SearchResultsWindows().size(), 1u);
     ExpectScriptUsed();
 }
 
