@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,7 +50,8 @@ void RunImport(ImportFormat format, const std::string& inputPath, const std::str
 
     ReferenceStore store;
     struct stat status {};
-    if (::stat(targetPath.c_str(), &status) == 0) {
+    const bool created = ::stat(targetPath.c_str(), &status) != 0;
+    if (!created) {
         OpenReferenceFile(store.file, targetPath, FileAccess::ReadWrite);
     } else {
         // Not Create: another import that made the file a moment ago must keep what it wrote.
@@ -59,9 +61,16 @@ void RunImport(ImportFormat format, const std::string& inputPath, const std::str
 
     UnattendedImportHost host(store);
     const ImportResult result = ImportFrom(*input, format, host);
-    if (result.outcome != ImportOutcome::Completed)
+    if (result.outcome != ImportOutcome::Completed) {
+        // A target this run made and left empty would only look like a library; one that another
+        // writer has filled meanwhile stays.
+        store.file.Close();
+        if (created && ::stat(targetPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_size == 0)
+            ::unlink(targetPath.c_str());
         Fail(result.outcome == ImportOutcome::Unreadable ? inputName : targetPath,
              host.message.empty() ? "the import did not complete" : host.message);
+    }
     WriteOutput(ImportStatusText(result) + "\n");
     // Records hold Windows-1252: a script is told once what became "?".
     if (result.replacedCharacters > 0)

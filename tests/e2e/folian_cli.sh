@@ -224,6 +224,12 @@ expect_failure 1 "no such style file" cite refs.bib 1 --styles elsewhere.st1
 expect_failure 1 "This Journal does not support this style" intext refs.bib 1 --paren --style 'Numbered journal'
 expect_failure 1 "File Not Found" import nlm missing.txt new.bib
 [ ! -e new.bib ] || fail "a failed import created its target"
+printf 'not json' >notjson.json
+expect_failure 1 "The file is not CSL-JSON" import csljson notjson.json made.bib
+[ ! -e made.bib ] || fail "a failed import left the target it made"
+cp refs.bib kept.bib
+expect_failure 1 "The file is not CSL-JSON" import csljson notjson.json kept.bib
+cmp -s refs.bib kept.bib || fail "a failed import changed its existing target"
 expect_failure 1 "parentheses do not pair up" find refs.bib '(heart'
 expect_failure 1 "at most 60 characters" style-add Long --descriptor "$(printf 'A%.0s' {1..61})"
 # A word that is not an option or subcommand is named.
