@@ -99,6 +99,55 @@ std::u16string BaseKey(const QString& text) {
     return key;
 }
 
+// The base keys of two texts compared as BaseKey's would be, without making them: a list of
+// tens of thousands of lines sorts without a second copy of its texts.
+int CompareBases(const QString& a, const QString& b) {
+    const auto& table = BaseTable();
+    // A cursor over the base units of one text.
+    struct Cursor {
+        const QString& text;
+        const std::array<std::u16string, TableSize>& table;
+        qsizetype at = 0;
+        std::u16string pending; // the base of a character beyond the table
+        std::u16string_view unit;
+        bool Next(char16_t& out) {
+            while (unit.empty()) {
+                if (at == text.size()) {
+                    return false;
+                }
+                const char16_t c = text[at++].unicode();
+                if (c < 0x80) {
+                    out = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c;
+                    return true;
+                }
+                if (c < TableSize) {
+                    unit = table[c];
+                } else {
+                    std::u16string key;
+                    AppendBase(key, c, table);
+                    pending = std::move(key);
+                    unit = pending;
+                }
+            }
+            out = unit.front();
+            unit.remove_prefix(1);
+            return true;
+        }
+    } left{a, table, 0, {}, {}}, right{b, table, 0, {}, {}};
+    for (;;) {
+        char16_t l = 0;
+        char16_t r = 0;
+        const bool hasLeft = left.Next(l);
+        const bool hasRight = right.Next(r);
+        if (!hasLeft || !hasRight) {
+            return hasLeft == hasRight ? 0 : hasLeft ? 1 : -1;
+        }
+        if (l != r) {
+            return l < r ? -1 : 1;
+        }
+    }
+}
+
 bool CollatesByCodePoint(const QLocale& locale) {
     return locale.language() == QLocale::C;
 }
@@ -167,7 +216,7 @@ int ListOrder::Compare(const QString& a, const QString& b) const {
     if (collator) {
         return collator->compare(a, b);
     }
-    if (const int base = BaseKey(a).compare(BaseKey(b)); base != 0) {
+    if (const int base = CompareBases(a, b); base != 0) {
         return base;
     }
     return a.compare(b, Qt::CaseInsensitive);
@@ -184,14 +233,9 @@ std::vector<std::size_t> ListOrder::Sorted(const std::vector<QString>& texts) co
             };
         });
     }
-    std::vector<std::u16string> bases;
-    bases.reserve(texts.size());
-    for (const QString& text : texts) {
-        bases.push_back(BaseKey(text));
-    }
-    return SortInParts(texts.size(), [&texts, &bases] {
-        return [&texts, &bases](std::size_t a, std::size_t b) {
-            if (const int base = bases[a].compare(bases[b]); base != 0) {
+    return SortInParts(texts.size(), [&texts] {
+        return [&texts](std::size_t a, std::size_t b) {
+            if (const int base = CompareBases(texts[a], texts[b]); base != 0) {
                 return base < 0;
             }
             return texts[a].compare(texts[b], Qt::CaseInsensitive) < 0;

@@ -132,6 +132,32 @@ TEST(SortedListTest, AccentedLettersSortBesideTheirBaseLettersInEveryLocale) {
     }
 }
 
+TEST(SortedListTest, UnderTheCLocaleLettersOfTwoAndCharactersBeyondLatinSortByTheirBase) {
+    ScriptedUser user;
+    TestLocale use("C");
+    // Æ and ß stand for two letters; the quotation marks and the euro sign have no base of their own
+    // and come after every letter, by their code points.
+    const std::vector<std::string> given = {"Strauss",      "\x93Quoted\x94", "Afton",
+                                            "Stra\xDF\x65", "\x80uro",        "Adams",
+                                            "\xC6sop",      "Strasbourg",     "Zeta"};
+    const std::vector<std::string> sorted = {"Adams",      "\xC6sop",        "Afton",
+                                             "Strasbourg", "Stra\xDF\x65",   "Strauss",
+                                             "Zeta",       "\x93Quoted\x94", "\x80uro"};
+    Dialog dialog(nullptr, "FOLVIEW");
+    dialog.Create();
+    auto& list = dialog.ItemAs<ListBox>(202);
+    std::vector<std::pair<std::string, std::uint32_t>> items;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        items.emplace_back(given[i], static_cast<std::uint32_t>(i));
+    }
+    list.SetItems(items);
+    ASSERT_EQ(list.Count(), static_cast<int>(sorted.size()));
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        EXPECT_EQ(list.ItemText(static_cast<int>(i)), sorted[i]) << "line " << i;
+    }
+    dialog.Destroy();
+}
+
 TEST(SidewaysListTest, TheProjectListScrollsToALongLineInsteadOfCuttingIt) {
     ScriptedUser user;
     Dialog dialog(nullptr, "PROJECT");
