@@ -22,12 +22,15 @@ ScreenBox Inside(const ScreenBox& window, const ScreenBox& area) {
 ScreenBox PlaceResultsWindow(ScreenBox window, const ScreenBox* listWindow, ScreenBox area, int index,
                              int step) {
     ScreenBox start = window;
+    // The cascade goes down and away from the list window: to the left of a window on its left.
+    int across = 1;
     if (listWindow) {
         const ScreenBox& avoid = *listWindow;
         if (avoid.right + Gap + window.Width() <= area.right) {
             start = At(window, avoid.right + Gap, avoid.top);
         } else if (avoid.left - Gap - window.Width() >= area.left) {
             start = At(window, avoid.left - Gap - window.Width(), avoid.top);
+            across = -1;
         } else {
             start = At(window, avoid.left, avoid.bottom + Gap);
         }
@@ -35,5 +38,5 @@ ScreenBox PlaceResultsWindow(ScreenBox window, const ScreenBox* listWindow, Scre
     // The cascade starts again at the top once it would leave the area.
     const int room = std::max(1, (area.bottom - start.bottom) / std::max(1, step) + 1);
     const int offset = (index % room) * step;
-    return Inside(At(window, start.left + offset, start.top + offset), area);
+    return Inside(At(window, start.left + across * offset, start.top + offset), area);
 }

@@ -12,6 +12,7 @@ struct ScreenBox {
 // so each would open exactly on the others and under FolianView, which stays on top. `window` is
 // its template place, `index` how many results windows are open already. With FolianView open
 // (`listWindow`), the window goes beside it: to its right when the work area has room, else to
-// its left, else below it. Each further window cascades by `step`. The result lies in `area`.
+// its left, else below it. Each further window cascades by `step`, down and away from FolianView,
+// so that none slides under it. The result lies in `area`.
 ScreenBox PlaceResultsWindow(ScreenBox window, const ScreenBox* listWindow, ScreenBox area, int index,
                              int step = 28);

@@ -19,10 +19,11 @@ TEST(ResultsPlacement, ResultsGoBesideTheListWindowAndCascadeInsideTheScreen) {
         {"no list window: the template place", nullptr, area, 0, window},
         {"no list window, second: cascaded", nullptr, area, 1, {665, 90, 1128, 458}},
         {"no room on the right: on the left", &list, area, 0, {166, 62, 629, 430}},
-        {"and the next one cascades", &list, area, 2, {222, 118, 685, 486}},
+        {"and the next ones cascade away from it", &list, area, 2, {110, 118, 573, 486}},
+        {"until the screen's edge", &list, area, 7, {0, 258, 463, 626}},
         {"room on the right", &list, {0, 0, 1920, 1080}, 0, {1108, 62, 1571, 430}},
         {"no room beside: below", &list, {400, 0, 1200, 1024}, 0, {637, 438, 1100, 806}},
-        {"small screen", &list, {0, 0, 1100, 500}, 1, {194, 90, 657, 458}},
+        {"small screen", &list, {0, 0, 1100, 500}, 1, {138, 90, 601, 458}},
         // The cascade starts over rather than leave the screen.
         {"small screen, fourth", &list, {0, 0, 1100, 500}, 3, {166, 62, 629, 430}},
     };
@@ -32,6 +33,12 @@ TEST(ResultsPlacement, ResultsGoBesideTheListWindowAndCascadeInsideTheScreen) {
         EXPECT_EQ(place, c.place);
         EXPECT_GE(place.left, c.area.left);
         EXPECT_LE(place.bottom, c.area.bottom);
+        // FolianView stays on top: a window under it could not be seen.
+        if (c.listWindow) {
+            const bool apart = place.right <= list.left || place.left >= list.right ||
+                               place.bottom <= list.top || place.top >= list.bottom;
+            EXPECT_TRUE(apart) << place.left << "," << place.top << " " << place.right << "," << place.bottom;
+        }
     }
 }
 
