@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -312,6 +313,66 @@ struct QuietScope {
     bool old;
 };
 
+// A simple combo box's list is on show all the time below its field, in the rest of the template's
+// height; Qt's combo box only drops its list down. The list shows the box's own items, follows
+// its selection, and a click there selects as a choice from the dropped-down list does.
+constexpr const char* ShownListProperty = "folianShownList";
+
+class ShownListPlacer : public QObject {
+public:
+    ShownListPlacer(QComboBox& combo, QListView& list) : QObject(&combo), combo(combo), list(&list) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::EnabledChange:
+            Place();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Place() {
+        if (!list) {
+            return;
+        }
+        const QVariant placed = combo.property(TemplateGeometryProperty);
+        const int height = placed.isValid() ? placed.toRect().height() - combo.height() : 0;
+        list->setGeometry(combo.x(), combo.y() + combo.height(), combo.width(), std::max(0, height));
+        list->setVisible(combo.isVisible() && height > 0);
+        list->setEnabled(combo.isEnabled());
+    }
+
+    QComboBox& combo;
+    QPointer<QListView> list;
+};
+
+void AttachShownList(QComboBox& combo) {
+    auto* list = new QListView(combo.parentWidget());
+    list->setModel(combo.model());
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setFocusPolicy(Qt::NoFocus); // the box keeps the one tab stop; Up and Down move in both
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->hide();
+    combo.setProperty(ShownListProperty, QVariant::fromValue<QObject*>(list));
+    QObject::connect(&combo, &QObject::destroyed, list, &QObject::deleteLater);
+    QObject::connect(&combo, QOverload<int>::of(&QComboBox::currentIndexChanged), list,
+                     [&combo, list](int index) { list->setCurrentIndex(combo.model()->index(index, 0)); });
+    QObject::connect(list, &QListView::clicked, &combo, [&combo](const QModelIndex& index) {
+        combo.setCurrentIndex(index.row());
+        combo.setFocus(Qt::MouseFocusReason);
+        emit combo.activated(index.row());
+    });
+    combo.installEventFilter(new ShownListPlacer(combo, *list));
+}
+
 } // namespace
 
 void FitStaticText(QLabel& label) {
@@ -497,6 +558,9 @@ ComboBox::ComboBox(Window& parent, const ControlTemplate& controlTemplate)
     combo->setEditable(controlTemplate.Has("DROPDOWN") || controlTemplate.Has("SIMPLE"));
     QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
                      [this](int) { RunGuarded([&] { Notify(CBN_SELCHANGE); }); });
+    if (controlTemplate.Has("SIMPLE")) {
+        AttachShownList(*combo);
+    }
     Attach(combo);
 }
 
@@ -1111,6 +1175,37 @@ void ListBox::UserRightClick(int x, int y) {
         std::fprintf(stderr, "folian: a list was deleted while it handled a right click\n");
         std::abort();
     }
+}
+
+namespace {
+QListView* ShownListOf(const ComboBox& box) {
+    QComboBox* combo = ComboWidgetOf(box);
+    return combo ? qobject_cast<QListView*>(combo->property(ShownListProperty).value<QObject*>()) : nullptr;
+}
+} // namespace
+
+int ComboBox::ShownListLines() const {
+    QListView* list = ShownListOf(*this);
+    if (!list || list->model() != ComboWidgetOf(*this)->model() || !list->isVisible()) {
+        return 0;
+    }
+    const int line = std::max(1, list->fontMetrics().height());
+    return list->viewport()->height() / line;
+}
+
+void ComboBox::ClickShownItem(int index) {
+    QListView* list = ShownListOf(*this);
+    if (!list || index < 0 || index >= Count()) {
+        return;
+    }
+    const QRect item = list->visualRect(list->model()->index(index, 0));
+    QMouseEvent press(QEvent::MouseButtonPress, item.center(), list->viewport()->mapToGlobal(item.center()),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, item.center(),
+                        list->viewport()->mapToGlobal(item.center()), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &press);
+    QCoreApplication::sendEvent(list->viewport(), &release);
 }
 
 int ComboBox::SelectString(std::string_view prefix) {

@@ -147,6 +147,11 @@ public:
     ComboBox(Window& parent, const ControlTemplate& controlTemplate);
     // Selects the first item whose text begins with the text, without regard to case.
     int SelectString(std::string_view prefix);
+    // The items a simple box's list, always on show below its field, has room for (0 for a box
+    // that drops its list down, or while it is hidden).
+    int ShownListLines() const;
+    // What the user does: clicks the item in the shown list of a simple box.
+    void ClickShownItem(int index);
 };
 
 class IconControl : public Control {

@@ -35,7 +35,8 @@ std::string FromQtPath(const QString& path);
 QString TitleFor(const QString& caption);
 QString CaptionOf(const QString& title);
 
-// The template's place of a control in pixels, kept on its widget for FitStaticText.
+// The template's place of a control in pixels, kept on its widget for FitStaticText and for the
+// list a simple combo box shows below its field.
 inline constexpr const char* TemplateGeometryProperty = "folianTemplateGeometry";
 // A static text keeps its template place unless its text would be cut there; then it grows to
 // show the whole text, keeping its alignment.

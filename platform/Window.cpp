@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -469,7 +470,10 @@ void Window::CreateFromTemplate(const DialogTemplate& dialogTemplate, bool modal
         QWidget* w = control->impl->widget;
         int height = toY(controlTemplate.cy);
         if (controlTemplate.kind == ControlKind::ComboBox) {
-            // The template's height is that of the dropped-down list; the box itself is one line.
+            // The template's height is that of the dropped-down list (or of the field and the list
+            // of a simple box, which shows it below); the box itself is one line.
+            w->setProperty(TemplateGeometryProperty, QRect(toX(controlTemplate.x), toY(controlTemplate.y),
+                                                           toX(controlTemplate.cx), height));
             height = w->sizeHint().height();
         }
         w->setGeometry(toX(controlTemplate.x), toY(controlTemplate.y), toX(controlTemplate.cx), height);
@@ -635,9 +639,17 @@ Rect Window::ScreenRect() const {
 }
 
 void Window::MoveTo(int x, int y) {
-    if (impl->widget) {
-        impl->widget->move(x, y);
+    QWidget* w = impl->widget;
+    if (!w) {
+        return;
     }
+    // A window just shown has no frame from the window manager yet, so a move would put its
+    // client area at the point and its title bar above it: the window's frame is placed instead.
+    if (QWindow* window = w->windowHandle(); window && w->isWindow()) {
+        window->setFramePosition(QPoint(x, y));
+        return;
+    }
+    w->move(x, y);
 }
 
 void Window::Move(int x, int y, int width, int height) {

@@ -186,6 +186,38 @@ TEST(SidewaysListTest, TheProjectListScrollsToALongLineInsteadOfCuttingIt) {
     dialog.Destroy();
 }
 
+// A simple combo box (the printer list) shows its list below its field all the time; a drop-down
+// list does not.
+TEST(SimpleComboBoxTest, ItsListIsAlwaysOnShowAndAClickThereChoosesTheItem) {
+    ScriptedUser user;
+    Dialog dialog(nullptr, "PISELECT");
+    std::vector<int> notifications;
+    dialog.OnControl(101, [&](int notification) { notifications.push_back(notification); });
+    dialog.Create();
+    dialog.Show();
+    auto& printers = dialog.ItemAs<ComboBox>(101);
+    for (const char* name : {"Print to PDF", "Laser", "Text Printer"}) {
+        printers.AddString(name);
+    }
+    EXPECT_GE(printers.ShownListLines(), 3);
+    printers.ClickShownItem(1);
+    EXPECT_EQ(printers.CurrentSelection(), 1);
+    EXPECT_EQ(printers.ItemText(1), "Print to PDF"); // sorted
+    EXPECT_EQ(printers.Text(), "Print to PDF");
+    EXPECT_EQ(notifications, std::vector<int>{CBN_SELCHANGE});
+    // The list follows a choice made in the field.
+    printers.SetCurrentSelection(2);
+    printers.ClickShownItem(0);
+    EXPECT_EQ(printers.Text(), "Laser");
+    dialog.Destroy();
+
+    Dialog setup(nullptr, "PRNSETUP");
+    setup.Create();
+    setup.Show();
+    EXPECT_EQ(setup.ItemAs<ComboBox>(101).ShownListLines(), 0);
+    setup.Destroy();
+}
+
 TEST(SortedListTest, ALongListIsSortedWholeAndEqualLinesKeepTheirOrder) {
     ScriptedUser user;
     // Long enough to be sorted in parts side by side and merged: names in their known order, each
