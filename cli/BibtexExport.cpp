@@ -83,23 +83,15 @@ bool HoldsCapital(std::string_view word, bool firstAside) {
     return false;
 }
 
-void Field(std::string& out, std::string_view name, std::string_view value) {
+// A field and its value, escaped as a plain text, or as a title with its capitals kept.
+void Field(std::string& out, std::string_view name, std::string_view value,
+           std::string (*escaped)(std::string_view) = BibtexEscaped) {
     if (value.empty())
         return;
     out += ",\n  ";
     out += name;
     out += " = {";
-    out += BibtexEscaped(value);
-    out += '}';
-}
-
-void TitleField(std::string& out, std::string_view name, std::string_view value) {
-    if (value.empty())
-        return;
-    out += ",\n  ";
-    out += name;
-    out += " = {";
-    out += BibtexTitle(value);
+    out += escaped(value);
     out += '}';
 }
 
@@ -213,11 +205,11 @@ std::string BibtexEntry(const ReferenceRecord& record, std::string_view key) {
                                                     : "@incollection{";
     out += key;
     NameField(out, "author", exchange.authors);
-    TitleField(out, "title", exchange.title);
+    Field(out, "title", exchange.title, BibtexTitle);
     if (type == ExchangeType::Article)
         Field(out, "journal", exchange.container);
     else
-        TitleField(out, "booktitle", exchange.container);
+        Field(out, "booktitle", exchange.container, BibtexTitle);
     NameField(out, "editor", exchange.editors);
     Field(out, "publisher", exchange.publisher);
     Field(out, "address", exchange.city);
