@@ -53,9 +53,7 @@ menu_click() { # window keys...
 start() { # arguments...
     ${FOLIAN_E2E_WRAPPER:-} "$folian" "$@" >>"$sandbox/folian.log" 2>&1 &
     pid=$!
-    local about
-    about=$(find_window "^About Folianex$") || { echo "no About box"; cat "$sandbox/folian.log"; exit 1; }
-    xdotool windowactivate --sync "$about" key --clearmodifiers Return 2>/dev/null
+    close_about || { show_state; exit 1; }
 }
 # Waits for the program to end and sets status to its exit status.
 status=
@@ -78,7 +76,7 @@ ended_early() { # what
 
 # Exit with the new item of a fresh start: the program asks, No ends it.
 start
-main=$(find_window "^FOLIANEX$") || { echo "no main window"; exit 1; }
+main=$(find_window "^FOLIANEX$") || { echo "no main window"; show_state; exit 1; }
 menu_keys "$main" f Up Return # Exit is the last item of File
 ask=$(find_window "^File has Changed$") || fail "Exit did not ask about the new item"
 [ -n "$ask" ] && xdotool windowactivate --sync "$ask" key --clearmodifiers alt+n 2>/dev/null
@@ -87,7 +85,7 @@ wait_for_end
 
 # Every close command of a window with a file open, then Exit.
 start "$sandbox/refs.bib"
-main=$(find_window "^Folianex   ") || { echo "no main window with the file"; exit 1; }
+main=$(find_window "^Folianex   ") || { echo "no main window with the file"; show_state; exit 1; }
 
 # Each step stops the run when it fails: the steps after it would only fail too.
 close_folianview() {

@@ -32,6 +32,34 @@ find_window() { # name pattern [id to skip]
     return 1
 }
 
+# What a failed step saw: the shown windows' names and what the program printed.
+show_state() {
+    echo "windows shown:"
+    for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        echo "  $(xdotool getwindowname "$window" 2>/dev/null)"
+    done
+    echo "the program said:"
+    cat "$sandbox/folian.log" 2>/dev/null
+}
+
+# Closes the About box that a starting program shows first. On a busy machine the box can be
+# mapped before it takes the focus, and the Return then goes nowhere: press it again while the box
+# stays. Fails when no box shows or it never closes.
+close_about() {
+    local about
+    about=$(find_window "^About Folianex$") || { echo "no About box"; return 1; }
+    for _ in $(seq 5); do
+        # windowactivate fails once the box has gone, so a late Return never reaches the main window.
+        xdotool windowactivate --sync "$about" key --clearmodifiers Return 2>/dev/null || return 0
+        for _ in $(seq 30); do
+            xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | grep -qx "$about" || return 0
+            sleep 0.1
+        done
+    done
+    echo "the About box stayed open"
+    return 1
+}
+
 # A reference file of two records: Smith J, "Heart failure" (a hit for Find's "heart") and
 # Brown K, "Kidneys".
 write_two_references() { # path

@@ -21,10 +21,8 @@ start_window_manager
 start() { # environment assignments for the program
     env "$@" "$folian" "$refs" >>"$sandbox/folian.log" 2>&1 &
     pid=$!
-    local about
-    about=$(find_window "^About Folianex$") || { echo "no About box"; cat "$sandbox/folian.log"; exit 1; }
-    xdotool windowactivate --sync "$about" key --clearmodifiers Return 2>/dev/null
-    main=$(find_window "^Folianex   ") || { echo "no main window"; exit 1; }
+    close_about || { show_state; exit 1; }
+    main=$(find_window "^Folianex   ") || { echo "no main window"; show_state; exit 1; }
     xdotool windowactivate --sync "$main" 2>/dev/null
 }
 stop() {

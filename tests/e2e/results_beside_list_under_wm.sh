@@ -14,9 +14,8 @@ write_two_references "$refs"
 start_window_manager
 "$folian" "$refs" >>"$sandbox/folian.log" 2>&1 &
 pid=$!
-about=$(find_window "^About Folianex$") || { echo "no About box"; cat "$sandbox/folian.log"; exit 1; }
-xdotool windowactivate --sync "$about" key --clearmodifiers Return 2>/dev/null
-main=$(find_window "^Folianex   ") || { echo "no main window"; exit 1; }
+close_about || { show_state; exit 1; }
+main=$(find_window "^Folianex   ") || { echo "no main window"; show_state; exit 1; }
 xdotool windowactivate --sync "$main" key --clearmodifiers alt+r Return 2>/dev/null
 list=$(find_window "^Folianex   " "$main") || { echo "FolianView did not open"; exit 1; }
 xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+f 2>/dev/null
