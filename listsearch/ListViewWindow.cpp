@@ -128,7 +128,10 @@ void ListViewWindow::ShowCurrentLine() {
     if (line < 0) {
         return;
     }
-    host.ShowRecord(static_cast<std::int32_t>(List().ItemData(line)));
+    const auto index = static_cast<std::int32_t>(List().ItemData(line));
+    if (host.AskToSaveChangedItem()) {
+        host.ShowRecord(index);
+    }
 }
 
 void ListViewWindow::DoubleClicked() {

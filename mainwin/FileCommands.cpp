@@ -107,7 +107,7 @@ void MainWindow::SaveFile() {
         if (!SaveItem()) {
             return; // nothing was saved, so nothing is reported as saved
         }
-    } else if (store.NewItemPending &&
+    } else if (ShownItemUnsaved() &&
                MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO) == IDYES) {
         if (!SaveItem()) {
             return;

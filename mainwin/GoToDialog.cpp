@@ -76,7 +76,7 @@ void GoToDialog::SetupWindow() {
 }
 
 void GoToDialog::AskToSave() {
-    if (session.Store().NewItemPending &&
+    if (host.ShownItemUnsaved() &&
         MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO | MB_ICONQUESTION) == IDYES) {
         host.SaveShownItem();
     }

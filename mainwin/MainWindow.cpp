@@ -133,6 +133,7 @@ void MainWindow::SetupWindow() {
     for (auto& button : buttons) {
         button->Bind();
     }
+    RememberShownItem(); // the template's texts are the start-up item as it is shown
     About();
     SetTimer(StatusLineTimer, 5000);
     LoadStyles();
@@ -155,7 +156,7 @@ void MainWindow::ShowStatusText(std::string_view text) {
 }
 
 bool MainWindow::CanClose() {
-    if (!store.NewItemPending) {
+    if (!ShownItemUnsaved()) {
         return true;
     }
     return MessageBox(this, "Do you want to save?", "File has Changed", MB_YESNO | MB_ICONQUESTION) != IDYES;

@@ -71,6 +71,9 @@ public:
     // The New Item and Save Item buttons' operations, as other windows ask for them.
     void StartNewItem() override { RunOperation(commands::ShowNewItemOperation); }
     void SaveShownItem() override { RunOperation(commands::SaveItemOperation); }
+    bool ShownItemChanged() const override;
+    bool ShownItemUnsaved() const override { return Store().NewItemPending || ShownItemChanged(); }
+    bool AskToSaveChangedItem() override;
     void ShowSourceLine(std::string_view text) override;
 
     // ExportCommands.cpp: command 801 as every caller asks for it.
@@ -118,11 +121,14 @@ private:
     // The four texts of CurrentRecord in their controls.
     void ShowRecordTexts();
     void TakeItemTexts();
+    // The shown item as the user last saw it unchanged: after it was shown, started or saved.
+    void RememberShownItem();
     bool RequireOpenFile();
     void PreviousRecord();
     void NextRecord();
     void BeginningOfFile();
     void EndOfFile();
+    // Asks to save a new item or a changed record before another record is shown.
     bool AskToSaveItem();
 
     // FileCommands.cpp
@@ -198,6 +204,12 @@ private:
     std::shared_ptr<ListWindows> listWindows;
     InTextMode inTextMode = InTextMode::Parenthesised;
     bool hideMainMode = false;
+    // RememberShownItem's copy: the record and the three texts read back from their controls.
+    struct ShownItem {
+        ReferenceRecord record;
+        std::string authors, title, abstract;
+    };
+    ShownItem shownItem;
     // shared_ptr: its type is complete only in ProjectCommands.cpp. Last, so that the window, which
     // ends the project when it goes, goes before the rest of the window.
     std::shared_ptr<ProjectWindow> projectWindow;

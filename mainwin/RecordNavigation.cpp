@@ -84,6 +84,23 @@ void MainWindow::ShowRecordTexts() {
     SetItemText(112, FieldText(record.Title));
     SetItemText(113, SourceLine(record));
     SetItemText(114, FieldText(record.Abstract));
+    RememberShownItem();
+}
+
+// The texts are kept as the controls give them back, so that a text the control holds in its own
+// form (its line breaks) does not count as a change.
+void MainWindow::RememberShownItem() {
+    const ReferenceRecord& record = store.CurrentRecord;
+    shownItem = {record, FieldFromControl(*this, 111, record.Authors),
+                 FieldFromControl(*this, 112, record.Title), FieldFromControl(*this, 114, record.Abstract)};
+}
+
+bool MainWindow::ShownItemChanged() const {
+    const ReferenceRecord& record = store.CurrentRecord;
+    return FieldFromControl(*this, 111, record.Authors) != shownItem.authors ||
+           FieldFromControl(*this, 112, record.Title) != shownItem.title ||
+           FieldFromControl(*this, 114, record.Abstract) != shownItem.abstract ||
+           !SameTexts(record, shownItem.record);
 }
 
 void MainWindow::ShowCurrentRecord() {
@@ -116,6 +133,7 @@ void MainWindow::ShowNewItem() {
     SetItemText(660, "NEW");
     SetItemText(661, store.FileOpen ? std::to_string(store.file.Count()) : std::string("NONE"));
     store.NewItemPending = true;
+    RememberShownItem();
 }
 
 void MainWindow::TakeItemTexts() {
@@ -143,6 +161,7 @@ bool MainWindow::SaveItem() {
         store.FileOpen = true;
         store.CurrentIndex = 0;
         store.NewItemPending = false;
+        RememberShownItem();
         return true;
     }
     if (store.file.IsReadOnly()) {
@@ -162,6 +181,7 @@ bool MainWindow::SaveItem() {
     } else {
         store.file.ReplaceRecord(store.CurrentIndex, store.CurrentRecord);
     }
+    RememberShownItem();
     ShowStatusPopup("Save Item", "Saving Item...", 0.5);
     store.NewItemPending = false;
     return true;
@@ -177,7 +197,18 @@ bool MainWindow::RequireOpenFile() {
 
 // False only when the user chose Yes and the item could not be saved; No goes on without it.
 bool MainWindow::AskToSaveItem() {
-    if (store.NewItemPending &&
+    if (ShownItemUnsaved() &&
+        MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO) == IDYES) {
+        return SaveItem();
+    }
+    return true;
+}
+
+// Where the program never asked about a new item (Beginning and End of File, Previous on the first
+// record, a line chosen in a list window), it asks only when the user changed something: an
+// untouched new item goes as before, a typed one or an edited record is not dropped unasked.
+bool MainWindow::AskToSaveChangedItem() {
+    if (ShownItemChanged() &&
         MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO) == IDYES) {
         return SaveItem();
     }
@@ -189,6 +220,9 @@ void MainWindow::PreviousRecord() {
         return;
     }
     if (store.CurrentIndex == 0) {
+        if (!AskToSaveChangedItem()) {
+            return;
+        }
         store.RequestedIndex = 0;
         ShowRecord();
         return;
@@ -221,7 +255,7 @@ void MainWindow::NextRecord() {
 }
 
 void MainWindow::BeginningOfFile() {
-    if (!RequireOpenFile()) {
+    if (!RequireOpenFile() || !AskToSaveChangedItem()) {
         return;
     }
     store.RequestedIndex = 0;
@@ -229,7 +263,7 @@ void MainWindow::BeginningOfFile() {
 }
 
 void MainWindow::EndOfFile() {
-    if (!RequireOpenFile()) {
+    if (!RequireOpenFile() || !AskToSaveChangedItem()) {
         return;
     }
     // An empty file has no last record; ShowRecord shows the new item for it.

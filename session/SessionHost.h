@@ -21,6 +21,14 @@ public:
     virtual void ShowPendingItem() = 0;
     // Stores the shown item as the main window's Save Item button does.
     virtual void SaveShownItem() = 0;
+    // True when the user changed the shown item (its texts, or its source through the Citation
+    // Source dialog) since it was shown or saved.
+    virtual bool ShownItemChanged() const = 0;
+    // True when showing another record would drop something: a new item not yet saved, or a change.
+    virtual bool ShownItemUnsaved() const = 0;
+    // Before another record is shown: "Do you want to save?" when the shown item was changed, and
+    // Yes saves it. False when Yes could not save, so the caller keeps the item shown.
+    virtual bool AskToSaveChangedItem() = 0;
     virtual void RefreshCounters() = 0;
     // The main window's source line (control 113) as the Citation Source dialog leaves it.
     virtual void ShowSourceLine(std::string_view text) = 0;

@@ -37,6 +37,15 @@ std::string_view FieldText(const ReferenceRecord& record, const ReferenceField& 
     return FieldText(reinterpret_cast<const char*>(&record) + field.offset, field.size);
 }
 
+bool SameTexts(const ReferenceRecord& a, const ReferenceRecord& b) {
+    for (const ReferenceField& field : ReferenceFields) {
+        if (FieldText(a, field) != FieldText(b, field)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void StoreField(ReferenceRecord& record, const ReferenceField& field, std::string_view text) {
     StoreField(reinterpret_cast<char*>(&record) + field.offset, field.size, text);
 }

@@ -93,4 +93,6 @@ inline constexpr std::array<ReferenceField, 13> ReferenceFields{{
 const ReferenceField* FindField(std::string_view name);
 
 std::string_view FieldText(const ReferenceRecord& record, const ReferenceField& field);
+// Whether every field holds the same text; the bytes after a field's terminator do not count.
+bool SameTexts(const ReferenceRecord& a, const ReferenceRecord& b);
 void StoreField(ReferenceRecord& record, const ReferenceField& field, std::string_view text);

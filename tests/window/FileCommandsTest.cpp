@@ -246,6 +246,7 @@ TEST_F(RecordWindowTest, AFullFileRefusesAppendAndSaveItemWithoutLosingAnything)
     EXPECT_EQ(std::filesystem::file_size(full), std::uintmax_t(MaxRecords) * ReferenceRecordSize);
     EXPECT_TRUE(window.Store().NewItemPending);
     EXPECT_EQ(window.ItemText(111), "One too many");
+    user.AnswerMessageBox("Do you want to save?", "Item not saved...", IDNO);
     Click(914);
     EXPECT_EQ(Shown(), "32767/32767 The last one");
 }

@@ -32,11 +32,11 @@ protected:
         ReferenceStore& store = window.Store();
         EXPECT_TRUE(store.file.OpenExisting(scratch.File("refs.bib")));
         store.FileOpen = true;
-        store.NewItemPending = newItemPending;
         store.CurrentIndex = count > 2 ? 2 : 0;
         if (count > 0) {
-            store.CurrentRecord = store.file.ReadRecord(store.CurrentIndex);
+            window.ShowRecord(store.CurrentIndex);
         }
+        store.NewItemPending = newItemPending;
         // Stand-ins for Save Item and ShowRecord, so that the dialog's requests can be seen.
         platform::testing::StandInForControl(window, 155, [this, &window](int) {
             ++saves;

@@ -1,8 +1,12 @@
 #include "RecordWindowTest.h"
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "dialogs/StatusPopup.h"
+#include "listsearch/ListViewWindow.h"
 
 using namespace platform;
 
@@ -59,13 +63,84 @@ TEST_F(RecordWindowTest, SteppingThroughTheFile) {
     ExpectScriptUsed();
 }
 
-TEST_F(RecordWindowTest, EditsOfAStoredRecordAreDroppedWhenMovingAway) {
-    MainWindow& window = StartWith("refs.bib", 2);
-    window.SetItemText(111, "Changed");
-    Click(912);
-    Click(911);
-    EXPECT_EQ(Shown(), "1/2 Author 1");
-    EXPECT_TRUE(user.MessageBoxes().empty());
+// Record 2 of 3 edited, in its texts or through Citation Source, then left each way the user can
+// leave it: the question comes first, Yes stores the edit in the record's place, No drops it. An
+// unchanged record is left without a question (SteppingThroughTheFile).
+TEST_F(RecordWindowTest, MovingAwayFromAChangedRecordAsks) {
+    struct Case {
+        const char* name;
+        std::function<void()> move;
+        int answer;
+        const char* shown; // after the move, with the authors as stored
+    };
+    const Case cases[] = {
+        {"Next, Yes", [&] { Click(912); }, IDYES, "3/3 Author 3"},
+        {"Previous, No", [&] { Click(911); }, IDNO, "1/3 Author 1"},
+        {"Beginning, Yes", [&] { Click(913); }, IDYES, "1/3 Author 1"},
+        {"End, No", [&] { Click(914); }, IDNO, "3/3 Author 3"},
+        {"FolianView line, Yes",
+         [&] {
+             Choose(401);
+             Main().FolianView().List().UserClick(0, platform::ListBox::ClickModifier::None);
+         },
+         IDYES, "1/3 Author 1"},
+    };
+    for (bool throughSource : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (throughSource ? ", year changed in Citation Source" : ""));
+            MainWindow& window = StartWith("refs.bib", 3);
+            Click(912);
+            if (throughSource) {
+                user.HandleDialog("SOURCE", [](Dialog& dialog) {
+                    dialog.SetItemText(106, "2001");
+                    dialog.PressButton(IDOK);
+                });
+                window.ItemAs<Button>(163).Click();
+            } else {
+                window.SetItemText(111, "Changed");
+            }
+            user.AnswerMessageBox("Do you want to save?", "Item not saved...", c.answer);
+            c.move();
+            ExpectScriptUsed();
+            EXPECT_EQ(Shown(), c.shown);
+            const std::vector<ReferenceRecord> stored = ReadRecords(directory.File("refs.bib"));
+            ASSERT_EQ(stored.size(), 3u);
+            ReferenceRecord expected = MakeRecord(Numbered(3)[1]);
+            if (c.answer == IDYES && throughSource) {
+                StoreField(expected.Year, "2001");
+                StoreSource(expected,
+                            std::string(FieldText(expected.Source))); // the dialog fills Journal too
+            } else if (c.answer == IDYES) {
+                StoreField(expected.Authors, "Changed");
+            }
+            EXPECT_EQ(Fields(stored[1]), Fields(expected));
+            if (Main().Store().ListWindowOpen) {
+                Main().FolianView().Destroy();
+            }
+            TearDown();
+        }
+    }
+}
+
+// Go To, Save and Exit ask about a changed record as they ask about a new item.
+TEST_F(RecordWindowTest, GoToSaveAndExitAskAboutAChangedRecord) {
+    MainWindow& window = StartWith("refs.bib", 3);
+    window.SetItemText(112, "Retitled");
+    user.HandleDialog("GotoDLG", [](Dialog& dialog) { dialog.PressButton(101); }); // First Item
+    user.AnswerMessageBox("Do you want to save?", "Item not saved...", IDNO);
+    Choose(204);
+    EXPECT_EQ(Main().ItemText(112), "Title 1");
+
+    window.SetItemText(112, "Saved by Save");
+    user.AnswerMessageBox("Do you want to save?", "Item not saved...", IDYES);
+    Choose(111);
+    window.SetItemText(112, "Saved on exit");
+    user.AnswerMessageBox("Do you want to save?", "File has Changed", IDYES);
+    Choose(103);
+    ExpectScriptUsed();
+    EXPECT_FALSE(window.IsCreated());
+    EXPECT_EQ(TitlesIn(directory.File("refs.bib")),
+              (std::vector<std::string>{"Saved on exit", "Title 2", "Title 3"}));
 }
 
 // With record 3 of 10 shown and a new item typed, what each way of moving does.
@@ -83,8 +158,9 @@ TEST_F(RecordWindowTest, MovingAwayFromAPendingNewItem) {
         {"Next, No", 912, IDNO, false, "4/10 Author 4", 10},
         {"Previous, Yes", 911, IDYES, false, "10/11 Author 10", 11},
         {"Previous, No", 911, IDNO, false, "2/10 Author 2", 10},
-        {"Beginning", 913, 0, false, "1/10 Author 1", 10},
-        {"End", 914, 0, false, "10/10 Author 10", 10},
+        // Beginning and End never asked about a new item; a typed one they no longer drop unasked.
+        {"Beginning, No", 913, IDNO, false, "1/10 Author 1", 10},
+        {"End, Yes", 914, IDYES, false, "11/11 New author", 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,10 +193,17 @@ TEST_F(RecordWindowTest, MovingAwayFromAPendingNewItem) {
     }
 }
 
-TEST_F(RecordWindowTest, OnTheFirstAndLastRecordAPendingItemIsNotAskedFor) {
+// Previous on the first record asks only for a new item the user typed into; Next on the last
+// record keeps the item on screen.
+TEST_F(RecordWindowTest, OnTheFirstAndLastRecordOnlyATypedItemIsAskedFor) {
     MainWindow& window = StartWith("one.bib", 1);
     Click(908);
-    window.SetItemText(111, "Lost");
+    Click(911);
+    EXPECT_EQ(Shown(), "1/1 Author 1");
+
+    Click(908);
+    window.SetItemText(111, "Dropped when asked");
+    user.AnswerMessageBox("Do you want to save?", "Item not saved...", IDNO);
     Click(911);
     EXPECT_EQ(Shown(), "1/1 Author 1");
 

@@ -95,6 +95,7 @@ TEST_F(RecordWindowTest, CopyRecordThenPasteRecordReplacesOrAdds) {
     Choose(205);
     EXPECT_EQ(FieldText(ReadRecords(RecordClipboardPath()).at(0).Authors), "Author 2");
 
+    user.AnswerMessageBox("Do you want to save?", "Item not saved...", IDNO);
     Click(913);
     user.AnswerMessageBox("Sure you want to paste?", "Excuse me...", IDNO);
     Choose(206);
