@@ -70,6 +70,10 @@ void MainWindow::ImportCommand(int command) {
         ReportReadOnlyFile(this);
         return;
     }
+    // An import ends by showing what it read, in place of the item on screen.
+    if (!AskToSaveChangedItem()) {
+        return;
+    }
     // The exchange formats' own extensions; "*.bib" would name the reference files themselves, so
     // BibTeX is offered every file.
     const char* filter = *format == ImportFormat::Ris       ? "*.ris"

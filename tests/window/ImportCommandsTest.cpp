@@ -88,6 +88,21 @@ TEST_F(ImportCommandsTest, PubMedIntoTheOpenFileAppendsAndShowsItsFirstRecord) {
     EXPECT_EQ(user.Cursor(), CursorShape::Arrow);
 }
 
+// The import shows its first record in place of the shown one, so a changed record is asked for
+// before anything is read: Yes stores it.
+TEST_F(ImportCommandsTest, AChangedRecordIsSavedBeforeTheImportWhenTheUserSaysYes) {
+    MainWindow& window = StartWith("refs.bib", 2);
+    window.SetItemText(112, "Edited before importing");
+    user.AnswerMessageBox("Do you want to save?", "Item not saved...", IDYES)
+        .ChooseFile(Fixture("pubmed-three-records.txt"));
+    Choose(301);
+    ExpectScriptUsed();
+    const auto titles = TitlesIn(directory.File("refs.bib"));
+    ASSERT_EQ(titles.size(), 5u);
+    EXPECT_EQ(titles[0], "Edited before importing");
+    EXPECT_EQ(Shown(), "1/5 Author 1");
+}
+
 TEST_F(ImportCommandsTest, EveryCommandOfTheMenuImportsItsFormat) {
     struct Case {
         int command;
@@ -138,6 +153,7 @@ TEST_F(ImportCommandsTest, CancelAtEitherDialog) {
         SCOPED_TRACE(c.name);
         MainWindow& window = Start();
         window.SetItemText(111, "Typed");
+        user.AnswerMessageBox("Do you want to save?", "Item not saved...", IDNO); // No keeps it on screen
         if (c.targetCancels < 0) {
             user.CancelFileDialog();
         } else {
