@@ -82,11 +82,8 @@ void MainWindow::BuildCommandTable() {
             }
         });
     }
-    static constexpr std::pair<int, int> ToolbarOperations[] = {{902, commands::FindOperation},
-                                                                {908, commands::ShowNewItemOperation},
-                                                                {909, commands::SaveItemOperation},
-                                                                {911, 158},
-                                                                {912, 159}};
+    static constexpr std::pair<int, int> ToolbarOperations[] = {
+        {902, commands::FindOperation}, {909, commands::SaveItemOperation}, {911, 158}, {912, 159}};
     for (auto [button, operation] : ToolbarOperations) {
         OnControl(button, [this, operation](int notification) {
             if (notification == BN_CLICKED) {
@@ -94,6 +91,13 @@ void MainWindow::BuildCommandTable() {
             }
         });
     }
+
+    // The user's New Item asks about a change first; operation 157 (other windows, DDE) does not.
+    OnControl(908, [this](int notification) {
+        if (notification == BN_CLICKED && AskToSaveChangedItem()) {
+            RunOperation(commands::ShowNewItemOperation);
+        }
+    });
 
     OnMessage(WM_CTLCOLOR, [this](const Message& message) { return ControlColours(message); });
     OnMessage(WM_DRAWITEM, [this](const Message& message) { return DrawItem(message); });

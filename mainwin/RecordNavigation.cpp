@@ -31,7 +31,11 @@ void MainWindow::BuildRecordDisplayCommands() {
         ShowRecord();
         return LResult(0);
     });
-    OnCommand(210, [this] { ShowNewItem(); });
+    OnCommand(210, [this] {
+        if (AskToSaveChangedItem()) {
+            ShowNewItem();
+        }
+    });
     OnCommand(211, [this] { SaveItem(); });
     OnControl(commands::SaveItemOperation, [this](int) { SaveItem(); });
     OnControl(commands::ShowNewItemOperation, [this](int) { ShowNewItem(); });

@@ -279,6 +279,12 @@ TEST_F(RecordWindowTest, AReadOnlyFileOpensForReadingAndRefusesEveryWrite) {
     Choose(110); // Append, before the file dialog
     refusal();
     Choose(301); // an import into the open file, before the file dialog
+    // The edit cannot be stored: Yes is refused and keeps it on screen, No lets New Item go on.
+    user.AnswerMessageBox("Do you want to save?", "Item not saved...", IDYES);
+    refusal();
+    Click(908);
+    EXPECT_EQ(window.ItemText(111), "Edited");
+    user.AnswerMessageBox("Do you want to save?", "Item not saved...", IDNO);
     Click(908);
     window.SetItemText(111, "New");
     refusal();

@@ -78,6 +78,8 @@ TEST_F(RecordWindowTest, MovingAwayFromAChangedRecordAsks) {
         {"Previous, No", [&] { Click(911); }, IDNO, "1/3 Author 1"},
         {"Beginning, Yes", [&] { Click(913); }, IDYES, "1/3 Author 1"},
         {"End, No", [&] { Click(914); }, IDNO, "3/3 Author 3"},
+        {"New Item, Yes", [&] { Click(908); }, IDYES, "NEW/3 "},
+        {"New Item of the menu, No", [&] { Choose(210); }, IDNO, "NEW/3 "},
         {"FolianView line, Yes",
          [&] {
              Choose(401);
