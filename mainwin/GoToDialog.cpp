@@ -75,11 +75,13 @@ void GoToDialog::SetupWindow() {
     Item(NumberEdit).SetFocus();
 }
 
-void GoToDialog::AskToSave() {
+bool GoToDialog::AskToSave() {
     if (host.ShownItemUnsaved() &&
         MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        host.SaveShownItem();
+        host.SaveShownItem(); // a refusal (a read-only or full file) has had its message
+        return !host.ShownItemUnsaved();
     }
+    return true;
 }
 
 void GoToDialog::RefuseOutOfBounds() {
@@ -98,13 +100,15 @@ void GoToDialog::Choose(std::int32_t index) {
 }
 
 void GoToDialog::FirstItem() {
-    AskToSave();
-    Choose(0);
+    if (AskToSave()) {
+        Choose(0);
+    }
 }
 
 void GoToDialog::LastItem() {
-    AskToSave();
-    Choose(session.Store().file.Count() - 1); // counted after the save
+    if (AskToSave()) {
+        Choose(session.Store().file.Count() - 1); // counted after the save
+    }
 }
 
 void GoToDialog::ItemNumber() {
@@ -113,6 +117,7 @@ void GoToDialog::ItemNumber() {
         RefuseOutOfBounds();
         return;
     }
-    AskToSave();
-    Choose(static_cast<std::int32_t>(number - 1));
+    if (AskToSave()) {
+        Choose(static_cast<std::int32_t>(number - 1));
+    }
 }

@@ -24,7 +24,8 @@ private:
     void FirstItem();
     void LastItem();
     void ItemNumber();
-    void AskToSave();
+    // False when the user said Yes and the item could not be saved: the dialog then stays open.
+    bool AskToSave();
     void Choose(std::int32_t index);
     void RefuseOutOfBounds();
 

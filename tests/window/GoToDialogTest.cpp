@@ -1,5 +1,7 @@
 #include "MainWindowTestSupport.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +43,6 @@ protected:
         platform::testing::StandInForControl(window, 155, [this, &window](int) {
             ++saves;
             ReferenceStore& s = window.Store();
-            StoreField(s.CurrentRecord.Title, "Typed item");
             s.CurrentIndex = s.file.Append(s.CurrentRecord);
             s.NewItemPending = false;
         });
@@ -226,6 +227,26 @@ TEST_F(GoToWithMainWindowTest, LastItemSavesThePendingItemAndShowsIt) {
     EXPECT_EQ(window.ItemText(660), "11");
     EXPECT_EQ(window.ItemText(661), "11");
     EXPECT_FALSE(window.Store().NewItemPending);
+}
+
+// Yes on a file that refuses the save keeps the dialog open and the edit on screen.
+TEST_F(GoToWithMainWindowTest, AnEditTheFileRefusesStaysWithTheDialogOpen) {
+    WriteBib(scratch.File("refs.bib"), {{{"Title", "Record 1"}}, {{"Title", "Record 2"}}});
+    ::chmod(scratch.File("refs.bib").c_str(), 0444);
+    MainWindow& window = Start({scratch.File("refs.bib")});
+    window.SetItemText(112, "Edited");
+    bool stayed = false;
+    user.HandleDialog("GotoDLG", [&](Dialog& dialog) {
+        dialog.PressButton(101);
+        stayed = !dialog.HasEnded();
+        dialog.PressButton(IDCANCEL);
+    });
+    user.AnswerMessageBox("Do you want to save?", "Item not saved...", IDYES)
+        .AnswerMessageBox("File is read-only", "Sorry...", IDOK);
+    window.GetMenu()->Choose(204);
+    EXPECT_TRUE(user.Unused().empty());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(window.ItemText(112), "Edited");
 }
 
 TEST_F(GoToWithMainWindowTest, FirstItemWithNoDropsThePendingItem) {
