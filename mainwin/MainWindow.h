@@ -204,10 +204,12 @@ private:
     std::shared_ptr<ListWindows> listWindows;
     InTextMode inTextMode = InTextMode::Parenthesised;
     bool hideMainMode = false;
-    // RememberShownItem's copy: the record and the three texts read back from their controls.
+    // RememberShownItem's copy: the record and the three texts read back from their controls, and
+    // whether Citation Source has changed the record since.
     struct ShownItem {
         ReferenceRecord record;
         std::string authors, title, abstract;
+        bool sourceChanged = false;
     };
     ShownItem shownItem;
     // shared_ptr: its type is complete only in ProjectCommands.cpp. Last, so that the window, which

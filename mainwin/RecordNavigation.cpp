@@ -80,6 +80,10 @@ void MainWindow::ShowRecord(std::int32_t index) {
 
 void MainWindow::ShowSourceLine(std::string_view text) {
     SetItemText(113, text);
+    // Only the Citation Source dialog calls this, after storing its fields into CurrentRecord. Other
+    // replacements of CurrentRecord (a poked reference) are not the user's edits, so the record is
+    // compared here and not when the user moves away.
+    shownItem.sourceChanged = shownItem.sourceChanged || !SameTexts(store.CurrentRecord, shownItem.record);
 }
 
 void MainWindow::ShowRecordTexts() {
@@ -96,15 +100,15 @@ void MainWindow::ShowRecordTexts() {
 void MainWindow::RememberShownItem() {
     const ReferenceRecord& record = store.CurrentRecord;
     shownItem = {record, FieldFromControl(*this, 111, record.Authors),
-                 FieldFromControl(*this, 112, record.Title), FieldFromControl(*this, 114, record.Abstract)};
+                 FieldFromControl(*this, 112, record.Title), FieldFromControl(*this, 114, record.Abstract),
+                 false};
 }
 
 bool MainWindow::ShownItemChanged() const {
     const ReferenceRecord& record = store.CurrentRecord;
     return FieldFromControl(*this, 111, record.Authors) != shownItem.authors ||
            FieldFromControl(*this, 112, record.Title) != shownItem.title ||
-           FieldFromControl(*this, 114, record.Abstract) != shownItem.abstract ||
-           !SameTexts(record, shownItem.record);
+           FieldFromControl(*this, 114, record.Abstract) != shownItem.abstract || shownItem.sourceChanged;
 }
 
 void MainWindow::ShowCurrentRecord() {

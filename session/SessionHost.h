@@ -30,7 +30,8 @@ public:
     // Yes saves it. False when Yes could not save, so the caller keeps the item shown.
     virtual bool AskToSaveChangedItem() = 0;
     virtual void RefreshCounters() = 0;
-    // The main window's source line (control 113) as the Citation Source dialog leaves it.
+    // The main window's source line (control 113) as the Citation Source dialog leaves it; the shown
+    // item counts as changed when the dialog changed its record.
     virtual void ShowSourceLine(std::string_view text) = 0;
     virtual void ReportFileFull() = 0;
 

@@ -183,6 +183,13 @@ TEST_F(DdeServerTest, APokeIsAcknowledgedThenStoredAndFormattedQuietly) {
     EXPECT_FALSE(Main().Store().NewItemPending);
     EXPECT_EQ(Main().Store().CurrentIndex, 1);
     EXPECT_EQ(Main().Caption(), caption);
+
+    // The stored reference is no change of the user's: moving on asks nothing and writes nothing.
+    const std::string before = ReadBytes(directory.File("refs.bib"));
+    Click(913);
+    ExpectScriptUsed(); // the scripted user fails on any message box
+    EXPECT_EQ(Shown(), "1/3 Author 1");
+    EXPECT_EQ(ReadBytes(directory.File("refs.bib")), before);
 }
 
 // A poked reference is a new one: nothing of the record on screen, or of the poke before, gets into
