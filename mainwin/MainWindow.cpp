@@ -92,10 +92,9 @@ void MainWindow::BuildCommandTable() {
         });
     }
 
-    // The user's New Item asks about a change first; operation 157 (other windows, DDE) does not.
     OnControl(908, [this](int notification) {
-        if (notification == BN_CLICKED && AskToSaveChangedItem()) {
-            RunOperation(commands::ShowNewItemOperation);
+        if (notification == BN_CLICKED) {
+            StartNewItemForUser();
         }
     });
 

@@ -130,6 +130,8 @@ private:
     void EndOfFile();
     // Asks to save a new item or a changed record before another record is shown.
     bool AskToSaveItem();
+    // New Item as the user chooses it: asks about a change, then the new item with the focus in Authors.
+    void StartNewItemForUser();
 
     // FileCommands.cpp
     void BuildFileCommands();

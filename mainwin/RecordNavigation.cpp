@@ -10,6 +10,7 @@
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
+#include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "store/FileNames.h"
 #include "store/SourceLine.h"
@@ -31,11 +32,7 @@ void MainWindow::BuildRecordDisplayCommands() {
         ShowRecord();
         return LResult(0);
     });
-    OnCommand(210, [this] {
-        if (AskToSaveChangedItem()) {
-            ShowNewItem();
-        }
-    });
+    OnCommand(210, [this] { StartNewItemForUser(); });
     OnCommand(211, [this] { SaveItem(); });
     OnControl(commands::SaveItemOperation, [this](int) { SaveItem(); });
     OnControl(commands::ShowNewItemOperation, [this](int) { ShowNewItem(); });
@@ -142,6 +139,17 @@ void MainWindow::ShowNewItem() {
     SetItemText(661, store.FileOpen ? std::to_string(store.file.Count()) : std::string("NONE"));
     store.NewItemPending = true;
     RememberShownItem();
+}
+
+// New Item of the menu and the toolbar: the user is about to type the new reference, so the
+// keyboard goes to Authors (left where it was, it could be in the Journal Style box, where a typed
+// letter picks a style). Operation 157, which other windows and the DDE server use, does neither.
+void MainWindow::StartNewItemForUser() {
+    if (!AskToSaveChangedItem()) {
+        return;
+    }
+    RunOperation(commands::ShowNewItemOperation);
+    Item(111).SetFocus();
 }
 
 void MainWindow::TakeItemTexts() {

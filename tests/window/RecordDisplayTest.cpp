@@ -124,6 +124,22 @@ TEST_F(RecordWindowTest, MovingAwayFromAChangedRecordAsks) {
     }
 }
 
+// New Item from the toolbar or the menu puts the keyboard in Authors, also when it was in the
+// Journal Style box (control 166), where a typed letter would pick a style.
+TEST_F(RecordWindowTest, NewItemPutsTheFocusInAuthors) {
+    MainWindow& window = StartWith("refs.bib", 1);
+    window.Activate();
+    for (auto newItem :
+         {std::function<void()>([&] { Click(908); }), std::function<void()>([&] { Choose(210); })}) {
+        window.Item(166).SetFocus();
+        platform::testing::ProcessMessages();
+        ASSERT_EQ(window.FocusedItem(), 166);
+        newItem();
+        platform::testing::ProcessMessages();
+        EXPECT_EQ(window.FocusedItem(), 111);
+    }
+}
+
 // Go To, Save and Exit ask about a changed record as they ask about a new item.
 TEST_F(RecordWindowTest, GoToSaveAndExitAskAboutAChangedRecord) {
     MainWindow& window = StartWith("refs.bib", 3);
