@@ -171,6 +171,7 @@ void MainWindow::Exit() {
         return;
     }
     store.NewItemPending = false;
+    RememberShownItem(); // answered: closing the window must not ask again
     if (store.FileOpen) {
         store.file.Close();
     }

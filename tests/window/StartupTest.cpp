@@ -213,12 +213,18 @@ TEST_F(MainWindowTest, CloseBoxWithAPendingItemAsksAndYesKeepsTheWindow) {
 }
 
 TEST_F(MainWindowTest, ExitAsksOnceAndCloses) {
-    MainWindow& window = Start();
-    user.AnswerMessageBox("Do you want to save?", "File has Changed", IDNO);
-    window.GetMenu()->Choose(103);
-    EXPECT_FALSE(window.IsCreated());
-    EXPECT_FALSE(window.Store().NewItemPending);
-    EXPECT_EQ(user.MessageBoxes().size(), 1u);
+    for (const char* typed : {"", "Typed, then dropped"}) {
+        SCOPED_TRACE(typed);
+        MainWindow& window = Start();
+        window.SetItemText(111, typed);
+        const std::size_t asked = user.MessageBoxes().size();
+        user.AnswerMessageBox("Do you want to save?", "File has Changed", IDNO);
+        window.GetMenu()->Choose(103);
+        EXPECT_FALSE(window.IsCreated());
+        EXPECT_FALSE(window.Store().NewItemPending);
+        EXPECT_EQ(user.MessageBoxes().size(), asked + 1);
+        TearDown();
+    }
 }
 
 TEST_F(MainWindowTest, HelpNewInstanceAndTheF3Beep) {
