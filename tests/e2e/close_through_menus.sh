@@ -2,7 +2,7 @@
 # Quits and closes through the menus of the real program under Xvfb with a window manager, with
 # the keyboard and the mouse as a user does: Close FolianView in the FolianView window and in a
 # search-results window, Close Project in the project window and in the main menu, and File >
-# Exit, with and without the question about the new item. The program must stay up after each
+# Exit, with and without the question about the new item (asked once, also for a typed one). The program must stay up after each
 # close and end with status 0 after Exit. FOLIAN_E2E_WRAPPER (for example "valgrind
 # --error-exitcode=99") runs the program under a checker.
 set -u
@@ -74,14 +74,22 @@ ended_early() { # what
     fail "$1 ended the program: status $status"
 }
 
-# Exit with the new item of a fresh start: the program asks, No ends it.
-start
-main=$(find_window "^FOLIANEX$") || { echo "no main window"; show_state; exit 1; }
-menu_keys "$main" f Up Return # Exit is the last item of File
-ask=$(find_window "^File has Changed$") || fail "Exit did not ask about the new item"
-[ -n "$ask" ] && xdotool windowactivate --sync "$ask" key --clearmodifiers alt+n 2>/dev/null
-wait_for_end
-[ "$status" = 0 ] || fail "File > Exit with the new item: status $status"
+# Exit with the new item of a fresh start: the program asks once, No ends it; the same with a
+# new item typed in after Edit > New Item, which puts the keyboard in Authors.
+for typed in "" "Smith J"; do
+    start
+    main=$(find_window "^FOLIANEX$") || { echo "no main window"; show_state; exit 1; }
+    if [ -n "$typed" ]; then
+        menu_keys "$main" e Return # New Item, the first item of Edit
+        xdotool type --delay 20 "$typed"
+    fi
+    menu_keys "$main" f Up Return # Exit is the last item of File
+    ask=$(find_window "^File has Changed$") || fail "Exit did not ask about the new item \"$typed\""
+    [ -n "$ask" ] && xdotool windowactivate --sync "$ask" key --clearmodifiers alt+n 2>/dev/null
+    gone "$ask" || fail "the question stayed"
+    wait_for_end
+    [ "$status" = 0 ] || fail "File > Exit with the new item \"$typed\": status $status"
+done
 
 # Every close command of a window with a file open, then Exit.
 start "$sandbox/refs.bib"
