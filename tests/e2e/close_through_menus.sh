@@ -2,8 +2,8 @@
 # Quits and closes through the menus of the real program under Xvfb with a window manager, with
 # the keyboard and the mouse as a user does: Close FolianView in the FolianView window and in a
 # search-results window, Close Project in the project window and in the main menu, and File >
-# Exit, with and without the question about the new item (asked once, also for a typed one). The program must stay up after each
-# close and end with status 0 after Exit. FOLIAN_E2E_WRAPPER (for example "valgrind
+# Exit, with and without the question about the new item (asked once, also for a typed one). The
+# program must stay up after each close and end with status 0 after Exit. FOLIAN_E2E_WRAPPER (for example "valgrind
 # --error-exitcode=99") runs the program under a checker.
 set -u
 . "$(dirname "$0")/under_xvfb.sh" "$@"
