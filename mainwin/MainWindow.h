@@ -71,7 +71,8 @@ public:
     // The New Item and Save Item buttons' operations, as other windows ask for them.
     void StartNewItem() override { RunOperation(commands::ShowNewItemOperation); }
     void SaveShownItem() override { RunOperation(commands::SaveItemOperation); }
-    bool ShownItemChanged() const override;
+    // True when the user changed the shown item since it was shown or saved.
+    bool ShownItemChanged() const;
     bool ShownItemUnsaved() const override { return Store().NewItemPending || ShownItemChanged(); }
     bool AskToSaveChangedItem() override;
     void ShowSourceLine(std::string_view text) override;

@@ -221,8 +221,9 @@ bool MainWindow::AskToSaveItem() {
 }
 
 // Where the program never asked about a new item (Beginning and End of File, Previous on the first
-// record, a line chosen in a list window), it asks only when the user changed something: an
-// untouched new item goes as before, a typed one or an edited record is not dropped unasked.
+// record, a line chosen in a list window, New Item, an import), it asks only when the user changed
+// something: an untouched new item goes as before, a typed one or an edited record is not dropped
+// unasked.
 bool MainWindow::AskToSaveChangedItem() {
     if (ShownItemChanged() &&
         MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO) == IDYES) {

@@ -21,10 +21,8 @@ public:
     virtual void ShowPendingItem() = 0;
     // Stores the shown item as the main window's Save Item button does.
     virtual void SaveShownItem() = 0;
-    // True when the user changed the shown item (its texts, or its source through the Citation
-    // Source dialog) since it was shown or saved.
-    virtual bool ShownItemChanged() const = 0;
-    // True when showing another record would drop something: a new item not yet saved, or a change.
+    // True when showing another record would drop something: a new item not yet saved, or a change
+    // the user made to the shown item (its texts, or its source through Citation Source).
     virtual bool ShownItemUnsaved() const = 0;
     // Before another record is shown: "Do you want to save?" when the shown item was changed, and
     // Yes saves it. False when Yes could not save, so the caller keeps the item shown.
