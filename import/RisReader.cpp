@@ -25,15 +25,23 @@ bool SplitTag(std::string_view line, std::string_view& tag, std::string_view& va
     return true;
 }
 
+// RIS writes a person "Surname, Given"; a name without a comma is one that has no such parts, such
+// as a corporate author ("World Health Organization"), and is kept whole.
+ExchangeName RisName(std::string_view value) {
+    if (value.find(',') == std::string_view::npos)
+        return {std::string(Trimmed(value)), {}};
+    return ParseExchangeName(value);
+}
+
 class RisRecord {
 public:
     void Tag(std::string_view tag, std::string_view value, ExchangeReading& reading) {
         last = nullptr;
         ExchangeRecord& r = record;
         if (tag == "AU" || tag == "A1") {
-            r.authors.push_back(ParseExchangeName(value));
+            r.authors.push_back(RisName(value));
         } else if (tag == "A2" || tag == "ED" || tag == "A3") {
-            r.editors.push_back(ParseExchangeName(value));
+            r.editors.push_back(RisName(value));
         } else if (tag == "TI" || tag == "T1" || tag == "CT") {
             Set(r.title, value);
         } else if (tag == "BT") {

@@ -324,16 +324,19 @@ TEST(ExchangeImport, RisReaderForms) {
     const std::string text =
         "\xEF\xBB\xBFTY  - JOUR\r\nAU  - Smith, John\r\nTI  - A title\r\n  that goes on\r\n"
         "JA  - J Abbr\r\nJF  - Journal Full\r\nSP  - 12-19\r\nY1  - 1999/01/02/\r\nER  -\r\n"
+        "TY  - RPRT\nAU  - World Health Organization\nAU  - Roe, R.\nTI  - Report\nER  -\n"
         "TY  - EDBOOK\nTI  - Cut off\n";
     const ExchangeReading reading = ReadRis(text);
-    ASSERT_EQ(reading.records.size(), 2u);
+    ASSERT_EQ(reading.records.size(), 3u);
     EXPECT_EQ(Shown(reading.records[0]), Shown(BibRecord{{"Authors", "Smith J"},
                                                          {"Title", "A title that goes on"},
                                                          {"Source", "Journal Full"},
                                                          {"Year", "1999"},
                                                          {"Journal", "Journal Full"},
                                                          {"Pages", "12-19"}}));
-    EXPECT_EQ(FieldText(reading.records[1].Editor), " ");
+    // A name without a comma is no "Surname, Given" pair: a corporate author stays whole.
+    EXPECT_EQ(FieldText(reading.records[1].Authors), "World Health Organization, Roe R");
+    EXPECT_EQ(FieldText(reading.records[2].Editor), " ");
 }
 
 TEST(ExchangeImport, ThroughThePipeline) {
