@@ -43,16 +43,20 @@ show_state() {
 }
 
 # Closes the About box that a starting program shows first. On a busy machine the box can be
-# mapped before it takes the focus, and the Return then goes nowhere: press it again while the box
-# stays. Fails when no box shows or it never closes.
+# mapped before it takes the focus, or before the window manager manages it (activating it then
+# fails), and a Return then goes nowhere: focus it as well as it can be and press Return again while
+# the box stays. Fails when no box shows or it never closes.
 close_about() {
     local about
     about=$(find_window "^About Folianex$") || { echo "no About box"; return 1; }
-    for _ in $(seq 5); do
-        # windowactivate fails once the box has gone, so a late Return never reaches the main window.
-        xdotool windowactivate --sync "$about" key --clearmodifiers Return 2>/dev/null || return 0
+    about_shown() { xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | grep -qx "$about"; }
+    for _ in $(seq 10); do
+        about_shown || return 0
+        xdotool windowactivate --sync "$about" 2>/dev/null || xdotool windowfocus --sync "$about" 2>/dev/null
+        about_shown || return 0 # a Return now would reach the main window
+        xdotool key --clearmodifiers Return
         for _ in $(seq 30); do
-            xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | grep -qx "$about" || return 0
+            about_shown || return 0
             sleep 0.1
         done
     done
