@@ -38,6 +38,24 @@ bool RunTogetherInitials(std::string_view given) {
     return true;
 }
 
+// Initials as people type them after a surname: "JM", "J.M.", "J-P".
+bool InitialsLike(std::string_view word) {
+    if (word.empty() || word.size() > 6 || !IsCapital(static_cast<unsigned char>(word.front())))
+        return false;
+    for (char c : word)
+        if (!IsCapital(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+            return false;
+    return true;
+}
+
+// "World Health Organization": three words or more whose last is no initials are not a surname and
+// its initials but a corporate author, kept whole as the readers keep one.
+bool CorporateName(std::string_view item) {
+    const std::size_t blank = item.rfind(' ');
+    return blank != std::string_view::npos && item.find(' ') != blank &&
+           !InitialsLike(Trimmed(item.substr(blank + 1)));
+}
+
 } // namespace
 
 ExchangeType ExchangeTypeOf(const ReferenceRecord& record) {
@@ -76,6 +94,11 @@ std::vector<ExchangeName> ExchangeNames(std::string_view list) {
         if (item.empty())
             continue;
         ExchangeName name;
+        if (!fullNames && CorporateName(item)) {
+            name.surname = ExchangeText(item);
+            names.push_back(std::move(name));
+            continue;
+        }
         name.surname = ExchangeText(Surname(item));
         const std::size_t blank = item.rfind(' ');
         if (blank != std::string_view::npos) {

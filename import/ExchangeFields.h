@@ -28,7 +28,8 @@ struct ExchangeName {
 };
 
 // "Smith JM, Jones AB" or "*Smith John": the names in order, empty ones left out. Run-together
-// initials are spelled out with periods; given names are kept as they are.
+// initials are spelled out with periods; given names are kept as they are. A name of three words or
+// more that does not end in initials ("World Health Organization") is a corporate author, whole.
 std::vector<ExchangeName> ExchangeNames(std::string_view list);
 
 // A page range with an abbreviated end spelled out: "3642-9" gives 3642 and 3649, "S12-5" S12 and

@@ -143,6 +143,13 @@ TEST(ExchangeExport, NamesSpellOutInitialsAndKeepGivenNames) {
               (std::vector<ExchangeName>{{"Smith", "J. M."}, {"Jones", "A.B."}, {"Brown", "C."}}));
     EXPECT_EQ(ExchangeNames("*Smith John, WHO"), (std::vector<ExchangeName>{{"Smith", "John"}, {"WHO", ""}}));
     EXPECT_TRUE(ExchangeNames("").empty());
+    // Three words or more that end in no initials are a corporate author; particles and initials
+    // with periods or hyphens are a person's.
+    EXPECT_EQ(ExchangeNames("World Health Organization, van der Berg JM, Dupont J-P, Smith John"),
+              (std::vector<ExchangeName>{{"World Health Organization", ""},
+                                         {"van der Berg", "J. M."},
+                                         {"Dupont", "J-P"},
+                                         {"Smith", "John"}}));
 }
 
 TEST(ExchangeExport, BracesEscapeAsPairsOnlyWhenTheyPairUp) {

@@ -103,7 +103,7 @@ std::vector<BibRecord> RoundTripFixture() {
          {"Editor", " "},
          {"Publisher", "Acme Press"},
          {"Year", "1987"}},
-        {{"Authors", "WHO"},
+        {{"Authors", "WHO, World Health Organization"},
          {"Title", "Report"},
          {"Source", "WHO Tech Rep Ser"},
          {"Journal", "WHO Tech Rep Ser"},
@@ -377,7 +377,8 @@ TEST(ExchangeImport, CslJsonExportIsCsl) {
         "editor": [{"family": "Roe", "given": "R."}, {"family": "Poe", "given": "P. Q."}],
         "publisher": "Acme Press", "publisher-place": "Boston", "issued": {"date-parts": [[1985]]},
         "page": "110-125"})"));
-    EXPECT_EQ(items[5]["author"], nlohmann::json::parse(R"([{"literal": "WHO"}])"));
+    EXPECT_EQ(items[5]["author"],
+              nlohmann::json::parse(R"([{"literal": "WHO"}, {"literal": "World Health Organization"}])"));
     EXPECT_EQ(CslJsonExport({}), "[\n]\n");
 }
 
