@@ -28,7 +28,11 @@ void ShowMessage(Window* owner, const StyleMessage& message, unsigned flags = MB
 } // namespace
 
 void MainWindow::BuildExportCommands() {
-    OnCommand(commands::FormatReference, [this] { FormatReference({}); });
+    OnCommand(commands::FormatReference, [this] {
+        if (!RefuseChangedItem()) {
+            FormatReference({});
+        }
+    });
     OnCommand(commands::InTextCitation, [this] { MakeInTextCitation(); });
     OnCommand(commands::Parenthesised, [this] {
         inTextMode = InTextMode::Parenthesised;
@@ -105,7 +109,20 @@ bool MainWindow::RefuseFileInUse(const std::string& path, const std::string& rep
     return ::RefuseFileInUse(this, session, path, replaced);
 }
 
+// The formatter cites the record as stored; with the user's changes on screen that citation would
+// not be the reference shown, so it is refused as a new item's is, until Save Item.
+bool MainWindow::RefuseChangedItem() {
+    if (store.NewItemPending || !ShownItemChanged()) {
+        return false;
+    }
+    ShowMessage(this, ItemMustBeSavedMessage, MB_OK | MB_ICONSTOP);
+    return true;
+}
+
 void MainWindow::ExportToFile() {
+    if (RefuseChangedItem()) {
+        return;
+    }
     if (!session.ExportFileOpen()) {
         ExtensionSaveDialog dialog(this, "", &ExportFile::WithDefaultExtension);
         const std::optional<std::string> path = dialog.Run();

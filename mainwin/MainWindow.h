@@ -155,6 +155,8 @@ private:
     // ExportCommands.cpp
     void BuildExportCommands();
     void MakeInTextCitation();
+    // "Item must be saved first" for a stored record the user has changed; true when refused.
+    bool RefuseChangedItem();
     void ExportToFile();
     void CloseExportFile();
 

@@ -97,6 +97,25 @@ TEST_F(ExportCommandsTest, TheCitationGoesToTheClipboardAsTextAndRtfFromTheMenuA
     EXPECT_EQ(Main().GetSession().Formatted().PlainText, plain);
 }
 
+// The formatter cites the record as stored: with a changed title on screen the citation is refused,
+// for the clipboard and the export file alike, until Save Item stores the change.
+TEST_F(ExportCommandsTest, AChangedRecordIsCitedOnlyOnceSaved) {
+    StartWith({CellGrowth}, {WorkedExample});
+    Main().SetItemText(112, "Cell division");
+    PutMarker();
+    for (int command : {801, 805}) {
+        user.AnswerMessageBox("Item must be saved first", "Sorry...", IDOK);
+        Choose(command);
+        EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_OK | MB_ICONSTOP));
+    }
+    ExpectScriptUsed(); // no file dialog for the export file either
+    EXPECT_EQ(ClipboardText(), "before");
+    Click(909);
+    Choose(801);
+    EXPECT_EQ(ClipboardText(),
+              "Smith JM, Jones AB and Brown C. Cell division. J Biol Chem  (1990);265(7):3642.");
+}
+
 TEST_F(ExportCommandsTest, AnEmptyCitationPutsOnlyTheRtfDocument) {
     StartWith({CellGrowth}, {Style("DEFAULT", "")});
     PutMarker();
