@@ -109,10 +109,11 @@ bool MainWindow::RefuseFileInUse(const std::string& path, const std::string& rep
     return ::RefuseFileInUse(this, session, path, replaced);
 }
 
-// The formatter cites the record as stored; with the user's changes on screen that citation would
-// not be the reference shown, so it is refused as a new item's is, until Save Item.
+// The formatter cites CurrentRecord, which holds Citation Source's changes but not the texts typed
+// into the window until Save Item: with such edits on screen the citation would not be of the
+// reference shown, so it is refused as a new item's is.
 bool MainWindow::RefuseChangedItem() {
-    if (store.NewItemPending || !ShownItemChanged()) {
+    if (store.NewItemPending || !ShownTextsChanged()) {
         return false;
     }
     ShowMessage(this, ItemMustBeSavedMessage, MB_OK | MB_ICONSTOP);

@@ -73,6 +73,8 @@ public:
     void SaveShownItem() override { RunOperation(commands::SaveItemOperation); }
     // True when the user changed the shown item since it was shown or saved.
     bool ShownItemChanged() const;
+    // True when the user edited Authors, Title or Abstract: changes that are not yet in CurrentRecord.
+    bool ShownTextsChanged() const;
     bool ShownItemUnsaved() const override { return Store().NewItemPending || ShownItemChanged(); }
     bool AskToSaveChangedItem() override;
     void ShowSourceLine(std::string_view text) override;
@@ -155,7 +157,7 @@ private:
     // ExportCommands.cpp
     void BuildExportCommands();
     void MakeInTextCitation();
-    // "Item must be saved first" for a stored record the user has changed; true when refused.
+    // "Item must be saved first" for a stored record whose texts the user has edited; true when refused.
     bool RefuseChangedItem();
     void ExportToFile();
     void CloseExportFile();

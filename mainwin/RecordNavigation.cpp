@@ -101,11 +101,15 @@ void MainWindow::RememberShownItem() {
                  false};
 }
 
-bool MainWindow::ShownItemChanged() const {
+bool MainWindow::ShownTextsChanged() const {
     const ReferenceRecord& record = store.CurrentRecord;
     return FieldFromControl(*this, 111, record.Authors) != shownItem.authors ||
            FieldFromControl(*this, 112, record.Title) != shownItem.title ||
-           FieldFromControl(*this, 114, record.Abstract) != shownItem.abstract || shownItem.sourceChanged;
+           FieldFromControl(*this, 114, record.Abstract) != shownItem.abstract;
+}
+
+bool MainWindow::ShownItemChanged() const {
+    return ShownTextsChanged() || shownItem.sourceChanged;
 }
 
 void MainWindow::ShowCurrentRecord() {

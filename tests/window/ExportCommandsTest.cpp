@@ -97,8 +97,9 @@ TEST_F(ExportCommandsTest, TheCitationGoesToTheClipboardAsTextAndRtfFromTheMenuA
     EXPECT_EQ(Main().GetSession().Formatted().PlainText, plain);
 }
 
-// The formatter cites the record as stored: with a changed title on screen the citation is refused,
-// for the clipboard and the export file alike, until Save Item stores the change.
+// A title edited on screen is not in the record the formatter cites: the citation is refused, for
+// the clipboard and the export file alike, until Save Item stores the change. (Citation Source's
+// changes are in the record and are cited at once.)
 TEST_F(ExportCommandsTest, AChangedRecordIsCitedOnlyOnceSaved) {
     StartWith({CellGrowth}, {WorkedExample});
     Main().SetItemText(112, "Cell division");
@@ -114,6 +115,16 @@ TEST_F(ExportCommandsTest, AChangedRecordIsCitedOnlyOnceSaved) {
     Choose(801);
     EXPECT_EQ(ClipboardText(),
               "Smith JM, Jones AB and Brown C. Cell division. J Biol Chem  (1990);265(7):3642.");
+
+    user.HandleDialog("SOURCE", [](Dialog& dialog) {
+        dialog.SetItemText(108, "266"); // Volume
+        dialog.PressButton(IDOK);
+    });
+    Main().ItemAs<Button>(163).Click();
+    Choose(801);
+    ExpectScriptUsed();
+    EXPECT_EQ(ClipboardText(),
+              "Smith JM, Jones AB and Brown C. Cell division. J Biol Chem  (1990);266(7):3642.");
 }
 
 TEST_F(ExportCommandsTest, AnEmptyCitationPutsOnlyTheRtfDocument) {
