@@ -32,6 +32,17 @@ find_window() { # name pattern [id to skip]
     return 1
 }
 
+# Activates the window and waits until it is the active one, so that the keys typed next reach it;
+# focuses it directly when the window manager cannot activate it.
+activate() { # window
+    for _ in $(seq 50); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+        xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
+        sleep 0.1
+    done
+    return 1
+}
+
 # What a failed step saw: the shown windows' names and what the program printed.
 show_state() {
     echo "windows shown:"

@@ -23,7 +23,7 @@ start() { # environment assignments for the program
     pid=$!
     close_about || { show_state; exit 1; }
     main=$(find_window "^Folianex   ") || { echo "no main window"; show_state; exit 1; }
-    xdotool windowactivate --sync "$main" 2>/dev/null
+    activate "$main" || { echo "the main window did not become active"; show_state; exit 1; }
 }
 stop() {
     kill "$pid" 2>/dev/null
@@ -43,9 +43,9 @@ keys() { xdotool key --clearmodifiers "$@"; sleep 0.2; }
 answer() { # window name pattern, what brought it up
     local box
     box=$(find_window "$1") || { fail "$2 showed no \"$1\""; return; }
-    xdotool windowactivate --sync "$box" key --clearmodifiers Escape 2>/dev/null
+    activate "$box" && xdotool key --clearmodifiers Escape
     sleep 0.3
-    xdotool windowactivate --sync "$main" 2>/dev/null
+    activate "$main"
 }
 
 start
