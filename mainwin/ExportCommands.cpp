@@ -85,6 +85,9 @@ void MainWindow::CarryOut(const FormatResult& result) {
 }
 
 void MainWindow::MakeInTextCitation() {
+    if (RefuseChangedItem()) {
+        return;
+    }
     const InTextResult result = session.MakeInTextCitation(inTextMode);
     switch (result.status) {
     case InTextStatus::Made:

@@ -98,13 +98,13 @@ TEST_F(ExportCommandsTest, TheCitationGoesToTheClipboardAsTextAndRtfFromTheMenuA
 }
 
 // A title edited on screen is not in the record the formatter cites: the citation is refused, for
-// the clipboard and the export file alike, until Save Item stores the change. (Citation Source's
-// changes are in the record and are cited at once.)
+// the clipboard, the export file and the in-text forms alike, until Save Item stores the change. (Citation
+// Source's changes are in the record and are cited at once.)
 TEST_F(ExportCommandsTest, AChangedRecordIsCitedOnlyOnceSaved) {
     StartWith({CellGrowth}, {WorkedExample});
     Main().SetItemText(112, "Cell division");
     PutMarker();
-    for (int command : {801, 805}) {
+    for (int command : {801, 805, 803, 804}) {
         user.AnswerMessageBox("Item must be saved first", "Sorry...", IDOK);
         Choose(command);
         EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_OK | MB_ICONSTOP));
