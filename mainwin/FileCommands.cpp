@@ -107,11 +107,8 @@ void MainWindow::SaveFile() {
         if (!SaveItem()) {
             return; // nothing was saved, so nothing is reported as saved
         }
-    } else if (ShownItemUnsaved() &&
-               MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO) == IDYES) {
-        if (!SaveItem()) {
-            return;
-        }
+    } else if (!AskToSaveItem()) {
+        return;
     }
     ShowStatusPopup("Save...", "File Saved", 1.0);
 }

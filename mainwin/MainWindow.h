@@ -133,6 +133,8 @@ private:
     void EndOfFile();
     // Asks to save a new item or a changed record before another record is shown.
     bool AskToSaveItem();
+    // "Do you want to save?" when `unsaved`; false only when Yes could not save.
+    bool AskToSaveItemIf(bool unsaved);
     // New Item as the user chooses it: asks about a change, then the new item with the focus in Authors.
     void StartNewItemForUser();
 

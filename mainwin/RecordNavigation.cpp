@@ -216,12 +216,15 @@ bool MainWindow::RequireOpenFile() {
 }
 
 // False only when the user chose Yes and the item could not be saved; No goes on without it.
-bool MainWindow::AskToSaveItem() {
-    if (ShownItemUnsaved() &&
-        MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO) == IDYES) {
+bool MainWindow::AskToSaveItemIf(bool unsaved) {
+    if (unsaved && MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO) == IDYES) {
         return SaveItem();
     }
     return true;
+}
+
+bool MainWindow::AskToSaveItem() {
+    return AskToSaveItemIf(ShownItemUnsaved());
 }
 
 // Where the program never asked about a new item (Beginning and End of File, Previous on the first
@@ -229,11 +232,7 @@ bool MainWindow::AskToSaveItem() {
 // something: an untouched new item goes as before, a typed one or an edited record is not dropped
 // unasked.
 bool MainWindow::AskToSaveChangedItem() {
-    if (ShownItemChanged() &&
-        MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO) == IDYES) {
-        return SaveItem();
-    }
-    return true;
+    return AskToSaveItemIf(ShownItemChanged());
 }
 
 void MainWindow::PreviousRecord() {

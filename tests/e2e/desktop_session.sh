@@ -63,7 +63,7 @@ close_about() {
     about_shown() { xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | grep -qx "$about"; }
     for _ in $(seq 10); do
         about_shown || return 0
-        xdotool windowactivate --sync "$about" 2>/dev/null || xdotool windowfocus --sync "$about" 2>/dev/null
+        activate "$about" || true # without a window manager's answer the focus alone has to do
         about_shown || return 0 # a Return now would reach the main window
         xdotool key --clearmodifiers Return
         for _ in $(seq 30); do
