@@ -37,7 +37,7 @@ running() { [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; }
 menu_keys() { # window alt-key keys...
     local window=$1 key=$2
     shift 2
-    xdotool windowactivate --sync "$window" 2>/dev/null
+    activate "$window"
     xdotool key --clearmodifiers "alt+$key"
     popup_open || { fail "no menu opened with alt+$key"; return 1; }
     xdotool key --clearmodifiers "$@"
@@ -45,7 +45,7 @@ menu_keys() { # window alt-key keys...
 menu_click() { # window keys...
     local window=$1
     shift
-    xdotool windowactivate --sync "$window" 2>/dev/null
+    activate "$window"
     xdotool mousemove --window "$window" 20 10 click 1
     popup_open || { fail "no menu opened with a click on the menu bar"; return 1; }
     xdotool key --clearmodifiers "$@"
@@ -85,7 +85,7 @@ for typed in "" "Smith J"; do
     fi
     menu_keys "$main" f Up Return # Exit is the last item of File
     ask=$(find_window "^File has Changed$") || fail "Exit did not ask about the new item \"$typed\""
-    [ -n "$ask" ] && xdotool windowactivate --sync "$ask" key --clearmodifiers alt+n 2>/dev/null
+    [ -n "$ask" ] && activate "$ask" && xdotool key --clearmodifiers alt+n
     gone "$ask" || fail "the question stayed"
     wait_for_end
     [ "$status" = 0 ] || fail "File > Exit with the new item \"$typed\": status $status"
@@ -108,7 +108,7 @@ close_results() {
     menu_keys "$main" e Up Up Up Up Return || return 1 # Edit > Find..., above Go To and the two steps
     local find results
     find=$(find_window "^Find\.\.\.$") || { fail "no Find dialog"; return 1; }
-    xdotool windowactivate --sync "$find" type heart 2>/dev/null
+    activate "$find" && xdotool type heart
     xdotool key --clearmodifiers Return
     results=$(find_window "^Search: HEART  Items: 1$") || { fail "no search-results window"; return 1; }
     menu_click "$results" Up Return || return 1 # Close FolianView
@@ -120,7 +120,7 @@ open_project() { # the file dialog's caption, the keys that pick New Project or 
     shift
     menu_keys "$main" p "$@" || return 1
     dialog=$(find_window "^$caption$") || { fail "no file dialog \"$caption\" for the project"; return 1; }
-    xdotool windowactivate --sync "$dialog" type "$sandbox/paper.pro" 2>/dev/null
+    activate "$dialog" && xdotool type "$sandbox/paper.pro"
     xdotool key --clearmodifiers Return
     project=$(find_window "^Project : ") || { fail "no project window"; return 1; }
 }

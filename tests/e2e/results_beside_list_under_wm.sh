@@ -16,13 +16,14 @@ start_window_manager
 pid=$!
 close_about || { show_state; exit 1; }
 main=$(find_window "^Folianex   ") || { echo "no main window"; show_state; exit 1; }
-xdotool windowactivate --sync "$main" key --clearmodifiers alt+r Return 2>/dev/null
-list=$(find_window "^Folianex   " "$main") || { echo "FolianView did not open"; exit 1; }
-xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+f 2>/dev/null
-find=$(find_window "^Find\.\.\.$") || { echo "Find did not open"; exit 1; }
-xdotool windowactivate --sync "$find" type heart
+# Keys go to the active window: each step waits until the window it types into is active.
+activate "$main" && xdotool key --clearmodifiers alt+r Return
+list=$(find_window "^Folianex   " "$main") || { echo "FolianView did not open"; show_state; exit 1; }
+activate "$main" && xdotool key --clearmodifiers ctrl+f
+find=$(find_window "^Find\.\.\.$") || { echo "Find did not open"; show_state; exit 1; }
+activate "$find" && xdotool type heart
 xdotool key --clearmodifiers Return
-results=$(find_window "^Search: HEART") || { echo "no results window"; cat "$sandbox/folian.log"; exit 1; }
+results=$(find_window "^Search: HEART") || { echo "no results window"; show_state; exit 1; }
 
 # Both windows have the same decorations, so level frames have level client areas.
 top() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: [0-9-]*,\([0-9-]*\).*/\1/p'; }
