@@ -92,6 +92,9 @@ std::string RefusalText(std::uint16_t status, const std::string& poked) {
         return "no reference file is open in Folianex and tempfile.bib is a file it holds open under "
                "another name (the project, the style file, the export file or the record clipboard): "
                "nothing was stored";
+    case PokeStatus::ItemChanged:
+        return "Folianex shows an item with changes not saved yet, which the reference would replace: "
+               "nothing was stored; save the item in Folianex, or move off it, and send the reference again";
     case PokeStatus::NotStored:
         return "Folianex could not write the reference and is ending with an error message: nothing was "
                "stored";

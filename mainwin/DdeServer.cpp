@@ -22,6 +22,8 @@ constexpr const char* ServiceTopic = "Folianex";
 constexpr const char* TempfileInUseMessage =
     "tempfile.bib is another name for a file Folianex holds open (the project, the style file, the "
     "export file or the record clipboard), so the reference was not stored. Save it into a reference file.";
+constexpr const char* ItemChangedStatus =
+    "A reference from another program was not stored: save the item first";
 
 } // namespace
 
@@ -89,6 +91,13 @@ LResult DdeServer::Poke(const Message& message) {
         ParseInterchangeText(received, reference) == InterchangeParse::UnrecognizedHeader;
     if (reference == ReferenceRecord{}) {
         acknowledge(PokeStatus::NoField);
+        return 0;
+    }
+    // The poked reference is shown as the new item: that would drop what the user typed. No box:
+    // the client hears why at once, and the user is not interrupted while typing.
+    if (host.ShownItemChanged()) {
+        acknowledge(PokeStatus::ItemChanged);
+        host.ShowStatusText(ItemChangedStatus);
         return 0;
     }
 

@@ -30,6 +30,9 @@ inline constexpr std::uint16_t ReadOnly = 0x0004;
 // With no reference file open, "tempfile.bib" is a file the program holds open (the project, the
 // style file, the export file or the record clipboard); the reference stays on screen as the new item.
 inline constexpr std::uint16_t InUse = 0x0005;
+// The window shows an item the user changed and has not saved: storing the reference would replace
+// it on screen, so the reference is not stored and the item stays as the user left it.
+inline constexpr std::uint16_t ItemChanged = 0x0006;
 // A fatal error is being reported: no poke is taken any more.
 inline constexpr std::uint16_t Ending = platform::DdeBusy;
 } // namespace PokeStatus

@@ -72,7 +72,7 @@ public:
     void StartNewItem() override { RunOperation(commands::ShowNewItemOperation); }
     void SaveShownItem() override { RunOperation(commands::SaveItemOperation); }
     // True when the user changed the shown item since it was shown or saved.
-    bool ShownItemChanged() const;
+    bool ShownItemChanged() const override;
     // True when the user edited Authors, Title or Abstract: changes that are not yet in CurrentRecord.
     bool ShownTextsChanged() const;
     bool ShownItemUnsaved() const override { return Store().NewItemPending || ShownItemChanged(); }

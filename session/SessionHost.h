@@ -24,6 +24,9 @@ public:
     // True when showing another record would drop something: a new item not yet saved, or a change
     // the user made to the shown item (its texts, or its source through Citation Source).
     virtual bool ShownItemUnsaved() const = 0;
+    // True when the user changed the shown item: typed into a new item or edited a record. An
+    // untouched new item, or a reference shown as it came, is no change.
+    virtual bool ShownItemChanged() const = 0;
     // Before another record is shown: "Do you want to save?" when the shown item was changed, and
     // Yes saves it. False when Yes could not save, so the caller keeps the item shown.
     virtual bool AskToSaveChangedItem() = 0;

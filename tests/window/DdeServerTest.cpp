@@ -225,6 +225,56 @@ TEST_F(DdeServerTest, APokedReferenceTakesNoFieldFromTheRecordShownOrThePokeBefo
     EXPECT_EQ(formatted, (std::vector<std::string>{CitationOf(article), CitationOf(another)}));
 }
 
+// A poked reference is shown as the new item: while the user has changed the item on screen (an
+// edited record, a typed new item) the reference is refused, and nothing of the user's is lost.
+TEST_F(DdeServerTest, APokeDoesNotReplaceAnItemTheUserChanged) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* shown;
+        std::size_t savedAsNew; // records the Save adds
+    };
+    const Case cases[] = {
+        {"an edited record", [&] { Main().SetItemText(112, "My edit"); }, "2/2 Author 2", 0},
+        {"a typed new item",
+         [&] {
+             Click(908);
+             Main().SetItemText(111, "Typed K");
+         },
+         "NEW/3 Typed K", 1},
+    };
+    StartWith("refs.bib", 2);
+    Click(914);
+    Converse();
+    std::size_t records = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const std::string before = ReadBytes(directory.File("refs.bib"));
+        client.acks.clear();
+        Poke("$a.Smith J/t.A title/y.1990/");
+        ExpectScriptUsed(); // no message box
+        platform::testing::ProcessMessages();
+        ASSERT_EQ(client.acks.size(), 1u);
+        EXPECT_EQ(LowWord(client.acks[0].lParam), PokeStatus::ItemChanged);
+        EXPECT_EQ(ReadBytes(directory.File("refs.bib")), before);
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(Main().ItemText(999),
+                  "A reference from another program was not stored: save the item first");
+        EXPECT_TRUE(Main().ShownItemChanged());
+
+        // Once the item is saved, the same poke is taken.
+        Click(909);
+        client.acks.clear();
+        Poke("$a.Smith J/t.A title/y.1990/");
+        platform::testing::ProcessMessages();
+        ASSERT_EQ(client.acks.size(), 1u);
+        EXPECT_EQ(LowWord(client.acks[0].lParam), DdeAcknowledged);
+        records += c.savedAsNew + 1;
+        EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), records);
+    }
+}
+
 // Nothing to store: the client is told so, and the user sees nothing of it.
 TEST_F(DdeServerTest, ATextThatSetsNoFieldStoresNothingAndIsRefused) {
     StartWith("refs.bib", 1);
