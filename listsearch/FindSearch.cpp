@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <exception>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -113,13 +115,21 @@ std::size_t WriteSearchableText(const ReferenceRecord& record, const FindSetting
     return length;
 }
 
-FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, const FindSettings& settings,
-                           const FindHitFunction& onHit) {
+namespace {
+
+// A search is split across threads only where the file is large enough to pay for them.
+constexpr std::int32_t SliceRecords = 2048;
+constexpr unsigned MaxSlices = 8;
+
+// Tests records first to end - 1; onHit (when set) sees each hit as the walk meets it.
+FindOutcome SearchRecords(ReferenceFile& file, std::int32_t first, std::int32_t end,
+                          std::string_view queryText, const FindSettings& settings,
+                          const FindHitFunction& onHit) {
     FindOutcome outcome;
     SearchExpression expression;
     expression.Build(queryText);
     VerdictMemo memo;
-    RecordWalk walk(file);
+    RecordWalk walk(file, first, end);
     while (const ReferenceRecord* record = walk.Next()) {
         const std::size_t length = WriteSearchableText(*record, settings, expression.SearchText);
         expression.MarkTerms(std::string_view(expression.SearchText.data(), length));
@@ -138,6 +148,73 @@ FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, cons
         case SearchResult::NoMatch:
             break;
         }
+    }
+    return outcome;
+}
+
+unsigned SlicesFor(std::int32_t count) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(static_cast<unsigned>(count / SliceRecords), 1u, std::min(cores, MaxSlices));
+}
+
+// Reads the hits' records again, consecutive ones a block at a time, and hands them to onHit in
+// order. Copies kept by the slices while they searched cost more, in fresh memory, than these reads.
+void ReportHits(ReferenceFile& file, const std::vector<std::int32_t>& hits, const FindHitFunction& onHit) {
+    constexpr std::size_t BlockRecords = 64;
+    std::vector<ReferenceRecord> block;
+    for (std::size_t at = 0; at < hits.size();) {
+        std::size_t run = 1;
+        while (at + run < hits.size() && run < BlockRecords && hits[at + run] == hits[at] + std::int32_t(run))
+            ++run;
+        block.resize(run);
+        file.ReadRecords(hits[at], std::span(block));
+        for (std::size_t i = 0; i < run; ++i)
+            onHit(hits[at + i], block[i]);
+        at += run;
+    }
+}
+
+} // namespace
+
+FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, const FindSettings& settings,
+                           const FindHitFunction& onHit) {
+    const std::int32_t count = file.Count();
+    const unsigned slices = SlicesFor(count);
+    if (slices == 1)
+        return SearchRecords(file, 0, count, queryText, settings, onHit);
+
+    // Each slice reads its own records (reads do not move the file's position) into a walk and an
+    // expression of its own. The first slice is the caller's, which meets its hits as it goes; the
+    // others' hits are reported afterwards, in file order, on the caller's thread.
+    std::vector<FindOutcome> outcomes(slices);
+    std::vector<std::exception_ptr> failures(slices);
+    const auto search = [&](unsigned slice) {
+        const auto bound = [&](unsigned at) {
+            return static_cast<std::int32_t>(std::int64_t{count} * at / slices);
+        };
+        try {
+            outcomes[slice] = SearchRecords(file, bound(slice), bound(slice + 1), queryText, settings,
+                                            slice == 0 ? onHit : FindHitFunction());
+        } catch (...) {
+            failures[slice] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned slice = 1; slice < slices; ++slice)
+            threads.emplace_back(search, slice);
+        search(0);
+    }
+    FindOutcome outcome;
+    for (unsigned slice = 0; slice < slices; ++slice) {
+        if (failures[slice])
+            std::rethrow_exception(failures[slice]);
+        const FindOutcome& part = outcomes[slice];
+        if (onHit && slice > 0)
+            ReportHits(file, part.hits, onHit);
+        outcome.hits.insert(outcome.hits.end(), part.hits.begin(), part.hits.end());
+        outcome.beeps += part.beeps;
+        outcome.tooComplex = outcome.tooComplex || part.tooComplex;
     }
     return outcome;
 }

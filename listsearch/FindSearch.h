@@ -43,8 +43,9 @@ struct FindOutcome {
 };
 
 // Tests every reference of the file against the query (already in its QueryText form), reading each
-// into a record of its own: the store's CurrentRecord and CurrentIndex are not touched. A failing read
-// throws the FileError. onHit, when given, sees each hit with its record as the walk meets it.
+// into a record of its own: the store's CurrentRecord and CurrentIndex are not touched; a large file is
+// searched in slices on several threads. A failing read throws the FileError. onHit, when given, sees
+// each hit with its record, in file order, on the calling thread.
 using FindHitFunction = std::function<void(std::int32_t index, const ReferenceRecord& record)>;
 FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, const FindSettings& settings,
                            const FindHitFunction& onHit = {});

@@ -13,9 +13,12 @@
 class RecordWalk {
 public:
     explicit RecordWalk(ReferenceFile& file);
+    // Records first to end - 1 only (end cut to the file's count).
+    RecordWalk(ReferenceFile& file, std::int32_t first, std::int32_t end);
     RecordWalk(const RecordWalk&) = delete;
     RecordWalk& operator=(const RecordWalk&) = delete;
 
+    // The index after the last record the walk reads.
     std::int32_t Count() const { return count; }
     // Record Index(), and advances; null after the last one. The record stays valid until the next
     // call.

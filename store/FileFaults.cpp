@@ -1,6 +1,7 @@
 #include "store/FileFaults.h"
 
 #include <csignal>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -16,29 +17,41 @@ std::vector<ArmedFault>& Armed() {
     return armed;
 }
 
+// Reads run on several threads at once (a search in slices, an import's read-ahead).
+std::mutex& ArmedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 void FileFaults::Fail(FileOperation operation, int nth, int errorCode) {
+    const std::lock_guard lock(ArmedMutex());
     Armed().push_back({operation, nth, {errorCode, std::nullopt, false}});
 }
 
 void FileFaults::ShortWrite(int nth, std::size_t bytesWritten, int errorCode) {
+    const std::lock_guard lock(ArmedMutex());
     Armed().push_back({FileOperation::Write, nth, {errorCode, bytesWritten, false}});
 }
 
 void FileFaults::Kill(FileOperation operation, int nth, std::optional<std::size_t> bytesWritten) {
+    const std::lock_guard lock(ArmedMutex());
     Armed().push_back({operation, nth, {0, bytesWritten, true}});
 }
 
 void FileFaults::Clear() {
+    const std::lock_guard lock(ArmedMutex());
     Armed().clear();
 }
 
 std::size_t FileFaults::Pending() {
+    const std::lock_guard lock(ArmedMutex());
     return Armed().size();
 }
 
 std::optional<FileFaults::Fault> FileFaults::Take(FileOperation operation) {
+    const std::lock_guard lock(ArmedMutex());
     auto& armed = Armed();
     if (armed.empty())
         return std::nullopt;

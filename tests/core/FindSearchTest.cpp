@@ -1,11 +1,14 @@
 #include "listsearch/FindSearch.h"
 
+#include "store/FileError.h"
+#include "store/FileFaults.h"
 #include "support/BibFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -160,6 +163,38 @@ TEST_F(FindSearchTest, HitsAcrossTheWalksReadsComeInOrderWithTheirRecords) {
     EXPECT_EQ(outcome.hits, expected);
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(file.Position(), 5);
+}
+
+// A file large enough to be searched in slices on several threads (empty records but for the hits):
+// hits on either side of where slices may meet and a run longer than one read come in file order with
+// their own records; beeps add up over the slices, and a read failing in any slice is the search's.
+TEST_F(FindSearchTest, ALargeFileSearchedInSlicesGivesWhatOneWalkGives) {
+    constexpr std::int32_t count = 20000;
+    Hits expected = {0,    1,    2047,  2048,  2049,  4095,  4096,  6666,  6667, 8000,
+                     8002, 9999, 10000, 13333, 13334, 16383, 16384, 19998, 19999};
+    for (std::int32_t hit = 3000; hit < 3070; ++hit)
+        expected.push_back(hit);
+    std::sort(expected.begin(), expected.end());
+    file.Close();
+    std::filesystem::resize_file(path, std::uintmax_t{count} * ReferenceRecordSize);
+    ASSERT_TRUE(file.OpenExisting(path));
+    for (const std::int32_t hit : expected)
+        file.ReplaceRecord(hit, MakeRecord({{"Authors", "A " + std::to_string(hit)}, {"Title", "Heart"}}));
+
+    Hits seen;
+    const FindOutcome outcome =
+        FindReferences(file, "HEART", {false, false}, [&](std::int32_t index, const ReferenceRecord& record) {
+            seen.push_back(index);
+            EXPECT_EQ(FieldText(record.Authors), "A " + std::to_string(index));
+        });
+    EXPECT_EQ(outcome.hits, expected);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(FindReferences(file, "!HEART", {false, false}).hits.size(), count - expected.size());
+    EXPECT_EQ(FindReferences(file, "(HEART", {false, false}).beeps, count);
+
+    FileFaults::Fail(FileOperation::Read, 40, EIO);
+    EXPECT_THROW(FindReferences(file, "HEART", {false, false}), FileError);
+    FileFaults::Clear();
 }
 
 TEST_F(FindSearchTest, DamagedFieldsCountOnlyUpToTheirLimits) {
