@@ -1,6 +1,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/StyleChoice.h"
+#include "listsearch/RecordSlices.h"
 #include "listsearch/RecordWalk.h"
 #include "session/Session.h"
 #include "store/Windows1252.h"
@@ -66,20 +67,44 @@ void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf
     ReferenceFile& file = session.Store().file;
     OpenReferenceFile(file, bibPath);
     OpenChosenStyle(session, options);
+    const std::int32_t count = file.Count();
+    if (count == 0)
+        return;
 
-    // The style is read once for the whole file.
-    ReferenceFormatter formatter = session.Formatter();
-    FormatterResults results;
-    RecordWalk walk(file);
+    // The first citation reads the style, once for the whole file, and says whether the file can be
+    // cited at all; the others are made from that style, in slices on several threads for a large
+    // file. Slice 0 writes as it goes; the other slices' lines wait in memory until it is done.
     std::string out;
-    while (const ReferenceRecord* record = walk.Next()) {
-        AppendCitationLine(out, *record, formatter, results, rtf);
-        if (out.size() >= 1 << 16) {
-            WriteOutput(out);
-            out.clear();
-        }
+    {
+        ReferenceFormatter formatter = session.Formatter();
+        FormatterResults results;
+        AppendCitationLine(out, ReadNumberedRecord(file, 1), formatter, results, rtf);
     }
-    WriteOutput(out);
+    const StyleRecord& style = session.StyleBuffer;
+    const auto citeRecords = [&](std::int32_t first, std::int32_t end, std::string& lines, bool stream) {
+        RecordWalk walk(file, first, end);
+        for (const ReferenceRecord* record = walk.Next(); record; record = walk.Next()) {
+            const Citation citation = FormatCitation(*record, style);
+            lines += CitationLine(citation.PlainText, citation.RtfText, rtf);
+            if (stream && lines.size() >= 1 << 16) {
+                WriteOutput(lines);
+                lines.clear();
+            }
+        }
+    };
+    const std::vector<std::string> slices = InSlices<std::string>(
+        count - 1, SlicesFor(count - 1), [&](unsigned slice, std::int32_t first, std::int32_t end) {
+            if (slice > 0) {
+                std::string lines;
+                citeRecords(first + 1, end + 1, lines, false);
+                return lines;
+            }
+            citeRecords(first + 1, end + 1, out, true);
+            WriteOutput(out);
+            return std::string();
+        });
+    for (const std::string& lines : slices)
+        WriteOutput(lines);
 }
 
 void RunInText(const std::string& bibPath, std::int64_t number, const CiteOptions& options, InTextMode mode) {

@@ -1,12 +1,11 @@
 #include "listsearch/FindSearch.h"
 
+#include "listsearch/RecordSlices.h"
 #include "listsearch/RecordWalk.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <exception>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -117,10 +116,6 @@ std::size_t WriteSearchableText(const ReferenceRecord& record, const FindSetting
 
 namespace {
 
-// A search is split across threads only where the file is large enough to pay for them.
-constexpr std::int32_t SliceRecords = 2048;
-constexpr unsigned MaxSlices = 8;
-
 // Tests records first to end - 1; onHit (when set) sees each hit as the walk meets it.
 FindOutcome SearchRecords(ReferenceFile& file, std::int32_t first, std::int32_t end,
                           std::string_view queryText, const FindSettings& settings,
@@ -152,11 +147,6 @@ FindOutcome SearchRecords(ReferenceFile& file, std::int32_t first, std::int32_t 
     return outcome;
 }
 
-unsigned SlicesFor(std::int32_t count) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp(static_cast<unsigned>(count / SliceRecords), 1u, std::min(cores, MaxSlices));
-}
-
 // Reads the hits' records again, consecutive ones a block at a time, and hands them to onHit in
 // order. Copies kept by the slices while they searched cost more, in fresh memory, than these reads.
 void ReportHits(ReferenceFile& file, const std::vector<std::int32_t>& hits, const FindHitFunction& onHit) {
@@ -186,29 +176,13 @@ FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, cons
     // Each slice reads its own records (reads do not move the file's position) into a walk and an
     // expression of its own. The first slice is the caller's, which meets its hits as it goes; the
     // others' hits are reported afterwards, in file order, on the caller's thread.
-    std::vector<FindOutcome> outcomes(slices);
-    std::vector<std::exception_ptr> failures(slices);
-    const auto search = [&](unsigned slice) {
-        const auto bound = [&](unsigned at) {
-            return static_cast<std::int32_t>(std::int64_t{count} * at / slices);
-        };
-        try {
-            outcomes[slice] = SearchRecords(file, bound(slice), bound(slice + 1), queryText, settings,
-                                            slice == 0 ? onHit : FindHitFunction());
-        } catch (...) {
-            failures[slice] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        for (unsigned slice = 1; slice < slices; ++slice)
-            threads.emplace_back(search, slice);
-        search(0);
-    }
+    const std::vector<FindOutcome> outcomes =
+        InSlices<FindOutcome>(count, slices, [&](unsigned slice, std::int32_t first, std::int32_t end) {
+            return SearchRecords(file, first, end, queryText, settings,
+                                 slice == 0 ? onHit : FindHitFunction());
+        });
     FindOutcome outcome;
     for (unsigned slice = 0; slice < slices; ++slice) {
-        if (failures[slice])
-            std::rethrow_exception(failures[slice]);
         const FindOutcome& part = outcomes[slice];
         if (onHit && slice > 0)
             ReportHits(file, part.hits, onHit);

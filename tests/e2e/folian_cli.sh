@@ -109,6 +109,18 @@ run cite refs.bib 1 --rtf
 singles=$(for n in 1 2 3; do "$cli" cite refs.bib "$n" --style Author-year --rtf; done)
 run cite refs.bib --all --style Author-year --rtf
 [ "$status" -eq 0 ] && [ "$out" = "$singles" ] && [ "$(wc -l <"$sandbox/out")" -eq 3 ] || fail "cite --all: $status $err"
+# A file large enough to be cited in slices on several threads: every record once, in file order.
+python3 - <<'PYTHON'
+sizes = [351, 512, 256, 5, 41, 5, 5, 11, 81, 61, 41, 2873, 200]
+def record(n):
+    texts = ["Author%d J" % n, "Title %d" % n, "", "2000"] + [""] * 9
+    return b"".join(t.encode("cp1252").ljust(size, b"\0") for t, size in zip(texts, sizes))
+open("large.bib", "wb").write(b"".join(record(n) for n in range(1, 4001)))
+PYTHON
+run cite large.bib --all --style Author-year
+[ "$status" -eq 0 ] && [ "$(grep -o '^Author[0-9]*' "$sandbox/out" | tr -d A-Za-z)" = "$(seq 4000)" ] ||
+    fail "cite --all of 4000 records: $status $err $(head -n 3 "$sandbox/out")"
+rm large.bib
 : >empty.bib
 expect_out "" cite empty.bib --all
 expect_out "(García-López,2022) " intext refs.bib 3 --paren
