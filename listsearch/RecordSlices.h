@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,9 +18,10 @@ inline unsigned SlicesFor(std::int32_t count) {
                       std::min(cores, MaxSlices));
 }
 
-// Runs work(slice, first, end) for each of `slices` slices of records 0 to count - 1, slice 0 on the
-// calling thread, and returns their results in slice order. A slice that throws does not stop the
-// others; the exception of the first such slice is rethrown once all have ended.
+// Runs work(slice, first, end) for each of `slices` slices of records 0 to count - 1, slice 0 (and
+// any slice no thread can be had for) on the calling thread, and returns their results in slice
+// order. A slice that throws does not stop the others; the exception of the first such slice is
+// rethrown once all have ended.
 template <typename Result, typename Work>
 std::vector<Result> InSlices(std::int32_t count, unsigned slices, const Work& work) {
     std::vector<Result> results(slices);
@@ -36,9 +38,17 @@ std::vector<Result> InSlices(std::int32_t count, unsigned slices, const Work& wo
     };
     {
         std::vector<std::jthread> threads;
-        for (unsigned slice = 1; slice < slices; ++slice)
-            threads.emplace_back(run, slice);
+        unsigned started = 1;
+        for (; started < slices; ++started) {
+            try {
+                threads.emplace_back(run, started);
+            } catch (const std::system_error&) {
+                break; // no thread to be had: the slices left run here
+            }
+        }
         run(0);
+        for (unsigned slice = started; slice < slices; ++slice)
+            run(slice);
     }
     for (const std::exception_ptr& failure : failures) {
         if (failure)
