@@ -123,6 +123,41 @@ void ListViewWindow::Refill() {
     }
 }
 
+void ListViewWindow::RecordSaved(std::int32_t index, const ReferenceRecord& record, bool added) {
+    if (!IsCreated()) {
+        return;
+    }
+    ListBox& lines = List();
+    const std::string text = ListLine(record);
+    const auto value = static_cast<std::uint32_t>(index);
+    const int top = lines.TopIndex();
+    const auto put = [&](int at) {
+        const int line = LinesKeepTheirPlaces() ? lines.InsertString(at, text) : lines.AddString(text);
+        lines.SetItemData(line, value);
+        return line;
+    };
+    bool listed = false;
+    for (int line = lines.Count() - 1; line >= 0; --line) {
+        if (lines.ItemData(line) != value) {
+            continue;
+        }
+        listed = true;
+        const bool multiple = lines.IsMultipleSelection();
+        const bool selected = multiple ? lines.IsSelected(line) : lines.CurrentSelection() == line;
+        lines.DeleteString(line);
+        const int placed = put(line);
+        if (selected && multiple) {
+            lines.SetSelected(placed, true);
+        } else if (selected) {
+            lines.SetCurrentSelection(placed);
+        }
+    }
+    if (!listed && added && folianView) {
+        put(-1);
+    }
+    lines.SetTopIndex(top);
+}
+
 void ListViewWindow::ShowCurrentLine() {
     const int line = List().CurrentSelection();
     if (line < 0) {

@@ -12,6 +12,7 @@
 
 class Session;
 class SessionHost;
+struct ReferenceRecord;
 struct TaggedExport;
 
 // The list window "FOLVIEW": references one per line, sorted, next to the main window. Clicking a
@@ -32,6 +33,10 @@ public:
     void Open();
     // The FolianView set-up again on the open window: topmost, the list filled afresh, the caption.
     void Refill();
+    // Save Item stored `record` at `index`, a new record at the end of the file when `added`: the
+    // lines of that reference show it as saved, in their sorted place, tagged as before, and
+    // FolianView, which lists the whole file, gains a line for an added one.
+    void RecordSaved(std::int32_t index, const ReferenceRecord& record, bool added);
 
     bool IsFolianView() const { return folianView; }
     platform::ListBox& List() const;
@@ -45,6 +50,8 @@ protected:
     void SetupWindow() override;
     // The variant's own filling of the list, caption and placing.
     virtual void SetUpList();
+    // True when the lines stand where they were put rather than in the sorted order.
+    virtual bool LinesKeepTheirPlaces() const { return false; }
 
     Session& session;
     SessionHost& host;

@@ -31,6 +31,7 @@ public:
 
 protected:
     void SetUpList() override;
+    bool LinesKeepTheirPlaces() const override { return listsGroups; }
 
 private:
     void ShowGroupsCaption();

@@ -122,6 +122,15 @@ void MainWindow::RefillListWindows(std::int32_t deleted) {
     }
 }
 
+void MainWindow::ShowSavedInListWindows(std::int32_t index, bool added) {
+    if (store.ListWindowOpen) {
+        listWindows->folianView.RecordSaved(index, store.CurrentRecord, added);
+    }
+    for (const auto& window : listWindows->searchResults) {
+        window->RecordSaved(index, store.CurrentRecord, added);
+    }
+}
+
 void MainWindow::Find() {
     if (!store.FileOpen) {
         MessageBox(this, "Sorry, No File Open", "ERROR", MB_OK);

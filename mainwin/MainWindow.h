@@ -174,6 +174,8 @@ private:
     void CloseListWindows();
     // Delete Record: the FolianView window is filled afresh, the results windows drop the record.
     void RefillListWindows(std::int32_t deleted);
+    // The list windows' lines of record `index` as Save Item stored it.
+    void ShowSavedInListWindows(std::int32_t index, bool added);
 
     // ImportCommands.cpp
     void BuildImportCommands();

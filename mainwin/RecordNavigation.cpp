@@ -201,6 +201,7 @@ bool MainWindow::SaveItem() {
     } else {
         store.file.ReplaceRecord(store.CurrentIndex, store.CurrentRecord);
     }
+    ShowSavedInListWindows(store.CurrentIndex, adding);
     RememberShownItem();
     ShowStatusPopup("Save Item", "Saving Item...", 0.5);
     store.NewItemPending = false;

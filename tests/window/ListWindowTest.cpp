@@ -176,6 +176,42 @@ TEST_F(ListWindowTest, DeleteRecordFillsTheListAfreshAndTopmostAgain) {
     ExpectScriptUsed();
 }
 
+// The lists show a reference as Save Item stored it: its line moves to its sorted place, tagged as
+// before; a new item gets a line in FolianView, which lists the whole file, and none among hits.
+TEST_F(ListWindowTest, SaveItemShowsTheSavedReferenceInTheLists) {
+    StartWithFile();
+    Choose(401);
+    user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+        TypeOver(dialog, 101, "i");
+        dialog.PressButton(IDOK);
+    });
+    Choose(212);
+    ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
+    ListViewWindow& results = *Main().SearchResultsWindows().front();
+    ASSERT_EQ(Lines(results.List()),
+              (std::vector<std::string>{"adams K(1985) : Lung disease=1", "Brown T() : Kidneys=2",
+                                        "Smith JM(1990) : Heart failure=0"}));
+    List().UserClick(1, ListBox::ClickModifier::None);
+    ASSERT_EQ(Main().ItemText(111), "Brown T");
+    Main().SetItemText(111, "Zimmer T");
+    Click(909);
+    EXPECT_EQ(Lines(List()),
+              (std::vector<std::string>{"adams K(1985) : Lung disease=1", "Smith JM(1990) : Heart failure=0",
+                                        "Zimmer T() : Kidneys=2"}));
+    EXPECT_EQ(List().SelectedItems(), std::vector<int>{2});
+    EXPECT_EQ(Lines(results.List()), Lines(List()));
+
+    Click(908);
+    Main().SetItemText(111, "Cole A");
+    Main().SetItemText(112, "Bones");
+    Click(909);
+    EXPECT_EQ(Lines(List()),
+              (std::vector<std::string>{"adams K(1985) : Lung disease=1", "Cole A() : Bones=3",
+                                        "Smith JM(1990) : Heart failure=0", "Zimmer T() : Kidneys=2"}));
+    EXPECT_EQ(results.List().Count(), 3);
+    ExpectScriptUsed();
+}
+
 TEST_F(ListWindowTest, NewAndOpenCloseTheList) {
     StartWithFile();
     Choose(401);
@@ -531,6 +567,12 @@ TEST_F(ListWindowTest, FindDuplicatesListsTheGroupsInOrderAndDeletesAsFromFindsR
     results.List().UserClick(1, ListBox::ClickModifier::None);
     EXPECT_EQ(Main().ItemText(112), "Another title");
     ExpectScriptUsed();
+    // A saved edit keeps its line in its group, out of the sorted order.
+    Main().SetItemText(112, "Aardvarks");
+    Click(909);
+    EXPECT_EQ(Lines(results.List()),
+              (std::vector<std::string>{"Zeta A(1990) : Heart failure=0", "Zeta A(1990) : Aardvarks=2"}));
+    EXPECT_EQ(results.Caption(), "Duplicates  Groups: 1  Items: 2");
 
     // Find's results keep the list's sorted order beside it.
     user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
@@ -540,7 +582,7 @@ TEST_F(ListWindowTest, FindDuplicatesListsTheGroupsInOrderAndDeletesAsFromFindsR
     Choose(212);
     ASSERT_EQ(Main().SearchResultsWindows().size(), 2u);
     EXPECT_EQ(Lines(Main().SearchResultsWindows().back()->List()),
-              (std::vector<std::string>{"Zeta A(1990) : Another title=2", "Zeta A(1990) : Heart failure=0"}));
+              (std::vector<std::string>{"Zeta A(1990) : Aardvarks=2", "Zeta A(1990) : Heart failure=0"}));
 
     ExpectScriptUsed();
 }
