@@ -9,6 +9,7 @@
 #include "dialogs/FileDialog.h"
 #include "import/ImportFormat.h"
 #include "import/StoreImportHost.h"
+#include "listsearch/ListViewWindow.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
@@ -93,6 +94,10 @@ void MainWindow::ImportCommand(int command) {
     if (result.outcome == ImportOutcome::InputNotFound || result.outcome == ImportOutcome::TargetCancelled ||
         result.outcome == ImportOutcome::Unreadable) {
         return;
+    }
+    // FolianView lists the whole file, the imported references too.
+    if (result.written > 0 && store.ListWindowOpen) {
+        FolianView().Refill();
     }
     ShowStatusText(ImportStatusText(result));
 }

@@ -1,9 +1,11 @@
 #include "RecordWindowTest.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
 #include "import/StoreImportHost.h"
+#include "listsearch/ListViewWindow.h"
 #include "platform/testing/TestApplication.h"
 #include "store/FileFaults.h"
 
@@ -86,6 +88,23 @@ TEST_F(ImportCommandsTest, PubMedIntoTheOpenFileAppendsAndShowsItsFirstRecord) {
     EXPECT_EQ(window.Caption(), CaptionFor(directory.File("refs.bib")));
     EXPECT_EQ(StatusLine(), "3 references imported");
     EXPECT_EQ(user.Cursor(), CursorShape::Arrow);
+}
+
+TEST_F(ImportCommandsTest, FolianViewListsTheImportedReferences) {
+    MainWindow& window = StartWith("refs.bib", 2);
+    Choose(401);
+    ASSERT_EQ(window.FolianView().List().Count(), 2);
+    user.ChooseFile(Fixture("pubmed-three-records.txt"));
+    Choose(301);
+    ExpectScriptUsed();
+    ListBox& lines = window.FolianView().List();
+    ASSERT_EQ(lines.Count(), 5);
+    std::vector<std::uint32_t> records;
+    for (int line = 0; line < lines.Count(); ++line)
+        records.push_back(lines.ItemData(line));
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, (std::vector<std::uint32_t>{0, 1, 2, 3, 4}));
+    window.FolianView().Destroy();
 }
 
 // The import shows its first record in place of the shown one, so a changed record is asked for
