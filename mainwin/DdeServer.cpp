@@ -113,6 +113,7 @@ LResult DdeServer::Poke(const Message& message) {
     }
     switch (stored) {
     case ReceivedReference::Stored:
+        host.ReferenceAdded(store.file.Count() - 1, reference);
         break;
     case ReceivedReference::FileFull:
         acknowledge(PokeStatus::FileFull);

@@ -122,12 +122,12 @@ void MainWindow::RefillListWindows(std::int32_t deleted) {
     }
 }
 
-void MainWindow::ShowSavedInListWindows(std::int32_t index, bool added) {
+void MainWindow::ShowSavedInListWindows(std::int32_t index, const ReferenceRecord& record, bool added) {
     if (store.ListWindowOpen) {
-        listWindows->folianView.RecordSaved(index, store.CurrentRecord, added);
+        listWindows->folianView.RecordSaved(index, record, added);
     }
     for (const auto& window : listWindows->searchResults) {
-        window->RecordSaved(index, store.CurrentRecord, added);
+        window->RecordSaved(index, record, added);
     }
 }
 

@@ -65,6 +65,9 @@ public:
     void ShowRecord();
     void ShowRecord(std::int32_t index) override;
     void RefreshCounters() override;
+    void ReferenceAdded(std::int32_t index, const ReferenceRecord& record) override {
+        ShowSavedInListWindows(index, record, true);
+    }
     void ShowNewItem();
     // Stores the shown item; false when the user cancelled the file dialog or the file is full.
     bool SaveItem();
@@ -174,8 +177,9 @@ private:
     void CloseListWindows();
     // Delete Record: the FolianView window is filled afresh, the results windows drop the record.
     void RefillListWindows(std::int32_t deleted);
-    // The list windows' lines of record `index` as Save Item stored it.
-    void ShowSavedInListWindows(std::int32_t index, bool added);
+    // The list windows' lines of record `index` as it was stored: saved in its place, or added at the
+    // end of the file.
+    void ShowSavedInListWindows(std::int32_t index, const ReferenceRecord& record, bool added);
 
     // ImportCommands.cpp
     void BuildImportCommands();

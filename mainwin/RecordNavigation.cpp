@@ -201,7 +201,7 @@ bool MainWindow::SaveItem() {
     } else {
         store.file.ReplaceRecord(store.CurrentIndex, store.CurrentRecord);
     }
-    ShowSavedInListWindows(store.CurrentIndex, adding);
+    ShowSavedInListWindows(store.CurrentIndex, store.CurrentRecord, adding);
     RememberShownItem();
     ShowStatusPopup("Save Item", "Saving Item...", 0.5);
     store.NewItemPending = false;

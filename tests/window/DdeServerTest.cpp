@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RecordWindowTest.h"
+#include "listsearch/ListViewWindow.h"
 #include "mainwin/DdeServer.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
@@ -190,6 +191,17 @@ TEST_F(DdeServerTest, APokeIsAcknowledgedThenStoredAndFormattedQuietly) {
     ExpectScriptUsed(); // the scripted user fails on any message box
     EXPECT_EQ(Shown(), "1/3 Author 1");
     EXPECT_EQ(ReadBytes(directory.File("refs.bib")), before);
+}
+
+TEST_F(DdeServerTest, FolianViewGetsALineForAPokedReference) {
+    StartWith("refs.bib", 2);
+    Choose(401);
+    Converse();
+    Poke("$a.Zimmer J/t.A title/y.1990/");
+    ListBox& lines = Main().FolianView().List();
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines.ItemText(2) + "=" + std::to_string(lines.ItemData(2)), "Zimmer J(1990) : A title=2");
+    Main().FolianView().Destroy();
 }
 
 // A poked reference is a new one: nothing of the record on screen, or of the poke before, gets into
