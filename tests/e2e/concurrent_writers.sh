@@ -84,7 +84,7 @@ for _ in $(seq 200); do
     sleep 0.1
 done
 [ -n "$about" ] || fail "no About box"
-xdotool windowfocus --sync "$about" key --clearmodifiers Return 2>/dev/null
+[ -n "$about" ] && { press_return_until_gone "$about" || fail "the About box stayed open"; }
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/folianex/dde.socket" ] && break; sleep 0.1; done
 # Imports of 9000 references one after another, and pokes for as long as they run (at least 3).
 (for _ in 1 2 3; do "$cli" import nlm big.txt window/shared.bib || exit 1; done) >"$sandbox/import.out" 2>&1 & importer=$!

@@ -38,8 +38,7 @@ close_about() {
         sleep 0.1
     done
     [ -n "$about" ] || { echo "no About box"; return 1; }
-    xdotool windowfocus --sync "$about" key --clearmodifiers Return 2>/dev/null
-    for _ in $(seq 50); do xdotool search --onlyvisible --name "^About Folianex$" >/dev/null 2>&1 || return 0; sleep 0.1; done
+    press_return_until_gone "$about" && return 0
     echo "the About box stayed open"; return 1
 }
 

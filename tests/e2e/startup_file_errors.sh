@@ -31,7 +31,7 @@ find_window() {
 answer() {
     local window
     window=$(find_window "$1") || return 1
-    xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null
+    press_return_until_gone "$window"
 }
 ended() { # waits for the program; sets status
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -6,3 +6,21 @@ if [ -z "${FOLIAN_E2E_UNDER_XVFB:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
+
+# Presses Return in the window (a message box's OK) until it is gone: on a busy machine a window can
+# be shown before it can take the focus, and a key pressed then goes nowhere. Fails when the window
+# stays for ten tries.
+press_return_until_gone() { # window
+    local try wait
+    shown() { xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
+    for try in $(seq 10); do
+        shown "$1" || return 0
+        xdotool windowfocus --sync "$1" 2>/dev/null
+        xdotool key --clearmodifiers Return
+        for wait in $(seq 30); do
+            shown "$1" || return 0
+            sleep 0.1
+        done
+    done
+    return 1
+}
