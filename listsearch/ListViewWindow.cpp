@@ -104,6 +104,13 @@ void ListViewWindow::SetupWindow() {
 void ListViewWindow::SetUpList() {
     SetTopmost(true);
     List().SetHorizontalExtent(HorizontalExtent);
+    FillLines();
+    if (host.HideMainMode()) {
+        host.HideMainWindow();
+    }
+}
+
+void ListViewWindow::FillLines() {
     std::vector<ListItem> items = BuildReferenceList(session.Store().file);
     std::vector<std::pair<std::string, std::uint32_t>> lines;
     lines.reserve(items.size());
@@ -112,14 +119,19 @@ void ListViewWindow::SetUpList() {
     }
     List().SetItems(lines);
     SetCaptionUtf8(host.MainCaption());
-    if (host.HideMainMode()) {
-        host.HideMainWindow();
-    }
 }
 
 void ListViewWindow::Refill() {
     if (IsCreated()) {
         SetUpList();
+    }
+}
+
+void ListViewWindow::RefillLines() {
+    if (IsCreated()) {
+        const int top = List().TopIndex();
+        FillLines();
+        List().SetTopIndex(top);
     }
 }
 

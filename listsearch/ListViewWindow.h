@@ -33,6 +33,9 @@ public:
     void Open();
     // The FolianView set-up again on the open window: topmost, the list filled afresh, the caption.
     void Refill();
+    // Only the list filled afresh (and the caption), scrolled as it was: the window stays as the user
+    // left it.
+    void RefillLines();
     // Save Item stored `record` at `index`, a new record at the end of the file when `added`: the
     // lines of that reference show it as saved, in their sorted place, tagged as before, and
     // FolianView, which lists the whole file, gains a line for an added one.
@@ -58,6 +61,8 @@ protected:
 
 private:
     void BuildCommands();
+    // The lines of every reference of the open file, and the main window's caption.
+    void FillLines();
     void ShowCurrentLine();
     void DoubleClicked();
     void OpenPopupMenu(platform::LParam point);

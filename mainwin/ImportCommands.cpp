@@ -97,7 +97,7 @@ void MainWindow::ImportCommand(int command) {
     }
     // FolianView lists the whole file, the imported references too.
     if (result.written > 0 && store.ListWindowOpen) {
-        FolianView().Refill();
+        FolianView().RefillLines();
     }
     ShowStatusText(ImportStatusText(result));
 }

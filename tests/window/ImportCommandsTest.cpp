@@ -90,13 +90,23 @@ TEST_F(ImportCommandsTest, PubMedIntoTheOpenFileAppendsAndShowsItsFirstRecord) {
     EXPECT_EQ(user.Cursor(), CursorShape::Arrow);
 }
 
+// The list is filled afresh; the windows stay as the user left them (in hide-main mode, the main
+// window shown again through FolianView's menu, FolianView no longer on top).
 TEST_F(ImportCommandsTest, FolianViewListsTheImportedReferences) {
     MainWindow& window = StartWith("refs.bib", 2);
+    Choose(403);
     Choose(401);
+    ASSERT_FALSE(window.IsVisible());
+    window.FolianView().GetMenu()->Choose(103);
+    window.FolianView().GetMenu()->Choose(106);
+    ASSERT_TRUE(window.IsVisible());
+    ASSERT_FALSE(window.FolianView().IsTopmost());
     ASSERT_EQ(window.FolianView().List().Count(), 2);
     user.ChooseFile(Fixture("pubmed-three-records.txt"));
     Choose(301);
     ExpectScriptUsed();
+    EXPECT_TRUE(window.IsVisible());
+    EXPECT_FALSE(window.FolianView().IsTopmost());
     ListBox& lines = window.FolianView().List();
     ASSERT_EQ(lines.Count(), 5);
     std::vector<std::uint32_t> records;
