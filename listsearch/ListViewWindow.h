@@ -36,9 +36,9 @@ public:
     // Only the list filled afresh (and the caption), scrolled as it was: the window stays as the user
     // left it.
     void RefillLines();
-    // Save Item stored `record` at `index`, a new record at the end of the file when `added`: the
-    // lines of that reference show it as saved, in their sorted place, tagged as before, and
-    // FolianView, which lists the whole file, gains a line for an added one.
+    // `record` was stored at `index` (by Save Item, or by a poke), as a new record at the end of the
+    // file when `added`: the lines of that reference show it as stored, in their sorted place, tagged
+    // as before, and FolianView, which lists the whole file, gains a line for an added one.
     void RecordSaved(std::int32_t index, const ReferenceRecord& record, bool added);
 
     bool IsFolianView() const { return folianView; }
