@@ -7,18 +7,19 @@ if [ -z "${FOLIAN_E2E_UNDER_XVFB:-}" ]; then
 fi
 unset QT_QPA_PLATFORM
 
+window_shown() { xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
+
 # Presses Return in the window (a message box's OK) until it is gone: on a busy machine a window can
 # be shown before it can take the focus, and a key pressed then goes nowhere. Fails when the window
 # stays for ten tries.
 press_return_until_gone() { # window
     local try wait
-    shown() { xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
     for try in $(seq 10); do
-        shown "$1" || return 0
+        window_shown "$1" || return 0
         xdotool windowfocus --sync "$1" 2>/dev/null
         xdotool key --clearmodifiers Return
         for wait in $(seq 30); do
-            shown "$1" || return 0
+            window_shown "$1" || return 0
             sleep 0.1
         done
     done
