@@ -189,6 +189,20 @@ TEST_F(SessionTest, TheRecordClipboardCarriesARecordToAnotherSession) {
     EXPECT_FALSE(other.ReadRecordClipboard());
 }
 
+// Another program cut the file short under the shown record: its place is gone, so the pasted
+// record is added at the end instead of being written past it.
+TEST_F(SessionTest, APasteOntoARecordWhosePlaceIsGoneAddsIt) {
+    OpenFile("refs.bib", {"One", "Two", "Three"}, 2);
+    session.CopyRecord();
+    ASSERT_EQ(::truncate(directory.File("refs.bib").c_str(), ReferenceRecordSize), 0);
+
+    ASSERT_TRUE(session.ReadRecordClipboard());
+    EXPECT_EQ(session.PasteRecord(), PasteOutcome::Pasted);
+    EXPECT_EQ(session.Store().CurrentIndex, 1);
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")),
+              (std::vector<BibRecord>{{{"Title", "One"}}, {{"Title", "Three"}}}));
+}
+
 TEST_F(SessionTest, EveryFileHeldOpenIsInUseUnderAnyNameButTheOneReplaced) {
     OpenFile("refs.bib", {"One"});
     OpenProject("paper.pro");

@@ -75,6 +75,14 @@ TEST(StyleRecord, SignsCarryTheConnectorAndPeriods) {
             EXPECT_EQ(LastNameForm(style), 2);
         }
     }
+    // The most negative form has no positive of the same width: it is kept as the largest.
+    StyleRecord extreme = MakeStyle({.middle = -32768, .last = -32768});
+    for (Connector connector : {Connector::None, Connector::And, Connector::Ampersand}) {
+        SetConnector(extreme, connector);
+        EXPECT_EQ(LastAuthorConnector(extreme), connector);
+        EXPECT_EQ(MiddleNameForm(extreme), 32767);
+        EXPECT_EQ(LastNameForm(extreme), 32767);
+    }
     EXPECT_TRUE(JournalPeriods(MakeStyle({.journal = -2})));
     EXPECT_FALSE(JournalPeriods(MakeStyle({.journal = 1})));
 }
@@ -111,8 +119,10 @@ TEST(StyleRecord, EtAlCountsParseAsTheEditorReadsThem) {
         std::string text;
         std::int16_t value;
     };
-    const Case cases[] = {{"3", 3}, {"  12", 12}, {"12x", 12},     {"abc", 0},
-                          {"", 0},  {"-4", -4},   {"99999", 32767}};
+    const Case cases[] = {{"3", 3},           {"  12", 12},      {"12x", 12},
+                          {"abc", 0},         {"", 0},           {"-4", -4},
+                          {"99999", 32767},   {"32768", 32767},  {"-32768", -32768},
+                          {"-32769", -32768}, {"-99999", -32768}};
     for (const Case& c : cases)
         EXPECT_EQ(ParseStyleNumber(c.text), c.value) << c.text;
 }

@@ -58,8 +58,10 @@ done
 
 # --- a writer that cannot get the lock gives up, says so and writes nothing ---
 cp existing.bib locked.bib
-flock locked.bib sleep 30 & holder=$!
-sleep 0.3
+rm -f lock.held
+flock locked.bib sh -c ': > lock.held; exec sleep 30' & holder=$!
+for _ in $(seq 100); do [ -e lock.held ] && break; sleep 0.05; done
+[ -e lock.held ] || fail "flock did not take the lock of locked.bib"
 started=$(date +%s)
 run import nlm one.txt locked.bib
 waited=$(($(date +%s) - started))

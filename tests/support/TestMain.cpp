@@ -34,6 +34,17 @@ std::string MakeSandbox() {
     setenv("XDG_RUNTIME_DIR", (pattern + "/runtime").c_str(), 1);
     setenv("TMPDIR", (pattern + "/tmp").c_str(), 1);
     unsetenv("FOLIANEX_SHOW");
+#ifdef FOLIAN_WINDOW_TESTS
+    // The CUPS library reads CUPS_SERVER once per process, at the first printer any test looks at:
+    // every test of the program must find the spooler where the print queue tests start theirs.
+    // Under /tmp rather than the sandbox, whose path may be longer than a socket's.
+    char cups[] = "/tmp/folianex-cups-XXXXXX";
+    if (!mkdtemp(cups)) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    setenv("CUPS_SERVER", (std::string(cups) + "/socket").c_str(), 1);
+#endif
     if (chdir((pattern + "/work").c_str()) != 0) {
         std::perror("chdir");
         std::exit(2);
@@ -54,6 +65,9 @@ int main(int argc, char** argv) {
     if (chdir("/") == 0) {
         std::error_code ignored;
         std::filesystem::remove_all(sandbox, ignored);
+#ifdef FOLIAN_WINDOW_TESTS
+        std::filesystem::remove_all(std::filesystem::path(getenv("CUPS_SERVER")).parent_path(), ignored);
+#endif
     }
     return result;
 }

@@ -251,6 +251,21 @@ TEST_F(RecordWindowTest, AFullFileRefusesAppendAndSaveItemWithoutLosingAnything)
     EXPECT_EQ(Shown(), "32767/32767 The last one");
 }
 
+// The room left is used to the last record: a file that fits exactly is appended whole.
+TEST_F(RecordWindowTest, AppendFillsAFileToItsLastRecord) {
+    const std::string nearlyFull = directory.File("nearly.bib");
+    WriteBib(nearlyFull, Numbered(1));
+    std::filesystem::resize_file(nearlyFull, std::uintmax_t(MaxRecords - 2) * ReferenceRecordSize);
+    WriteBib(directory.File("two.bib"), Numbered(2, 8));
+
+    MainWindow& window = Start({nearlyFull});
+    user.ChooseFile(directory.File("two.bib"));
+    Choose(110);
+    ExpectScriptUsed();
+    EXPECT_EQ(window.Store().file.Count(), MaxRecords);
+    EXPECT_EQ(Fields(window.Store().file.ReadRecord(MaxRecords - 1)), Numbered(2, 8)[1]);
+}
+
 // A file its owner made read-only opens and shows its records; every command that would write to it
 // says so and leaves it as it was. The mode decides, so this holds for root too.
 TEST_F(RecordWindowTest, AReadOnlyFileOpensForReadingAndRefusesEveryWrite) {

@@ -518,21 +518,14 @@ TEST_F(PrintingTest, TheListWindowPrintsItsTaggedReferencesInListOrder) {
 // them, as cupsreject leaves a queue.
 class PrintQueueTest : public PrintingTest {
 protected:
-    // Under /tmp rather than the scratch directory, whose path may be longer than a socket's.
-    std::string spooler = MakeShortFolder();
+    // The folder the test program's CUPS_SERVER names (tests/support/TestMain.cpp): the CUPS
+    // library in this process reads CUPS_SERVER once, so each test's spooler must listen there.
+    std::string spooler = SpoolerFolder();
     pid_t cupsd = -1;
 
-    // One folder for every test of the program: the CUPS library in this process reads
-    // CUPS_SERVER once, so each test's spooler must listen where the first one did.
-    static std::string MakeShortFolder() {
-        static const std::string folder = [] {
-            char pattern[] = "/tmp/folianex-cups-XXXXXX";
-            return ::mkdtemp(pattern) ? std::string(pattern) : std::string();
-        }();
-        if (!folder.empty()) {
-            ::mkdir(folder.c_str(), 0700);
-        }
-        return folder;
+    static std::string SpoolerFolder() {
+        const char* server = getenv("CUPS_SERVER");
+        return server ? std::filesystem::path(server).parent_path().string() : std::string();
     }
 
     void SetUp() override {
@@ -567,7 +560,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ASSERT_TRUE(std::filesystem::exists(spooler + "/socket")) << "cupsd (cups-daemon) did not start";
-        setenv("CUPS_SERVER", (spooler + "/socket").c_str(), 1);
         ASSERT_EQ(
             std::system("lpadmin -p Office -E -v file:///dev/null -m raw 2>/dev/null && "
                         "lpadmin -p Closed -E -v file:///dev/null -m raw 2>/dev/null && cupsreject Closed"),
@@ -580,9 +572,10 @@ protected:
             ::kill(cupsd, SIGTERM);
             ::waitpid(cupsd, nullptr, 0);
         }
-        unsetenv("CUPS_SERVER");
         std::error_code ignored;
-        std::filesystem::remove_all(spooler, ignored);
+        for (const auto& entry : std::filesystem::directory_iterator(spooler, ignored)) {
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
         PrintingTest::TearDown();
     }
     // The paper of the last job the spooler took, from the document it keeps.
