@@ -3,36 +3,19 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
-#include "store/AuxiliaryFiles.h"
 #include "store/FileCaption.h"
 #include "store/FileError.h"
 #include "store/FileNames.h"
-#include "store/OutputCheck.h"
+#include "store/ReferenceFileCopy.h"
 
 using namespace platform;
-
-namespace {
-
-void CopyRecords(ReferenceFile& from, ReferenceFile& to) {
-    const std::int32_t count = from.Count();
-    for (std::int32_t i = 0; i < count; ++i) {
-        to.Append(from.ReadRecord(i));
-    }
-}
-
-void OpenOrFail(ReferenceFile& file, const std::string& path) {
-    if (!file.OpenExisting(path)) {
-        throw FileError(FileOperation::Open, path, errno);
-    }
-}
-
-} // namespace
 
 void MainWindow::BuildFileCommands() {
     OnCommand(104, [this] { NewFile(); });
@@ -126,37 +109,13 @@ void MainWindow::SaveFileAs() {
     if (RefuseFileInUse(chosen, store.file.Path()) || RefuseReadOnlyFile(this, chosen)) {
         return;
     }
-    const std::string scratchName(SaveAsScratchFileName);
     WaitCursor wait;
-    // The copy goes through the scratch file so that the chosen name may be the open file's own.
-    // When the open file or the chosen one is the scratch file itself, creating it would empty
-    // the records still to be copied, so that stage is left out.
-    const bool openIsScratch = SameFile(store.file.Path(), scratchName);
-    const bool chosenIsScratch = SameFile(chosen, scratchName);
-    if (openIsScratch && chosenIsScratch) {
-        // Already the open file.
-    } else if (openIsScratch) {
-        ReferenceFile target;
-        target.Create(chosen);
-        CopyRecords(store.file, target);
-        target.Close();
-        store.file.Close();
-        OpenOrFail(store.file, chosen);
-    } else {
-        ReferenceFile scratch;
-        scratch.Create(scratchName);
-        CopyRecords(store.file, scratch);
-        store.file.Close();
-        if (chosenIsScratch) {
-            scratch.Close();
-            OpenOrFail(store.file, chosen);
-        } else {
-            store.file.Create(chosen);
-            CopyRecords(scratch, store.file);
-            scratch.Close();
-        }
-    }
+    // The copy is written beside the chosen file and renamed over it, so the chosen name may be the
+    // open file's own; until then the open file stays open and shown.
+    // The window works on the chosen file from here on, even if closing the old one fails.
+    ReferenceFile previous = std::exchange(store.file, ReplaceWithCopy(store.file, chosen));
     SetFileCaption(chosen);
+    previous.Close();
 }
 
 void MainWindow::AppendFile() {

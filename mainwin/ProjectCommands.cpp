@@ -101,6 +101,11 @@ void MainWindow::SaveProject() {
     if (!path || *path == project.Name()) {
         return;
     }
+    // The copy replaces the chosen file: never one the program holds open (the window would go on
+    // writing into the replaced file), nor a read-only one, which the project could not go on in.
+    if (RefuseFileInUse(*path, project.Path()) || RefuseReadOnlyFile(this, *path)) {
+        return;
+    }
     WaitCursor wait;
     project.MoveTo(*path);
 }

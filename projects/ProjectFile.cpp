@@ -4,12 +4,9 @@
 #include "store/BinaryFile.h"
 #include "store/FileError.h"
 #include "store/FileNames.h"
-#include "store/OutputCheck.h"
+#include "store/ReferenceFileCopy.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <utility>
 
 std::string ProjectFile::WithDefaultExtension(std::string_view path) {
     return ::WithDefaultExtension(path, ".pro");
@@ -64,33 +61,10 @@ void ProjectFile::Remove(std::int32_t index) {
     file.Truncate();
 }
 
-void ProjectFile::MoveTo(const std::string& target, const std::string& scratch) {
-    const std::string current = Path();
-    std::string scratchPath = scratch;
-    // Creating the scratch file would empty a project that is the scratch file itself.
-    if (SameFile(current, scratchPath)) {
-        scratchPath += ".new";
-    }
-    ReferenceFile copy;
-    try {
-        copy.Create(scratchPath);
-        const std::int32_t count = Count();
-        for (std::int32_t i = 0; i < count; ++i) {
-            copy.Append(file.ReadRecord(i));
-        }
-        copy.Close();
-        RenameFile(scratchPath, target);
-    } catch (const FileError&) {
-        copy.Close();
-        std::remove(scratchPath.c_str());
-        throw;
-    }
-    ReferenceFile moved;
-    if (!moved.OpenExisting(target)) {
-        throw FileError(FileOperation::Open, target, errno);
-    }
-    file.Close();
-    file = std::move(moved);
+void ProjectFile::MoveTo(const std::string& target) {
+    // The project is in target from here on, even if closing the old file fails.
+    ReferenceFile previous = std::exchange(file, ReplaceWithCopy(file, target));
+    previous.Close();
 }
 
 std::vector<std::string> ProjectFile::ListLines() {

@@ -8,9 +8,6 @@
 #include <string_view>
 #include <vector>
 
-// The scratch file of Save Project, in the current directory.
-inline constexpr std::string_view ProjectScratchFileName = "temp.pro";
-
 // The open project: a reference file of its own (".pro", records in citing order, no header) and
 // the name it was created or opened under, ProjectName. Save Project moves the work to another file
 // but keeps the name, so Name() and Path() may differ. Every failure other than Open throws a
@@ -44,11 +41,11 @@ public:
     // Drops the record at index, moving the later ones one place back; under the lock too.
     void Remove(std::int32_t index);
 
-    // Save Project: the records are copied into the scratch file, which then replaces `target` in a
-    // single rename; the project goes on in `target` and the file under the old name is left as it
-    // was. Until that rename, `target` is untouched; at no point is either file partly written.
-    // The scratch file is removed when the copy fails.
-    void MoveTo(const std::string& target, const std::string& scratch = std::string(ProjectScratchFileName));
+    // Save Project: the records are copied into a file of their own beside `target`, which then
+    // replaces `target` in a single rename; the project goes on in `target` and the file under the
+    // old name is left as it was. Until that rename `target` is untouched, and the copy is never
+    // left behind, so two programs saving projects at once, or a file of the user's, never meet it.
+    void MoveTo(const std::string& target);
 
     // The list lines of every record, numbered from 1.
     std::vector<std::string> ListLines();

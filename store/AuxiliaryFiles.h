@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-// Scratch files in the current directory, in reference-file format.
-inline constexpr std::string_view SaveAsScratchFileName = "save.tmp"; // Save As copies through it
-inline constexpr std::string_view DdeScratchFileName =
-    "tempfile.bib"; // references poked in with no file open
+// References poked in with no file open go to this file in the current directory, in
+// reference-file format. (Save As and Save Project copy through a file of their own beside the
+// target instead: see ReplaceWithCopy.)
+inline constexpr std::string_view DdeScratchFileName = "tempfile.bib";
 
 // The one-record clipboard file that every instance of the same user shares:
 // $XDG_DATA_HOME/folianex/bib.tmp, by default ~/.local/share/folianex/bib.tmp. Only computes the

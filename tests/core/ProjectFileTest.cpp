@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -27,7 +30,25 @@ std::vector<std::string> Titles(const std::string& path) {
 
 class ProjectFileTest : public testing::Test {
 protected:
-    void TearDown() override { FileFaults::Clear(); }
+    // The folder is the working directory too, where a user may keep a temp.pro of their own.
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(scratch.Path());
+    }
+    void TearDown() override {
+        FileFaults::Clear();
+        std::filesystem::current_path(previous);
+    }
+
+    // The names in the folder, sorted: what a save leaves behind.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     // A project of `count` numbered references, open.
     void OpenWith(int count) {
@@ -39,9 +60,9 @@ protected:
         ASSERT_TRUE(project.Open(path));
     }
 
+    std::filesystem::path previous;
     ScratchDirectory scratch;
     const std::string path = scratch.File("paper.pro");
-    const std::string scratchFile = scratch.File("temp.pro");
     ProjectFile project;
 };
 
@@ -133,15 +154,21 @@ TEST_F(ProjectFileTest, ListLinesOfADamagedFileSkipThePartialTail) {
     EXPECT_EQ(Titles(path).back(), "Title 3");
 }
 
-TEST_F(ProjectFileTest, MoveToLeavesTheSameRecordsUnderBothNames) {
+TEST_F(ProjectFileTest, MoveToLeavesTheSameRecordsUnderBothNamesAndNothingElse) {
     OpenWith(3);
     const std::string before = ReadBytes(path);
+    WriteBib("temp.pro", {Numbered(7)}); // the user's own file
+    const std::string users = ReadBytes("temp.pro");
     const std::string target = scratch.File("moved.pro");
     WriteBib(target, {Numbered(9)}); // replaced: the user agreed in the save dialog
-    project.MoveTo(target, scratchFile);
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    project.MoveTo(target);
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(ReadBytes(target), before);
-    EXPECT_FALSE(std::filesystem::exists(scratchFile));
+    EXPECT_EQ(ReadBytes("temp.pro"), users);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"moved.pro", "paper.pro", "temp.pro"}));
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(project.Name(), path);
     EXPECT_EQ(project.Path(), target);
 
@@ -151,18 +178,20 @@ TEST_F(ProjectFileTest, MoveToLeavesTheSameRecordsUnderBothNames) {
     EXPECT_EQ(ReadBytes(path), before);
 }
 
-TEST_F(ProjectFileTest, AFailedMoveLosesNothing) {
+TEST_F(ProjectFileTest, AFailedMoveLosesNothingAndLeavesNothing) {
     struct Case {
         const char* what;
         FileOperation operation;
         int nth;
     };
     const Case cases[] = {
-        {"creating the scratch file", FileOperation::Create, 1},
+        {"creating the copy", FileOperation::Create, 1},
         {"writing the second record", FileOperation::Write, 2},
         {"the rename", FileOperation::Rename, 1},
     };
     const std::string target = scratch.File("moved.pro");
+    WriteBib("temp.pro", {Numbered(7)});
+    const std::string users = ReadBytes("temp.pro");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenWith(3);
@@ -170,11 +199,13 @@ TEST_F(ProjectFileTest, AFailedMoveLosesNothing) {
         const std::string before = ReadBytes(path);
         const std::string targetBefore = ReadBytes(target);
         FileFaults::Fail(c.operation, c.nth, ENOSPC);
-        EXPECT_THROW(project.MoveTo(target, scratchFile), FileError);
+        EXPECT_THROW(project.MoveTo(target), FileError);
+        EXPECT_EQ(FileFaults::Pending(), 0u);
         FileFaults::Clear();
         EXPECT_EQ(ReadBytes(path), before);
         EXPECT_EQ(ReadBytes(target), targetBefore);
-        EXPECT_FALSE(std::filesystem::exists(scratchFile));
+        EXPECT_EQ(ReadBytes("temp.pro"), users);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"moved.pro", "paper.pro", "temp.pro"}));
         // The project is still open where it was.
         EXPECT_EQ(project.Path(), path);
         EXPECT_EQ(project.Count(), 3);
@@ -182,14 +213,15 @@ TEST_F(ProjectFileTest, AFailedMoveLosesNothing) {
     }
 }
 
-TEST_F(ProjectFileTest, AProjectThatIsTheScratchFileItselfIsNotEmptiedByAMove) {
-    WriteBib(scratchFile, {Numbered(1), Numbered(2)});
-    ASSERT_TRUE(project.Open(scratchFile));
-    const std::string before = ReadBytes(scratchFile);
+TEST_F(ProjectFileTest, AProjectNamedTempProMovesLikeAnyOther) {
+    WriteBib("temp.pro", {Numbered(1), Numbered(2)});
+    ASSERT_TRUE(project.Open("temp.pro"));
+    const std::string before = ReadBytes("temp.pro");
     const std::string target = scratch.File("moved.pro");
-    project.MoveTo(target, scratchFile);
-    EXPECT_EQ(ReadBytes(scratchFile), before);
+    project.MoveTo(target);
+    EXPECT_EQ(ReadBytes("temp.pro"), before);
     EXPECT_EQ(ReadBytes(target), before);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"moved.pro", "temp.pro"}));
 }
 
 TEST(ProjectExportFileTest, EntriesNumberedOrNot) {

@@ -45,8 +45,8 @@ constexpr int MaxCalls = 40;
 
 } // namespace
 
-// What must survive a failed command: every title in at least one of the files (Save As onto the
-// open file's own name keeps them in "save.tmp" meanwhile), or the bytes the first file started with.
+// What must survive a failed command: every title in at least one of the files, or the bytes the
+// first file started with.
 struct Keep {
     std::vector<std::string> files;
     std::vector<std::string> titles = {};
@@ -173,6 +173,15 @@ protected:
 
     std::string Refs() { return directory.File("refs.bib"); }
 
+    // A copy written beside its target is removed when the command fails.
+    std::function<void()> NothingLeftBeside() {
+        return [this] {
+            for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
+                EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path() << " left behind";
+            }
+        };
+    }
+
     // The question comes after the record clipboard file is read, so a fault there ends the
     // command before it; the unasked question is taken off the script.
     void PasteRecord() {
@@ -206,14 +215,14 @@ TEST_F(FaultMatrixTest, NoRecordIsLostWhenAnyFileOperationFails) {
          [&] {
              StartWith("refs.bib", 3);
              user.ChooseFile(directory.File("copy.bib"));
-             return Kept{{{Refs()}, Titles(1, 3)}};
+             return Kept{{{Refs()}, Titles(1, 3), {}, NothingLeftBeside()}};
          },
          [&] { Choose(102); }},
         {"Save As (its own name)",
          [&] {
              StartWith("refs.bib", 3);
              user.ChooseFile(Refs());
-             return Kept{{{Refs(), directory.File("save.tmp")}, Titles(1, 3)}};
+             return Kept{{{Refs()}, Titles(1, 3), {}, NothingLeftBeside()}};
          },
          [&] { Choose(102); }},
         {"Append",
@@ -376,6 +385,7 @@ TEST_F(FaultMatrixTest, NoRecordOrWrittenTextIsLostWhenImportExportStyleOrProjec
              Kept kept = openProject(3);
              WriteBib(directory.File("draft.pro"), Numbered(1, 9));
              user.ChooseFile(directory.File("draft.pro"));
+             kept.push_back({{directory.File("draft.pro")}, {}, {}, NothingLeftBeside()});
              return kept;
          },
          [&] { Choose(703); }},

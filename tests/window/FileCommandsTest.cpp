@@ -149,18 +149,32 @@ TEST_F(RecordWindowTest, SaveWithTheFileDialogCancelledDoesNotReportFileSaved) {
     EXPECT_TRUE(LatestStatusPopup() == nullptr || LatestStatusPopup()->Text() != "File Saved");
 }
 
-TEST_F(RecordWindowTest, SaveAsUnderItsOwnNameKeepsTheFileAndLeavesACopyInSaveTmp) {
+TEST_F(RecordWindowTest, SaveAsUnderItsOwnNameKeepsTheFileAndTouchesNoOtherFile) {
     MainWindow& window = StartWith("refs.bib", 3);
     Click(912);
+    WriteBib("save.tmp", Numbered(1, 7)); // the user's own, in the working directory
+    const std::string users = ReadBytes("save.tmp");
     const std::string before = ReadBytes(directory.File("refs.bib"));
     user.ChooseFile(directory.File("refs.bib"));
     Click(905);
     ExpectScriptUsed();
     EXPECT_EQ(LastFileDialog().caption, "Save File");
     EXPECT_EQ(ReadBytes(directory.File("refs.bib")), before);
-    EXPECT_EQ(ReadBytes("save.tmp"), before);
+    EXPECT_EQ(ReadBytes("save.tmp"), users);
+    std::filesystem::remove("save.tmp");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"refs.bib"});
     EXPECT_EQ(Shown(), "2/3 Author 2");
     EXPECT_EQ(window.Caption(), CaptionFor(directory.File("refs.bib")));
+
+    // The window works on the file now under that name.
+    window.SetItemText(112, "Edited after Save As");
+    Click(909);
+    EXPECT_EQ(TitlesIn(directory.File("refs.bib")),
+              (std::vector<std::string>{"Title 1", "Edited after Save As", "Title 3"}));
 }
 
 TEST_F(RecordWindowTest, SaveAsWithoutADotWritesABibFileThatIsThenTheOpenFile) {
@@ -177,7 +191,7 @@ TEST_F(RecordWindowTest, SaveAsWithoutADotWritesABibFileThatIsThenTheOpenFile) {
     EXPECT_EQ(TitlesIn(directory.File("refs.bib")).size(), 2u);
 }
 
-TEST_F(RecordWindowTest, SaveAsOfTheScratchFileItselfKeepsItsRecords) {
+TEST_F(RecordWindowTest, SaveAsOfAFileNamedSaveTmpKeepsItsRecords) {
     WriteBib("save.tmp", Numbered(2));
     MainWindow& window = Start({"save.tmp"});
     user.ChooseFile(directory.File("out.bib"));

@@ -7,6 +7,7 @@
 #include "store/FileCaption.h"
 #include "store/OutputCheck.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/Desktop.h"
@@ -75,6 +76,20 @@ protected:
     }
 
     std::string Caption(const std::string& name) { return FileCaption("Project : ", directory.File(name)); }
+
+    // The files in the folder besides the reference and style files, sorted: what the project
+    // commands leave there.
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "refs.bib" && name != "revirir.st1") {
+                names.push_back(name);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 TEST_F(ProjectWindowTest, ANewProjectStartsEmptyAndEveryExportedReferenceJoinsIt) {
@@ -261,10 +276,13 @@ TEST_F(ProjectWindowTest, SaveProjectMovesTheWorkToTheNewNameAndLeavesACopy) {
 
     OpenProject("paper.pro");
     const std::string before = ReadBytes(directory.File("paper.pro"));
+    // The user's own temp.pro, in the working directory, is no business of Save Project.
+    WriteBib("temp.pro", Numbered(1, 7));
+    const std::string users = ReadBytes("temp.pro");
     // The project's own name does nothing.
     user.ChooseFile(directory.File("paper.pro"));
     Choose(703);
-    EXPECT_FALSE(std::filesystem::exists(directory.File("temp.pro")));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"paper.pro", "temp.pro"}));
 
     user.ChooseFile(directory.File("draft"));
     Choose(703);
@@ -272,7 +290,9 @@ TEST_F(ProjectWindowTest, SaveProjectMovesTheWorkToTheNewNameAndLeavesACopy) {
     EXPECT_EQ(LastFileDialog().caption, "Save File");
     EXPECT_EQ(ReadBytes(directory.File("draft.pro")), before);
     EXPECT_EQ(ReadBytes(directory.File("paper.pro")), before);
-    EXPECT_FALSE(std::filesystem::exists(directory.File("temp.pro")));
+    EXPECT_EQ(ReadBytes("temp.pro"), users);
+    std::filesystem::remove("temp.pro");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"draft.pro", "paper.pro"}));
     EXPECT_EQ(Window().Caption(), Caption("paper.pro"));
 
     // The project goes on in the new file.
@@ -295,6 +315,22 @@ TEST_F(ProjectWindowTest, SaveProjectOverAnExistingFileAsksFirstWhenTheExtension
     EXPECT_EQ(TitlesIn(directory.File("old.pro")), (std::vector<std::string>{"Title 1", "Title 2"}));
 }
 
+// The project could not go on in a read-only file, and its owner made it so: the mode decides, so
+// this holds for root too.
+TEST_F(ProjectWindowTest, SaveProjectOverAReadOnlyFileIsRefused) {
+    WriteBib(directory.File("paper.pro"), Numbered(2));
+    WriteBib(directory.File("kept.pro"), Numbered(1, 9));
+    ::chmod(directory.File("kept.pro").c_str(), 0444);
+    const std::string kept = ReadBytes(directory.File("kept.pro"));
+    StartWithReferences(1);
+    OpenProject("paper.pro");
+    user.ChooseFile(directory.File("kept.pro")).AnswerMessageBox("File is read-only", "Sorry...", IDOK);
+    Choose(703);
+    ExpectScriptUsed();
+    EXPECT_EQ(ReadBytes(directory.File("kept.pro")), kept);
+    EXPECT_EQ(Main().GetSession().Project().Path(), directory.File("paper.pro"));
+}
+
 TEST_F(ProjectWindowTest, AFailedRenameInSaveProjectLosesNoReference) {
     WriteBib(directory.File("paper.pro"), Numbered(2));
     WriteBib(directory.File("draft.pro"), Numbered(1, 9));
@@ -312,7 +348,7 @@ TEST_F(ProjectWindowTest, AFailedRenameInSaveProjectLosesNoReference) {
     EXPECT_EQ(errors[0].substr(0, 14), "Rename failed ");
     EXPECT_EQ(ReadBytes(directory.File("paper.pro")), before);
     EXPECT_EQ(ReadBytes(directory.File("draft.pro")), draftBefore);
-    EXPECT_FALSE(std::filesystem::exists(directory.File("temp.pro")));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"draft.pro", "paper.pro"}));
 }
 
 TEST_F(ProjectWindowTest, EveryWayOfClosingEndsTheProject) {
@@ -382,6 +418,8 @@ TEST_F(ProjectWindowTest, NoCommandWritesOverAFileTheProgramHoldsOpen) {
         {701, directory.File("refs.bib")},
         {102, directory.File("three.pro")},
         {102, "revirir.st1"},
+        {703, directory.File("refs.bib")},
+        {703, "revirir.st1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.command) + " " + c.chosen);
