@@ -111,8 +111,8 @@ void MainWindow::SaveFileAs() {
     }
     WaitCursor wait;
     // The copy is written beside the chosen file and renamed over it, so the chosen name may be the
-    // open file's own; until then the open file stays open and shown.
-    // The window works on the chosen file from here on, even if closing the old one fails.
+    // open file's own; until then the open file stays open and shown. From then on the window works
+    // on the chosen file, even if closing the old one fails.
     ReferenceFile previous = std::exchange(store.file, ReplaceWithCopy(store.file, chosen));
     SetFileCaption(chosen);
     previous.Close();

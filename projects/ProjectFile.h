@@ -43,8 +43,8 @@ public:
 
     // Save Project: the records are copied into a file of their own beside `target`, which then
     // replaces `target` in a single rename; the project goes on in `target` and the file under the
-    // old name is left as it was. Until that rename `target` is untouched, and the copy is never
-    // left behind, so two programs saving projects at once, or a file of the user's, never meet it.
+    // old name is left as it was. Until that rename `target` is untouched, and a copy that fails is
+    // removed; no other file is touched, so two programs saving projects at once never meet.
     void MoveTo(const std::string& target);
 
     // The list lines of every record, numbered from 1.
