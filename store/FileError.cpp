@@ -39,6 +39,8 @@ std::string_view FileOperationName(FileOperation operation) {
         return "Rename";
     case FileOperation::Size:
         return "Size";
+    case FileOperation::Sync:
+        return "Sync";
     }
     return "File operation";
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-enum class FileOperation { Open, Create, Seek, Read, Write, Truncate, Close, Rename, Size };
+enum class FileOperation { Open, Create, Seek, Read, Write, Truncate, Close, Rename, Size, Sync };
 
 // "Open", "Create", ...: the word that starts a file error's message.
 std::string_view FileOperationName(FileOperation operation);

@@ -7,21 +7,38 @@
 #include <string>
 #include <string_view>
 
+// How a whole file is replaced, whoever writes it. The new file is written beside the target and
+// takes its place only when it is complete and flushed to disk, so a failure or a kill part way leaves
+// the old file whole. It keeps what the old file was: its mode, owner and group (as far as the
+// system lets this user set them), its ACL and its other extended attributes. A file with more than
+// one name (hard links) is not renamed over, which would part its names: the complete new file is
+// written beside it first, then copied over the old one in place. A target that is a link is
+// replaced where it points. After a replacement, new files beside the target that killed writers
+// left behind (".name.new-XXXXXX", untouched for ten minutes) are removed.
+
 // For writers that open the file by name themselves (a PDF library, a stream): a new empty file
-// beside target, named ".name.new-XXXXXX", and the rename that puts it in target's place with the
-// old file's mode, flushed to disk first. Both throw FileError.
-std::string CreateSibling(const std::string& target);
+// beside target, named ".name.new-XXXXXX" and created exclusively, and the step that puts it in
+// target's place as described above. A file made for a target that does not exist yet gets
+// newFileMode under the umask. Both throw FileError; on a failure the caller removes the sibling.
+std::string CreateSibling(const std::string& target, unsigned newFileMode = 0666);
 void ReplaceWithSibling(const std::string& sibling, const std::string& target);
 
-// A whole output file (an export, a project's reference list, a PDF) written beside its target and
-// renamed over it by Commit, so that the old file survives any failure or kill part way: a reader
-// sees the old file or the whole new one, never half of one. Without Commit the sibling is
-// removed and the target stays as it was. A target that is a link is replaced where it points; a
-// target that exists but is no regular file (a pipe, /dev/stdout) is written directly, since
-// nothing can be renamed over it. Failures throw FileError.
+// Whether name is one of this process's open streams (/dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N, or a link to one): a new file renamed over it would replace whatever file the
+// stream writes to, so such a name is written through the open stream instead.
+bool IsOpenStreamName(const std::string& name);
+
+// A whole output file (an export, a project's reference list, a PDF), written as described above and
+// put in place by Commit. Where the system can make a file with no name (Linux's O_TMPFILE), the new
+// file has none until Commit, so a killed writer leaves nothing behind; elsewhere it is
+// ".name.new-XXXXXX". Without Commit the new file is removed and the target stays as it was. A
+// target that exists but is no regular file (a pipe, /dev/null) is written directly, and an open
+// stream's name through the stream (appending when the stream appends), since nothing can be
+// renamed over either. Failures throw FileError naming the target as given.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(std::string target);
+    // A target that does not exist yet is made with newFileMode under the umask.
+    explicit ReplacementFile(std::string target, unsigned newFileMode = 0666);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -30,7 +47,7 @@ public:
     void Write(std::string_view text);
     void Write(std::span<const std::byte> data);
     std::uint64_t Size() const noexcept { return written; }
-    // Flushes the new file to disk and puts it in the target's place, with the old file's mode.
+    // Flushes the new file to disk and puts it in the target's place.
     void Commit();
 
 private:
@@ -38,9 +55,9 @@ private:
 
     std::string target;  // where the file goes, links resolved
     std::string given;   // the name as given, which failures name
-    std::string sibling; // the file being written; empty when writing directly
-    BinaryFile file;
-    int direct = -1;
+    std::string scratch; // the new file's name beside the target; empty while it has none
+    int descriptor = -1; // the new file, or the stream or device written directly
+    bool writingDirectly = false;
     std::uint64_t written = 0;
     bool committed = false;
 };

@@ -82,7 +82,7 @@ TEST_F(OutputFilesTest, TheNewFileTakesTheOldOnesPlaceWholeAndWithItsMode) {
     EXPECT_EQ(Names(), std::vector<std::string>{"list.txt"});
 }
 
-// A full disk, a failing close or rename, or a command that gives up: the old file stays as it
+// A full disk, a failing close, flush or rename, or a command that gives up: the old file stays as it
 // was and nothing is left beside it.
 TEST_F(OutputFilesTest, AFailureAnywhereLeavesTheOldFileAndNoLitter) {
     struct Case {
@@ -94,6 +94,7 @@ TEST_F(OutputFilesTest, AFailureAnywhereLeavesTheOldFileAndNoLitter) {
         {"create", [] { FileFaults::Fail(FileOperation::Create, 1, EACCES); }, "Create failed on "},
         {"full disk", [] { FileFaults::ShortWrite(2, 3, ENOSPC); }, "Write failed on "},
         {"close", [] { FileFaults::Fail(FileOperation::Close, 1, EIO); }, "Close failed on "},
+        {"flush to disk", [] { FileFaults::Fail(FileOperation::Sync, 1, EIO); }, "Sync failed on "},
         {"rename", [] { FileFaults::Fail(FileOperation::Rename, 1, EXDEV); }, "Rename failed on "},
         {"no commit", nullptr, ""},
     };
