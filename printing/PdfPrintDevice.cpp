@@ -47,15 +47,11 @@ PdfPrintDevice::PdfPrintDevice(std::string path, PdfPage page) : path(std::move(
 PdfPrintDevice::PdfPrintDevice(std::ostream& stream, std::string streamName, PdfPage page)
     : path(std::move(streamName)), page(page), stream(&stream) {}
 
-PdfPrintDevice::~PdfPrintDevice() {
-    if (!sibling.empty()) {
-        file.close();
-        std::remove(sibling.c_str());
-    }
-}
+// A document not ended is discarded with its file, which leaves an earlier file as it was.
+PdfPrintDevice::~PdfPrintDevice() = default;
 
 bool PdfPrintDevice::Check() {
-    if ((!out || !*out) && error.empty()) {
+    if (out && !*out && error.empty()) {
         error = path + ": " + (errno != 0 ? std::strerror(errno) : "could not be written");
     }
     return error.empty();
@@ -68,17 +64,16 @@ int PdfPrintDevice::StartDoc(std::string_view documentName) {
         out = stream;
     } else {
         try {
-            sibling = CreateSibling(path);
+            file = std::make_unique<ReplacementFile>(path);
         } catch (const FileError& failure) {
-            error = path + ": " + std::strerror(failure.ErrorCode());
+            error = path + ": " + failure.Reason();
             return -1;
         }
-        file.open(sibling, std::ios::binary | std::ios::trunc);
-        out = &file;
     }
     if (!Check()) {
         return -1;
     }
+    begun = true;
     // The comment of high bytes tells file tools that the file is binary.
     Put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     offsets.assign(FirstPageObject - 1, 0);
@@ -114,8 +109,26 @@ void PdfPrintDevice::TextOut(int x, int y, std::string_view text) {
 }
 
 void PdfPrintDevice::Put(std::string_view text) {
-    out->write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (out) {
+        out->write(text.data(), static_cast<std::streamsize>(text.size()));
+    } else {
+        pending += text;
+        if (pending.size() >= 64 * 1024) {
+            Flush();
+        }
+    }
     position += text.size();
+}
+
+void PdfPrintDevice::Flush() {
+    if (file && error.empty() && !pending.empty()) {
+        try {
+            file->Write(pending);
+        } catch (const FileError& failure) {
+            error = path + ": " + failure.Reason();
+        }
+    }
+    pending.clear();
 }
 
 void PdfPrintDevice::BeginObject(int number) {
@@ -143,7 +156,7 @@ void PdfPrintDevice::WritePage() {
 }
 
 int PdfPrintDevice::NewFrame() {
-    if (!error.empty() || !out) {
+    if (!error.empty() || !begun) {
         return -1;
     }
     WritePage();
@@ -151,7 +164,7 @@ int PdfPrintDevice::NewFrame() {
 }
 
 int PdfPrintDevice::EndDoc() {
-    if (!error.empty() || !out) {
+    if (!error.empty() || !begun) {
         return -1;
     }
     if (pageOpen || pageObjects.empty()) {
@@ -182,24 +195,24 @@ int PdfPrintDevice::EndDoc() {
         std::to_string(CatalogObject) + " 0 R /Info " + std::to_string(InfoObject) + " 0 R >>\nstartxref\n" +
         std::to_string(xref) + "\n%%EOF\n");
     errno = 0;
+    begun = false;
     if (stream) {
         stream->flush();
         const bool written = Check();
         out = nullptr;
         return written ? 1 : -1;
     }
-    file.close();
+    Flush();
     if (!Check()) {
         return -1;
     }
-    out = nullptr;
     try {
-        ReplaceWithSibling(sibling, path);
+        file->Commit();
     } catch (const FileError& failure) {
-        error = path + ": " + std::strerror(failure.ErrorCode());
+        error = path + ": " + failure.Reason();
         return -1;
     }
-    sibling.clear();
+    file.reset();
     return 1;
 }
 

@@ -3,11 +3,13 @@
 #include "printing/PageLayout.h"
 
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class ReplacementFile;
 
 namespace printing {
 
@@ -55,15 +57,17 @@ private:
     double ToPoints(int units) const;
     void BeginObject(int number);
     void Put(std::string_view text);
+    void Flush();
     void WritePage();
     bool Check();
 
-    std::string path;    // the file, or the name of the stream
-    std::string sibling; // the document being written, until EndDoc
+    std::string path; // the file, or the name of the stream
     PdfPage page;
-    std::ofstream file;
-    std::ostream* out = nullptr; // the file or the given stream, once the document has begun
+    std::unique_ptr<ReplacementFile> file; // the document being written, until EndDoc
+    std::string pending;                   // what is not handed to the file yet
+    std::ostream* out = nullptr;           // the given stream, once the document has begun
     std::ostream* stream = nullptr;
+    bool begun = false;
     std::uint64_t position = 0; // bytes written, where a stream cannot tell
     std::string error;
     std::string title;

@@ -175,6 +175,7 @@ expect_failure 2 "--pdf is required" print twenty.bib
 expect_failure 2 "--pdf" print twenty.bib --pdf
 
 # --- a whole output replaces the old one or leaves it ---
+unnamed_files=$(python3 -c 'import os; os.close(os.open(".", os.O_TMPFILE | os.O_WRONLY, 0o600))' 2>/dev/null && echo yes)
 # export -o onto its own input, under its own name or through a link, is refused and changes nothing.
 ln -s twenty.bib link.bib
 for output in twenty.bib ./link.bib; do
@@ -196,9 +197,30 @@ for how in full killed; do
         [ "$how" = killed ] || grep -q "File too large" "$sandbox/err" || fail "$how: $command: $(cat "$sandbox/err")"
     done
     cmp -s good.ris kept.ris && cmp -s good.txt kept.txt && cmp -s good.pdf kept.pdf || fail "$how: an output was torn"
-    # A failure cleans up after itself; a killed command cannot, and leaves only a hidden file.
-    [ "$how" = killed ] || [ -z "$(ls -A | grep '^\..*\.new-')" ] || fail "a failed write left $(ls -A | grep '^\.')"
+    # A failure cleans up after itself. A killed command leaves nothing either where the file system
+    # makes files with no name; elsewhere it leaves a hidden file, which a later write clears.
+    if [ "$how" = full ] || [ "$unnamed_files" = yes ]; then
+        [ -z "$(ls -A | grep '^\..*\.new-')" ] || fail "$how: a write left $(ls -A | grep '^\.')"
+    fi
 done
+
+# /dev/stdout, /dev/fd/N and /proc/self/fd/N are the streams the shell opened: with >> the output
+# goes on the end of the log, which stays the file it was, as with -.
+printf 'earlier line\n' >log.txt
+cp log.txt expected-log.txt
+inode=$(stat -c %i log.txt)
+for command in "export twenty.bib --ris -o" "project-export twenty.bib" "print twenty.bib --pdf"; do
+    # shellcheck disable=SC2086
+    "$cli" $command - >>expected-log.txt || fail "$command -"
+    # shellcheck disable=SC2086
+    "$cli" $command /dev/stdout >>log.txt || fail "$command /dev/stdout"
+    # shellcheck disable=SC2086
+    "$cli" $command - >>expected-log.txt || fail "$command -"
+    # shellcheck disable=SC2086
+    "$cli" $command /dev/fd/3 3>>log.txt || fail "$command /dev/fd/3"
+done
+cmp -s log.txt expected-log.txt || fail "writing /dev/stdout >> log.txt: $(head -c 300 log.txt | cat -A)"
+[ "$(stat -c %i log.txt)" = "$inode" ] || fail "log.txt was replaced by another file"
 
 run project-export --help
 [ "$status" -eq 0 ] && [[ "$out" == *"--numbered"* ]] || fail "project-export --help: $status"
