@@ -3,8 +3,8 @@
 #include "import/ImportFormat.h"
 #include "import/ImportSource.h"
 #include "import/UnattendedImportHost.h"
-#include "store/BinaryFile.h"
 #include "store/FileError.h"
+#include "store/ReplacementFile.h"
 #include "styles/StarterStyles.h"
 
 #include <cerrno>
@@ -28,23 +28,30 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
-// Both sample files are written aside and renamed, so that an interrupted start never leaves half
-// a sample file that later starts take for the user's own.
+// Both sample files are written beside their place and renamed into it, so that an interrupted
+// start never leaves half a sample file that later starts take for the user's own.
 void CopyFile(const std::string& from, const std::string& to) {
-    const std::string scratch = to + ".new";
+    const std::string scratch = CreateSibling(to);
     std::error_code error;
-    if (!std::filesystem::copy_file(from, scratch, std::filesystem::copy_options::overwrite_existing, error))
-        throw FileError(FileOperation::Create, scratch, error ? error.value() : EEXIST);
-    RenameFile(scratch, to);
+    if (!std::filesystem::copy_file(from, scratch, std::filesystem::copy_options::overwrite_existing,
+                                    error)) {
+        ::unlink(scratch.c_str());
+        throw FileError(FileOperation::Create, to, error ? error.value() : EEXIST);
+    }
+    try {
+        ReplaceWithSibling(scratch, to);
+    } catch (const FileError&) {
+        ::unlink(scratch.c_str());
+        throw;
+    }
 }
 
 void ImportSamples(const std::string& download, const std::string& target) {
     const std::unique_ptr<ImportFileSource> input = ImportFileSource::Open(download);
     if (!input)
         throw FileError(FileOperation::Open, download, errno);
-    const std::string scratch = target + ".new";
-    ::unlink(scratch.c_str());
-    {
+    const std::string scratch = CreateSibling(target);
+    try {
         ReferenceStore store;
         store.file.OpenOrCreate(scratch);
         store.FileOpen = true;
@@ -52,12 +59,14 @@ void ImportSamples(const std::string& download, const std::string& target) {
         const ImportResult result = ImportFrom(*input, ImportFormat::Nlm, host);
         store.file.Close();
         if (result.outcome != ImportOutcome::Completed) {
-            ::unlink(scratch.c_str());
             throw FileError(FileOperation::Write, target, 0,
                             host.message.empty() ? "the import did not complete" : host.message);
         }
+        ReplaceWithSibling(scratch, target);
+    } catch (...) {
+        ::unlink(scratch.c_str());
+        throw;
     }
-    RenameFile(scratch, target);
 }
 
 } // namespace

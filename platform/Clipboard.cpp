@@ -4,17 +4,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "platform/Application.h"
 #include "platform/QtSupport.h"
+#include "store/ReplacementFile.h"
 
 namespace platform::clipboard {
 
@@ -46,23 +42,14 @@ void WriteStore(const Formats& formats) {
     for (const auto& [format, data] : formats) {
         bytes += format + "\n" + std::to_string(data.size()) + "\n" + data;
     }
-    const std::string temporary = path + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        return;
+    // Readers see the old contents or the new, never half. A store that cannot be written leaves
+    // the clipboard as other processes saw it last.
+    try {
+        ReplacementFile file(path, 0600);
+        file.Write(bytes);
+        file.Commit();
+    } catch (const FileError&) {
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written <= 0) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    ::close(fd);
-    std::rename(temporary.c_str(), path.c_str()); // readers see the old contents or the new, never half
 }
 
 Formats ReadStore() {

@@ -1,5 +1,6 @@
 #include "platform/Profile.h"
 
+#include "store/ReplacementFile.h"
 #include "store/UserDirectories.h"
 
 #include <sys/stat.h>
@@ -144,16 +145,14 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
     std::string parent = directory.substr(0, directory.rfind('/'));
     mkdir(parent.c_str(), 0700);
     mkdir(directory.c_str(), 0700);
-    std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << FormatProfile(sections);
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
+    try {
+        ReplacementFile file(path);
+        file.Write(FormatProfile(sections));
+        file.Commit();
+    } catch (const FileError&) {
+        return false;
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return true;
 }
 
 } // namespace platform

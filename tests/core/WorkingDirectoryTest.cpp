@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,11 @@ bool Exists(const std::string& path) {
 TEST(WorkingDirectory, ANewOneGetsStylesAndSamplesOnce) {
     ScratchDirectory scratch;
     const std::string directory = scratch.File("deep/Folianex");
+    // Files of the user's that happen to have the names of scratch files are theirs.
+    std::filesystem::create_directories(directory);
+    for (const char* name : {"/samples.bib.new", "/sample-pubmed.txt.new"}) {
+        WriteBytes(directory + name, "mine");
+    }
     const std::string samples = PrepareWorkingDirectory(directory, SamplesFolder());
 
     EXPECT_EQ(samples, directory + "/samples.bib");
@@ -25,8 +33,15 @@ TEST(WorkingDirectory, ANewOneGetsStylesAndSamplesOnce) {
     EXPECT_EQ(ReadBytes(directory + "/sample-pubmed.txt"), ReadBytes(SamplesFolder() + "/pubmed-sample.txt"));
     const std::vector<BibRecord> references = ReadBib(samples);
     ASSERT_EQ(references.size(), 6u);
-    EXPECT_FALSE(Exists(samples + ".new"));
-    EXPECT_FALSE(Exists(directory + "/sample-pubmed.txt.new"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"revirir.st1", "sample-pubmed.txt", "sample-pubmed.txt.new",
+                                               "samples.bib", "samples.bib.new"}));
+    EXPECT_EQ(ReadBytes(samples + ".new"), "mine");
+    EXPECT_EQ(ReadBytes(directory + "/sample-pubmed.txt.new"), "mine");
 
     // A later start leaves the user's files as they are, even a samples.bib they emptied.
     WriteBytes(samples, "");

@@ -1,6 +1,10 @@
 #include "platform/Profile.h"
 
+#include "support/BibFixture.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -26,6 +30,26 @@ TEST(ProfilePath, FollowsTheConfigHome) {
         ::setenv("XDG_CONFIG_HOME", c.value, 1);
         EXPECT_EQ(platform::ProfilePath(), c.expected);
     }
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+// Two instances writing win.ini at once each write a file of their own beside it, and a file of
+// the user's under a scratch-like name is left alone. The profile keeps the mode the user gave it.
+TEST(ProfilePath, WritingKeepsTheModeAndTouchesNoOtherFile) {
+    const std::string saved = std::getenv("XDG_CONFIG_HOME");
+    ScratchDirectory scratch;
+    ::setenv("XDG_CONFIG_HOME", scratch.Path().c_str(), 1);
+    ASSERT_TRUE(platform::WriteProfileString("windows", "device", "first"));
+    const std::string path = platform::ProfilePath();
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    WriteBytes(path + ".new", "mine");
+
+    EXPECT_TRUE(platform::WriteProfileString("windows", "device", "second"));
+    EXPECT_EQ(platform::GetProfileString("windows", "device", ""), "second");
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadBytes(path + ".new"), "mine");
     ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 
