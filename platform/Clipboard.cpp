@@ -45,7 +45,7 @@ void WriteStore(const Formats& formats) {
     // Readers see the old contents or the new, never half. A store that cannot be written leaves
     // the clipboard as other processes saw it last.
     try {
-        ReplacementFile file(path, 0600);
+        ReplacementFile file(path, {.newFileMode = 0600, .faultsApply = false});
         file.Write(bytes);
         file.Commit();
     } catch (const FileError&) {

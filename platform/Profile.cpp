@@ -146,7 +146,7 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
     mkdir(parent.c_str(), 0700);
     mkdir(directory.c_str(), 0700);
     try {
-        ReplacementFile file(path);
+        ReplacementFile file(path, {.faultsApply = false});
         file.Write(FormatProfile(sections));
         file.Commit();
     } catch (const FileError&) {

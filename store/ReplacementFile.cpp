@@ -214,21 +214,13 @@ std::string LinkBeside(int descriptor, const std::string& target, const std::str
     FailToCreate(EEXIST, target, shown);
 }
 
-// Writes all of data at the end of the file, or returns the errno that stopped it. Failures can
-// be injected through FileFaults, as for every write of BinaryFile.
+// Failures armed by tests, for the writers they count.
+std::optional<FileFaults::Fault> TakeFault(bool faultsApply, FileOperation operation) {
+    return faultsApply ? FileFaults::Take(operation) : std::nullopt;
+}
+
+// Writes all of data at the end of the file, or returns the errno that stopped it.
 int WriteAll(int descriptor, const std::byte* data, std::size_t size) {
-    if (const auto fault = FileFaults::Take(FileOperation::Write)) {
-        if (fault->bytesWritten) {
-            const std::size_t part = std::min(*fault->bytesWritten, size);
-            if (const int errorCode = WriteAll(descriptor, data, part)) {
-                return errorCode;
-            }
-            if (fault->kill) {
-                std::raise(SIGKILL);
-            }
-        }
-        return fault->errorCode;
-    }
     while (size > 0) {
         const ssize_t done = ::write(descriptor, data, size);
         if (done < 0 && errno == EINTR) {
@@ -243,8 +235,25 @@ int WriteAll(int descriptor, const std::byte* data, std::size_t size) {
     return 0;
 }
 
-void Sync(int descriptor, const std::string& shown) {
-    if (const auto fault = FileFaults::Take(FileOperation::Sync)) {
+// WriteAll, with the failures FileFaults injects, as for every write of BinaryFile.
+int WriteAll(int descriptor, std::span<const std::byte> data, bool faultsApply) {
+    if (const auto fault = TakeFault(faultsApply, FileOperation::Write)) {
+        if (fault->bytesWritten) {
+            const std::size_t part = std::min(*fault->bytesWritten, data.size());
+            if (const int errorCode = WriteAll(descriptor, data.data(), part)) {
+                return errorCode;
+            }
+            if (fault->kill) {
+                std::raise(SIGKILL);
+            }
+        }
+        return fault->errorCode;
+    }
+    return WriteAll(descriptor, data.data(), data.size());
+}
+
+void Sync(int descriptor, const std::string& shown, bool faultsApply) {
+    if (const auto fault = TakeFault(faultsApply, FileOperation::Sync)) {
         throw FileError(FileOperation::Sync, shown, fault->errorCode);
     }
     int result;
@@ -403,14 +412,15 @@ void CopyInPlace(BinaryFile& into, int from, const std::string& copyName, const 
 
 // Puts the complete new file (descriptor; name, or empty while it has none) in target's place and
 // closes it. On success name is empty; on a failure it is the new file, for the caller to remove.
-void PutInPlace(int& descriptor, std::string& name, const std::string& target, const std::string& shown) {
+void PutInPlace(int& descriptor, std::string& name, const std::string& target, const std::string& shown,
+                bool faultsApply) {
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     const bool inPlace = exists && S_ISREG(old.st_mode) && old.st_nlink > 1;
     if (exists && !inPlace) {
         KeepWhatTheFileWas(descriptor, target, old, shown);
     }
-    Sync(descriptor, shown);
+    Sync(descriptor, shown, faultsApply);
     if (inPlace) {
         BinaryFile into;
         if (!into.OpenExisting(target)) {
@@ -439,10 +449,14 @@ void PutInPlace(int& descriptor, std::string& name, const std::string& target, c
     if (::close(closing) != 0 && errno != EINTR) {
         throw FileError(FileOperation::Close, shown, errno);
     }
-    try {
-        RenameFile(name, target);
-    } catch (const FileError& failure) {
-        Rethrow(failure, shown);
+    if (faultsApply) {
+        try {
+            RenameFile(name, target);
+        } catch (const FileError& failure) {
+            Rethrow(failure, shown);
+        }
+    } else if (std::rename(name.c_str(), target.c_str()) != 0) {
+        throw FileError(FileOperation::Rename, shown, errno);
     }
     name.clear();
     SyncFolder(FolderOf(target));
@@ -503,7 +517,7 @@ void ReplaceWithSibling(const std::string& sibling, const std::string& name) {
     }
     std::string named = sibling;
     try {
-        PutInPlace(descriptor, named, target, name);
+        PutInPlace(descriptor, named, target, name, true);
     } catch (const FileError&) {
         if (descriptor >= 0) {
             ::close(descriptor);
@@ -513,7 +527,8 @@ void ReplaceWithSibling(const std::string& sibling, const std::string& name) {
     ClearLeftovers(target);
 }
 
-ReplacementFile::ReplacementFile(std::string name, unsigned newFileMode) : given(std::move(name)) {
+ReplacementFile::ReplacementFile(std::string name, ReplacementOptions options)
+    : given(std::move(name)), faultsApply(options.faultsApply) {
     if (const auto stream = StreamDescriptor(given)) {
         target = given;
         writingDirectly = true;
@@ -543,9 +558,9 @@ ReplacementFile::ReplacementFile(std::string name, unsigned newFileMode) : given
     }
     // A file that replaces another gets the old one's mode at Commit; until then it is the user's
     // alone.
-    const mode_t mode = exists ? 0600 : static_cast<mode_t>(newFileMode);
+    const mode_t mode = exists ? 0600 : static_cast<mode_t>(options.newFileMode);
     bool unnamed = true;
-    if (const auto fault = FileFaults::Take(FileOperation::Create)) {
+    if (const auto fault = TakeFault(faultsApply, FileOperation::Create)) {
         if (fault->errorCode != EOPNOTSUPP) {
             throw FileError(FileOperation::Create, given, fault->errorCode);
         }
@@ -582,7 +597,7 @@ void ReplacementFile::Write(std::span<const std::byte> data) {
     if (descriptor < 0) {
         throw FileError(FileOperation::Write, given, EBADF);
     }
-    if (const int errorCode = WriteAll(descriptor, data.data(), data.size())) {
+    if (const int errorCode = WriteAll(descriptor, data, faultsApply)) {
         throw FileError(FileOperation::Write, given, errorCode);
     }
     written += data.size();
@@ -604,10 +619,10 @@ void ReplacementFile::Commit() {
         }
         return;
     }
-    if (const auto fault = FileFaults::Take(FileOperation::Close)) {
+    if (const auto fault = TakeFault(faultsApply, FileOperation::Close)) {
         throw FileError(FileOperation::Close, given, fault->errorCode);
     }
-    PutInPlace(descriptor, scratch, target, given);
+    PutInPlace(descriptor, scratch, target, given, faultsApply);
     committed = true;
     ClearLeftovers(target);
 }

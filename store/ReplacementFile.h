@@ -28,6 +28,14 @@ void ReplaceWithSibling(const std::string& sibling, const std::string& target);
 // stream writes to, so such a name is written through the open stream instead.
 bool IsOpenStreamName(const std::string& name);
 
+struct ReplacementOptions {
+    unsigned newFileMode = 0666; // for a target that does not exist yet, under the umask
+    // Whether failures that tests arm through FileFaults reach this file. The program's own small
+    // stores (the profile, the clipboard store) are written while a test counts the operations of
+    // the file it is about, and stay out of the count.
+    bool faultsApply = true;
+};
+
 // A whole output file (an export, a project's reference list, a PDF), written as described above and
 // put in place by Commit. Where the system can make a file with no name (Linux's O_TMPFILE), the new
 // file has none until Commit, so a killed writer leaves nothing behind; elsewhere it is
@@ -37,8 +45,7 @@ bool IsOpenStreamName(const std::string& name);
 // renamed over either. Failures throw FileError naming the target as given.
 class ReplacementFile {
 public:
-    // A target that does not exist yet is made with newFileMode under the umask.
-    explicit ReplacementFile(std::string target, unsigned newFileMode = 0666);
+    explicit ReplacementFile(std::string target, ReplacementOptions options = {});
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -58,6 +65,7 @@ private:
     std::string scratch; // the new file's name beside the target; empty while it has none
     int descriptor = -1; // the new file, or the stream or device written directly
     bool writingDirectly = false;
+    bool faultsApply = true;
     std::uint64_t written = 0;
     bool committed = false;
 };
