@@ -71,7 +71,7 @@ InterchangeParse ParseInterchangeText(std::string_view text, ReferenceRecord& re
     return InterchangeParse::Complete;
 }
 
-ReceivedReference StoreReceivedReference(ReferenceStore& store) {
+StoredReference StoreReceivedReference(ReferenceStore& store) {
     if (!store.FileOpen) {
         const std::string path(DdeScratchFileName);
         struct stat info {};
@@ -87,12 +87,23 @@ ReceivedReference StoreReceivedReference(ReferenceStore& store) {
         store.FileOpen = true;
     }
     if (store.file.IsReadOnly()) {
-        return ReceivedReference::ReadOnly;
+        return {ReceivedReference::ReadOnly};
     }
     if (store.file.Count() >= MaxRecords) {
-        return ReceivedReference::FileFull;
+        return {ReceivedReference::FileFull};
     }
-    store.file.Append(store.CurrentRecord);
+    std::int32_t index = 0;
+    try {
+        index = store.file.Append(store.CurrentRecord);
+    } catch (const FileError& error) {
+        // Another writer took the last place between the count above and the append's own check,
+        // which it makes under the file's lock.
+        if (error.Operation() == FileOperation::Write && error.ErrorCode() == EFBIG) {
+            return {ReceivedReference::FileFull};
+        }
+        throw;
+    }
+    store.CurrentIndex = index;
     store.NewItemPending = false;
-    return ReceivedReference::Stored;
+    return {ReceivedReference::Stored, index};
 }

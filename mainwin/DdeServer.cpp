@@ -1,6 +1,8 @@
 #include "mainwin/DdeServer.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,6 +14,9 @@
 #include "platform/Window.h"
 #include "session/Session.h"
 #include "session/SessionHost.h"
+#include "store/FileError.h"
+#include "styles/Formatter.h"
+#include "styles/StyleMessages.h"
 
 using namespace platform;
 
@@ -24,6 +29,40 @@ constexpr const char* TempfileInUseMessage =
     "export file or the record clipboard), so the reference was not stored. Save it into a reference file.";
 constexpr const char* ItemChangedStatus =
     "A reference from another program was not stored: save the item first";
+constexpr const char* NotStoredStatus = "A reference from another program was not stored: ";
+constexpr const char* NotCitedStatus = "A reference from another program was stored but not cited: ";
+constexpr std::string_view NoStyleReason = "no style is chosen in Folianex";
+// A reason is a sentence or two: its line on the wire stays well within what a line may hold.
+constexpr std::size_t MaxReasonLength = 1000;
+
+// What the client of one poke hears. A client that sent its text in the poke gets the data of the
+// answer: sent, so it has the data before the acknowledgement, which is posted. A client that used
+// the clipboard gets the acknowledgement alone, as clients always did.
+class PokeAnswer {
+public:
+    PokeAnswer(const Window& server, WindowHandle client, Atom item, bool withData)
+        : server(server), client(client), item(item), withData(withData) {}
+
+    void Send(std::string_view format, std::string_view bytes) const {
+        if (!withData) {
+            return;
+        }
+        if (const GlobalHandle block = GlobalAllocDdeData({std::string(format), std::string(bytes)})) {
+            SendMessage(client, WM_DDE_DATA, server.Handle(), MakeLParam(block, item));
+            GlobalFree(block);
+        }
+    }
+    void Reason(std::string_view text) const { Send(PokeData::Reason, text.substr(0, MaxReasonLength)); }
+    void Acknowledge(std::uint16_t status) const {
+        PostMessage(client, WM_DDE_ACK, server.Handle(), MakeLParam(status, item));
+    }
+
+private:
+    const Window& server;
+    WindowHandle client;
+    Atom item;
+    bool withData;
+};
 
 } // namespace
 
@@ -62,27 +101,38 @@ LResult DdeServer::Initiate(const Message& message) {
     return 0;
 }
 
+bool DdeServer::ShowPokeBox(const std::function<void()>& box) {
+    if (pokeBoxShown) {
+        return false;
+    }
+    pokeBoxShown = true;
+    struct Shown {
+        bool& flag;
+        ~Shown() { flag = false; }
+    } shown{pokeBoxShown};
+    box();
+    return true;
+}
+
 LResult DdeServer::Poke(const Message& message) {
     if (!IsFirstInstance() || !conversationOpen) {
         return 0;
     }
-    // Posted, so the client has it once this handler is done or a message box of it is up.
-    auto acknowledge = [&, client = static_cast<WindowHandle>(message.wParam),
-                        item = HighWord(message.lParam)](std::uint16_t status) {
-        PostMessage(client, WM_DDE_ACK, window.Handle(), MakeLParam(status, item));
-    };
-    // The reference comes through the clipboard; the poke's own block is released unread.
-    GlobalFree(LowWord(message.lParam));
+    const GlobalHandle block = LowWord(message.lParam);
+    const std::optional<std::string> sent = block ? GlobalData(block) : std::nullopt;
+    GlobalFree(block);
+    const PokeAnswer answer(window, static_cast<WindowHandle>(message.wParam), HighWord(message.lParam),
+                            sent.has_value());
     if (Application::ReportingFatalError()) {
-        acknowledge(PokeStatus::Ending); // the program ends once its report is read
+        answer.Acknowledge(PokeStatus::Ending); // the program ends once its report is read
         return 0;
     }
 
-    std::optional<std::string> text = clipboard::Get(clipboard::TextFormat);
-    const std::string received =
-        text ? text->substr(0, text->find('\0')).substr(0, InterchangeTextLimit) : std::string();
+    // A client that sent no text put it on the clipboard, as clients always did.
+    std::string received = sent ? *sent : clipboard::Get(clipboard::TextFormat).value_or(std::string());
+    received = received.substr(0, received.find('\0')).substr(0, InterchangeTextLimit);
     if (!HasInterchangeMarker(received)) {
-        acknowledge(PokeStatus::Taken); // not a reference: ignored
+        answer.Acknowledge(PokeStatus::Taken); // not a reference: ignored
         return 0;
     }
     // A poked reference is a new one, as an imported one is: nothing comes from the record shown.
@@ -90,54 +140,94 @@ LResult DdeServer::Poke(const Message& message) {
     const bool unrecognized =
         ParseInterchangeText(received, reference) == InterchangeParse::UnrecognizedHeader;
     if (reference == ReferenceRecord{}) {
-        acknowledge(PokeStatus::NoField);
+        answer.Acknowledge(PokeStatus::NoField);
         return 0;
     }
-    // The poked reference is shown as the new item: that would drop what the user typed. No box:
-    // the client hears why at once, and the user is not interrupted while typing.
+    // The poked reference is shown in the window: that would drop what the user typed. No box: the
+    // client hears why at once, and the user is not interrupted while typing.
     if (host.ShownItemChanged()) {
-        acknowledge(PokeStatus::ItemChanged);
+        answer.Acknowledge(PokeStatus::ItemChanged);
         host.ShowStatusText(ItemChangedStatus);
         return 0;
     }
 
-    host.StartNewItem();
     ReferenceStore& store = session.Store();
+    const ReferenceRecord shown = store.CurrentRecord;
+    // A refused reference stays on screen as the new item, so that the user can still save it into
+    // another file; but not while another poke's box is up, which speaks of the item it left there.
+    auto refuse = [&](std::uint16_t status, const std::function<void()>& report) {
+        answer.Acknowledge(status);
+        if (pokeBoxShown) {
+            store.CurrentRecord = shown;
+            return;
+        }
+        host.ShowPendingItem();
+        if (report) {
+            ShowPokeBox(report);
+        }
+    };
     store.CurrentRecord = reference;
-    ReceivedReference stored = ReceivedReference::Stored;
+    StoredReference stored;
     try {
         stored = session.StoreReceivedReference();
-    } catch (...) {
-        acknowledge(PokeStatus::NotStored);
-        throw;
+    } catch (const FileError& error) {
+        // A full disk or a lock held too long ends no program: the client and the status line say why.
+        answer.Reason(error.what());
+        host.ShowStatusText(std::string(NotStoredStatus) + error.what());
+        refuse(PokeStatus::NotStored, nullptr);
+        return 0;
     }
-    switch (stored) {
+    switch (stored.outcome) {
     case ReceivedReference::Stored:
-        host.ReferenceAdded(store.file.Count() - 1, reference);
         break;
     case ReceivedReference::FileFull:
-        acknowledge(PokeStatus::FileFull);
-        host.ShowPendingItem(); // so that the user can still save it into another file
-        host.ReportFileFull();
+        refuse(PokeStatus::FileFull, [&] { host.ReportFileFull(); });
         return 0;
     case ReceivedReference::ReadOnly:
-        acknowledge(PokeStatus::ReadOnly);
-        host.ShowPendingItem();
-        ReportReadOnlyFile(&window);
+        refuse(PokeStatus::ReadOnly, [&] { ReportReadOnlyFile(&window); });
         return 0;
     case ReceivedReference::InUse:
-        acknowledge(PokeStatus::InUse);
-        host.ShowPendingItem();
-        MessageBox(&window, TempfileInUseMessage, "Sorry...", MB_OK | MB_ICONEXCLAMATION);
+        refuse(PokeStatus::InUse,
+               [&] { MessageBox(&window, TempfileInUseMessage, "Sorry...", MB_OK | MB_ICONEXCLAMATION); });
         return 0;
     }
-    acknowledge(PokeStatus::Taken);
-    if (unrecognized) {
-        MessageBox(&window, "Unrecognized header", "", MB_OK);
+
+    // The window shows the stored record, so that its counters, CurrentIndex and what Save Item
+    // replaces are the record the user sees.
+    host.ShowCurrentRecord();
+    host.ReferenceAdded(stored.index, reference);
+    FormatResult result;
+    try {
+        result = session.Format({.Quiet = true});
+    } catch (const FileError& error) {
+        answer.Reason(error.what());
+        answer.Acknowledge(PokeStatus::Taken);
+        host.ShowStatusText(std::string(NotCitedStatus) + error.what());
+        return 0;
     }
-    // The citation is of this reference, even if another poke came while the message box was up.
-    store.CurrentRecord = reference;
-    host.FormatReference({.Quiet = true});
+    if (!result.clipboard.empty()) {
+        clipboard::Put(result.clipboard);
+        result.clipboard.clear();
+    }
+    if (result.Formatted()) {
+        answer.Send(clipboard::TextFormat, result.PlainText);
+        answer.Send(clipboard::RtfFormat, RtfDocument(result.RtfText));
+    } else {
+        answer.Reason(result.status == FormatStatus::NoStyle ? NoStyleReason : ItemMustBeSavedMessage.text);
+    }
+    // The client has its whole answer before any box of this poke goes up.
+    answer.Acknowledge(PokeStatus::Taken);
+
+    if (unrecognized) {
+        ShowPokeBox([&] { MessageBox(&window, "Unrecognized header", "", MB_OK); });
+    }
+    const bool reportsInABox = !result.Formatted() || result.project == ProjectAppend::ReadOnly ||
+                               result.project == ProjectAppend::Full;
+    if (!reportsInABox) {
+        host.CarryOut(result);
+    } else {
+        ShowPokeBox([&] { host.CarryOut(result); });
+    }
     return 0;
 }
 

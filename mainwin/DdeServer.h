@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/Dde.h"
 #include "platform/Message.h"
@@ -23,7 +24,8 @@ inline constexpr std::uint16_t Taken = platform::DdeAcknowledged;
 inline constexpr std::uint16_t NoField = 0x0001;
 // The reference file holds MaxRecords records; the reference stays on screen as the new item.
 inline constexpr std::uint16_t FileFull = 0x0002;
-// Writing the reference failed; the program reports the error and ends.
+// Writing the reference failed (a full disk, a lock another program holds too long): nothing is
+// stored, the reference stays on screen as the new item, and the status line says why.
 inline constexpr std::uint16_t NotStored = 0x0003;
 // The reference file is read-only; the reference stays on screen as the new item.
 inline constexpr std::uint16_t ReadOnly = 0x0004;
@@ -37,9 +39,18 @@ inline constexpr std::uint16_t ItemChanged = 0x0006;
 inline constexpr std::uint16_t Ending = platform::DdeBusy;
 } // namespace PokeStatus
 
-// The main window as a DDE server for application "Folian", topic "Folianex": a client pokes
-// one reference in the interchange text through the clipboard and gets the formatted citation
-// back on it. Only the first running instance serves.
+// The data formats of a poke's answer besides the clipboard's text and RTF: why a reference taken
+// has no citation, or why it was not stored.
+namespace PokeData {
+inline constexpr std::string_view Reason = "Reason";
+} // namespace PokeData
+
+// The main window as a DDE server for application "Folian", topic "Folianex": a client pokes one
+// reference in the interchange text and gets the formatted citation back. A client that sends the
+// text in the poke's data gets the citation (or why there is none) in data messages of its own,
+// sent before the acknowledgement, so that clients poking at once never see each other's; one that
+// sends no data put the text on the clipboard and finds the citation there. The citation goes on
+// the clipboard either way. Only the first running instance serves.
 class DdeServer {
 public:
     // Enters the initiate, poke and terminate handlers in the table of `window`, the main window
@@ -62,11 +73,16 @@ private:
     platform::LResult Terminate(const platform::Message& message);
 
     bool IsFirstInstance() const { return firstInstance && firstInstance(); }
+    // Shows one message box of a poke; false, showing nothing, while another one is up.
+    bool ShowPokeBox(const std::function<void()>& box);
 
     platform::Window& window;
     Session& session;
     SessionHost& host;
     std::function<bool()> firstInstance;
     bool conversationOpen = false;
+    // A poke's message box is up: pokes that come meanwhile show none of their own and leave the
+    // window as it is, so that a burst of them neither stacks boxes nor keeps their clients waiting.
+    bool pokeBoxShown = false;
     std::unique_ptr<platform::dde::Listener> listener;
 };

@@ -45,6 +45,7 @@ public:
     ProjectWindow* OpenProjectWindow() const;
 
     void ShowPendingItem() override;
+    void ShowCurrentRecord() override;
     // "The file is full..." for every command that would add a record past MaxRecords.
     void ReportFileFull() override;
     // For every command that writes a file: true, after saying so, when path is a file the session
@@ -123,7 +124,6 @@ private:
 
     // RecordNavigation.cpp
     void BuildRecordDisplayCommands();
-    void ShowCurrentRecord();
     // The four texts of CurrentRecord in their controls.
     void ShowRecordTexts();
     void TakeItemTexts();

@@ -151,6 +151,26 @@ bool GlobalFree(GlobalHandle block) {
     return Blocks().blocks.erase(block) > 0;
 }
 
+// The format's name, a zero, the bytes.
+GlobalHandle GlobalAllocDdeData(const DdeData& data) {
+    if (data.format.empty() || data.format.find('\0') != std::string::npos) {
+        return 0;
+    }
+    std::string block = data.format;
+    block += '\0';
+    block += data.bytes;
+    return GlobalAlloc(std::move(block));
+}
+
+std::optional<DdeData> GlobalDdeData(GlobalHandle block) {
+    const std::optional<std::string> bytes = GlobalData(block);
+    const std::size_t end = bytes ? bytes->find('\0') : std::string::npos;
+    if (end == std::string::npos || end == 0) {
+        return std::nullopt;
+    }
+    return DdeData{bytes->substr(0, end), bytes->substr(end + 1)};
+}
+
 namespace dde {
 
 namespace {
@@ -515,6 +535,15 @@ ProxyWindow::ProxyWindow(Connection& connection, WindowHandle remote)
         }
         return LResult(0);
     });
+    // Sent: the block is the server's, and is read before the send returns.
+    OnMessage(WM_DDE_DATA, [this](const Message& message) {
+        if (const auto data = GlobalDdeData(LowWord(message.lParam))) {
+            this->connection.Write(
+                FormatData({this->remote, static_cast<WindowHandle>(message.wParam),
+                            GlobalGetAtomName(HighWord(message.lParam)), data->format, data->bytes}));
+        }
+        return LResult(0);
+    });
     OnMessage(WM_DDE_TERMINATE, [this](const Message& message) {
         const auto server = static_cast<WindowHandle>(message.wParam);
         partners.erase(server);
@@ -851,13 +880,19 @@ std::vector<Client::Answer> Client::Initiate(std::string_view application, std::
 }
 
 std::optional<std::uint16_t> Client::Poke(WindowHandle server, std::string_view item, std::string_view data,
-                                          int timeoutMs) {
+                                          int timeoutMs, std::vector<DdeData>* answered) {
     const WindowHandle me = Window();
     if (!SendLine(FormatPoke({server, me, std::string(item), std::string(data)}))) {
         return std::nullopt;
     }
     auto line = WaitForLine(
         [&](const std::string& text) {
+            if (const auto sent = ParseData(text)) {
+                if (answered && sent->client == me && sent->server == server) {
+                    answered->push_back({sent->format, sent->data});
+                }
+                return false;
+            }
             const auto ack = ParsePokeAck(text);
             return ack && ack->client == me && ack->server == server;
         },

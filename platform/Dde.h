@@ -51,6 +51,18 @@ GlobalHandle GlobalAlloc(std::string bytes);
 std::optional<std::string> GlobalData(GlobalHandle block);
 bool GlobalFree(GlobalHandle block);
 
+// The data of a WM_DDE_DATA message: bytes in a format, named as the clipboard names its formats
+// ("CF_TEXT", "Rich Text Format") or as the server defines. WM_DDE_DATA (wParam the server, lParam
+// the block in its low word and the item atom in its high word) is sent, not posted: the block
+// stays the sender's, who frees it once the send returns.
+struct DdeData {
+    std::string format;
+    std::string bytes;
+    bool operator==(const DdeData&) const = default;
+};
+GlobalHandle GlobalAllocDdeData(const DdeData& data);
+std::optional<DdeData> GlobalDdeData(GlobalHandle block);
+
 namespace dde {
 
 // $XDG_RUNTIME_DIR/folianex/dde.socket; empty when the runtime directory is not private.
@@ -118,9 +130,10 @@ public:
     // server's ENDINITIATE came in time.
     std::vector<Answer> Initiate(std::string_view application, std::string_view topic, int timeoutMs,
                                  bool* ended = nullptr);
-    // The status word of the acknowledgement, or nothing when none came in time.
+    // The status word of the acknowledgement, or nothing when none came in time. answered, when
+    // given, gets the data the server sent this window before the acknowledgement, in order.
     std::optional<std::uint16_t> Poke(WindowHandle server, std::string_view item, std::string_view data,
-                                      int timeoutMs);
+                                      int timeoutMs, std::vector<DdeData>* answered = nullptr);
     // Whether the server answered with its own terminate in time.
     bool Terminate(WindowHandle server, int timeoutMs);
     // Waits up to timeoutMs for the line predicate to accept a line from the server (tests).

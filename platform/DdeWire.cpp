@@ -165,6 +165,11 @@ std::string FormatPokeAck(const PokeAckLine& line) {
            EncodeWireText(line.item);
 }
 
+std::string FormatData(const DataLine& line) {
+    return "DATA " + Handles(line.client, line.server) + " " + EncodeWireText(line.item) + " " +
+           EncodeWireText(line.format) + " " + EncodeWireText(line.data);
+}
+
 std::string FormatTerminate(const TerminateLine& line) {
     return "TERMINATE " + Handles(line.to, line.from);
 }
@@ -235,6 +240,22 @@ std::optional<PokeAckLine> ParsePokeAck(std::string_view line) {
     // The item only names what was poked; a client goes by the status.
     return PokeAckLine{*client, *server, static_cast<std::uint16_t>(value),
                        DecodeWireText((*tokens)[4]).value_or(std::string())};
+}
+
+std::optional<DataLine> ParseData(std::string_view line) {
+    const auto tokens = Tokens(line, "DATA", 6);
+    if (!tokens) {
+        return std::nullopt;
+    }
+    auto client = ParseHandle((*tokens)[1]);
+    auto server = ParseHandle((*tokens)[2]);
+    auto item = DecodeWireText((*tokens)[3]);
+    auto format = DecodeWireText((*tokens)[4]);
+    auto data = DecodeWireText((*tokens)[5]);
+    if (!client || !server || !item || !format || format->empty() || !data) {
+        return std::nullopt;
+    }
+    return DataLine{*client, *server, std::move(*item), std::move(*format), std::move(*data)};
 }
 
 std::optional<TerminateLine> ParseTerminate(std::string_view line) {

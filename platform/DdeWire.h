@@ -15,6 +15,7 @@
 //     ACK client server application topic    an answer to it, one per server window
 //     ENDINITIATE client                     every window has answered
 //     POKE server client item data           client -> server
+//     DATA client server item format data    the data of a poke's answer, before its ACK
 //     ACK client server status item          the answer to a poke; status in four hex digits
 //     TERMINATE to from                      either way
 namespace platform::dde {
@@ -56,6 +57,10 @@ struct PokeAckLine {
     std::uint16_t status = 0;
     std::string item;
 };
+struct DataLine {
+    WindowHandle client = 0, server = 0;
+    std::string item, format, data;
+};
 struct TerminateLine {
     WindowHandle to = 0, from = 0;
 };
@@ -65,6 +70,7 @@ std::string FormatInitiateAck(const InitiateAckLine& line);
 std::string FormatEndInitiate(WindowHandle client);
 std::string FormatPoke(const PokeLine& line);
 std::string FormatPokeAck(const PokeAckLine& line);
+std::string FormatData(const DataLine& line);
 std::string FormatTerminate(const TerminateLine& line);
 
 // Nothing when the line is not of that kind or a token does not parse.
@@ -73,6 +79,7 @@ std::optional<InitiateAckLine> ParseInitiateAck(std::string_view line);
 std::optional<WindowHandle> ParseEndInitiate(std::string_view line);
 std::optional<PokeLine> ParsePoke(std::string_view line);
 std::optional<PokeAckLine> ParsePokeAck(std::string_view line);
+std::optional<DataLine> ParseData(std::string_view line);
 std::optional<TerminateLine> ParseTerminate(std::string_view line);
 
 } // namespace platform::dde

@@ -169,11 +169,11 @@ PasteOutcome Session::PasteRecord() {
     return PasteOutcome::Pasted;
 }
 
-ReceivedReference Session::StoreReceivedReference() {
+StoredReference Session::StoreReceivedReference() {
     // With no file open the reference goes to "tempfile.bib"; one that is a link to the project, the
     // style file, the export file or the record clipboard would have a record written into it.
     if (!store.FileOpen && FileInUse(std::string(DdeScratchFileName))) {
-        return ReceivedReference::InUse;
+        return {ReceivedReference::InUse};
     }
     return ::StoreReceivedReference(store);
 }

@@ -126,7 +126,7 @@ public:
 
     // A reference received from another program (CurrentRecord) stored as StoreReceivedReference
     // does, except that a "tempfile.bib" that is a file held open is refused and left alone.
-    ReceivedReference StoreReceivedReference();
+    StoredReference StoreReceivedReference();
 
     // The files the program reads or holds open: the reference file, the project, the style file
     // (also by its name in the current directory), the export file, the record clipboard.

@@ -20,6 +20,8 @@ public:
     virtual void StartNewItem() = 0;
     // CurrentRecord as the unsaved new item, as a reference that could not be stored stays.
     virtual void ShowPendingItem() = 0;
+    // CurrentRecord as record CurrentIndex of the open file, as a record just read or stored is shown.
+    virtual void ShowCurrentRecord() = 0;
     // Stores the shown item as the main window's Save Item button does.
     virtual void SaveShownItem() = 0;
     // True when showing another record would drop something: a new item not yet saved, or a change

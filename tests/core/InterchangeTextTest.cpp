@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "import/InterchangeText.h"
 #include "store/FileError.h"
+#include "store/FileFaults.h"
 #include "support/BibFixture.h"
 
 namespace {
@@ -92,10 +94,10 @@ protected:
         store.file.Close();
         ASSERT_EQ(chdir(previous.c_str()), 0);
     }
-    void Receive(const std::string& authors) {
+    StoredReference Receive(const std::string& authors) {
         store.NewItemPending = true;
         StoreField(store.CurrentRecord.Authors, authors);
-        StoreReceivedReference(store);
+        return StoreReceivedReference(store);
     }
 };
 
@@ -106,7 +108,7 @@ TEST_F(StoreReceivedReferenceTest, WithNoFileOpenCreatesTempfileAndAppendsLaterO
     Receive("Second");
     EXPECT_EQ(ReadBib(directory.File("tempfile.bib")),
               (std::vector<BibRecord>{{{"Authors", "First"}}, {{"Authors", "Second"}}}));
-    EXPECT_EQ(store.CurrentIndex, 0);
+    EXPECT_EQ(store.CurrentIndex, 1);
 }
 
 TEST_F(StoreReceivedReferenceTest, AnExistingTempfileIsAppendedToNotEmptied) {
@@ -116,24 +118,44 @@ TEST_F(StoreReceivedReferenceTest, AnExistingTempfileIsAppendedToNotEmptied) {
               (std::vector<BibRecord>{{{"Authors", "Saved last week"}}, {{"Authors", "Poked"}}}));
 }
 
-TEST_F(StoreReceivedReferenceTest, AppendsToTheOpenFileAndLeavesTheIndexAlone) {
+// The stored reference is the current record, at the index its append returned: the window shows
+// it and Save Item replaces it, never the record that was current before.
+TEST_F(StoreReceivedReferenceTest, AppendsToTheOpenFileAndMakesItTheCurrentRecord) {
     WriteBib(directory.File("refs.bib"), {{{"Authors", "A"}}, {{"Authors", "B"}}});
     ASSERT_TRUE(store.file.OpenExisting(directory.File("refs.bib")));
     store.FileOpen = true;
-    store.CurrentIndex = 1;
+    store.CurrentIndex = 0;
     store.file.Seek(0);
-    Receive("C");
+    const StoredReference stored = Receive("C");
+    EXPECT_EQ(stored.outcome, ReceivedReference::Stored);
+    EXPECT_EQ(stored.index, 2);
+    EXPECT_EQ(store.CurrentIndex, 2);
+    EXPECT_FALSE(store.NewItemPending);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 3u);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).back(), (BibRecord{{"Authors", "C"}}));
-    EXPECT_EQ(store.CurrentIndex, 1);
     EXPECT_FALSE(std::ifstream(directory.File("tempfile.bib")).good());
+}
+
+// The count said there was room, but another writer took the last place before the append: the
+// append's own check under the lock refuses it, and that is a full file, not an error that ends.
+TEST_F(StoreReceivedReferenceTest, AFileFilledByAnotherWriterMeanwhileIsFull) {
+    WriteBib(directory.File("refs.bib"), {{{"Authors", "A"}}});
+    ASSERT_TRUE(store.file.OpenExisting(directory.File("refs.bib")));
+    store.FileOpen = true;
+    FileFaults::Fail(FileOperation::Write, 1, EFBIG);
+    const StoredReference stored = Receive("B");
+    FileFaults::Clear();
+    EXPECT_EQ(stored.outcome, ReceivedReference::FileFull);
+    EXPECT_TRUE(store.NewItemPending);
+    EXPECT_EQ(store.CurrentIndex, 0);
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 1u);
 }
 
 TEST_F(StoreReceivedReferenceTest, AReadOnlyFileIsLeftAsItIsAndSaidSo) {
     WriteBib(directory.File("tempfile.bib"), {{{"Authors", "A"}}});
     ASSERT_EQ(chmod(directory.File("tempfile.bib").c_str(), 0444), 0);
     store.CurrentRecord = {};
-    EXPECT_EQ(StoreReceivedReference(store), ReceivedReference::ReadOnly);
+    EXPECT_EQ(StoreReceivedReference(store).outcome, ReceivedReference::ReadOnly);
     EXPECT_EQ(ReadBib(directory.File("tempfile.bib")).size(), 1u);
     EXPECT_TRUE(store.NewItemPending);
 }

@@ -232,12 +232,12 @@ TEST_F(SessionTest, AReceivedReferenceIsNotWrittenIntoATempfileThatIsAFileInUse)
         std::filesystem::remove(directory.File("tempfile.bib"));
         std::filesystem::create_symlink(directory.File(target), directory.File("tempfile.bib"));
         const std::string before = ReadBytes(directory.File(target));
-        EXPECT_EQ(session.StoreReceivedReference(), ReceivedReference::InUse);
+        EXPECT_EQ(session.StoreReceivedReference().outcome, ReceivedReference::InUse);
         EXPECT_EQ(ReadBytes(directory.File(target)), before);
         EXPECT_FALSE(session.Store().FileOpen);
     }
     std::filesystem::remove(directory.File("tempfile.bib"));
-    EXPECT_EQ(session.StoreReceivedReference(), ReceivedReference::Stored);
+    EXPECT_EQ(session.StoreReceivedReference().outcome, ReceivedReference::Stored);
     EXPECT_EQ(ReadBib(directory.File("tempfile.bib")), (std::vector<BibRecord>{{{"Authors", "Poked"}}}));
 }
 

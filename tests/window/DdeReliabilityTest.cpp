@@ -261,8 +261,8 @@ TEST_F(DdeReliabilityTest, NothingInAnImportedFileOrAPokedTextNamesAFile) {
     ASSERT_TRUE(client.Connect());
     const auto answers = client.Initiate("Folian", "Folianex", 2000);
     ASSERT_EQ(answers.size(), 1u);
-    clipboard::Put({{std::string(clipboard::TextFormat), "$a.planted.bib/t.revirir.st1/y.1990/"}});
-    EXPECT_EQ(client.Poke(answers[0].server, "../planted.bib", "-", 2000), DdeAcknowledged);
+    EXPECT_EQ(client.Poke(answers[0].server, "../planted.bib", "$a.planted.bib/t.revirir.st1/y.1990/", 2000),
+              DdeAcknowledged);
     ExpectScriptUsed();
 
     std::set<std::string> names;

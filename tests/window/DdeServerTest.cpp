@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include "platform/testing/StandIn.h"
 #include "store/AuxiliaryFiles.h"
 #include "store/FileFaults.h"
+#include "store/FileLock.h"
 #include "styles/StarterStyles.h"
 
 using namespace platform;
@@ -42,8 +45,55 @@ public:
             terminates.push_back(message);
             return LResult(0);
         });
+        OnMessage(WM_DDE_DATA, [this](const Message& message) {
+            data.push_back(GlobalDdeData(LowWord(message.lParam)).value_or(DdeData{"none", ""}));
+            return LResult(0);
+        });
     }
     std::vector<Message> acks, terminates;
+    std::vector<DdeData> data;
+};
+
+// Stands between the program and the scripted user: runs `during` while the first message box is
+// up, as other programs' pokes reach the message loop of a real box.
+class WhileABoxIsUp : public Desktop {
+public:
+    WhileABoxIsUp(platform::testing::ScriptedUser& user, std::function<void()> during)
+        : user(user), during(std::move(during)) {
+        SetDesktop(this);
+    }
+    ~WhileABoxIsUp() override { SetDesktop(&user); }
+
+    int MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                   unsigned flags) override {
+        if (auto run = std::exchange(during, nullptr)) {
+            run();
+        }
+        return user.MessageBox(owner, text, caption, flags);
+    }
+    int RunModal(Dialog& dialog) override { return user.RunModal(dialog); }
+    FileDialogResult RunFileDialog(const FileDialogRequest& request) override {
+        return user.RunFileDialog(request);
+    }
+    int TrackPopupMenu(Window& owner, const std::vector<MenuEntry>& entries, int x, int y) override {
+        return user.TrackPopupMenu(owner, entries, x, y);
+    }
+    void StartTimer(WindowHandle window, int id, int milliseconds) override {
+        user.StartTimer(window, id, milliseconds);
+    }
+    void StopTimer(WindowHandle window, int id) override { user.StopTimer(window, id); }
+    long Now() const override { return user.Now(); }
+    void Beep() override { user.Beep(); }
+    void SetCursor(CursorShape shape) override { user.SetCursor(shape); }
+    void KeepPainting(bool now) override { user.KeepPainting(now); }
+    void ShowHelp(Window* owner, const std::string& helpFile, int command, long data) override {
+        user.ShowHelp(owner, helpFile, command, data);
+    }
+    bool StartInstance(bool minimised) override { return user.StartInstance(minimised); }
+
+private:
+    platform::testing::ScriptedUser& user;
+    std::function<void()> during;
 };
 
 class DdeServerTest : public RecordWindowTest {
@@ -79,6 +129,18 @@ protected:
     // The citation of a reference in the style the window chose.
     std::string CitationOf(const BibRecord& fields) {
         return FormatCitation(MakeRecord(fields), Main().GetSession().StyleBuffer).PlainText;
+    }
+    // A sparse file of empty records ending in one written record, full at MaxRecords.
+    static void WriteFullFile(const std::string& path) {
+        WriteBib(path, {{{"Authors", "The last one"}}});
+        std::vector<char> last(ReferenceRecordSize);
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_EQ(std::fread(last.data(), 1, last.size(), file), last.size());
+        std::fclose(file);
+        std::filesystem::resize_file(path, std::uintmax_t(MaxRecords - 1) * ReferenceRecordSize);
+        file = std::fopen(path.c_str(), "ab");
+        ASSERT_EQ(std::fwrite(last.data(), 1, last.size(), file), last.size());
+        std::fclose(file);
     }
     // Takes the initiate's answer as the client, deleting the atoms it was handed.
     void Converse() {
@@ -162,27 +224,34 @@ TEST_F(DdeServerTest, APokeIsAcknowledgedThenStoredAndFormattedQuietly) {
     Main().SetItemText(999, "");
     const std::string caption = Main().Caption();
     Converse();
-    const GlobalHandle block = GlobalAlloc("$a.ignored/");
-    Poke("$a.Smith J/t.A title/y.1990/", block);
-    EXPECT_TRUE(client.acks.empty()); // posted, seen once the handler is done
+    // The text comes in the poke's own block; the clipboard, which holds another, is not read.
+    const GlobalHandle block = GlobalAlloc("$a.Smith J/t.A title/y.1990/");
+    Poke("$a.Not read/", block);
+    EXPECT_FALSE(GlobalData(block)); // released once read
+    // The citation is sent to the client, before the acknowledgement, which is posted.
+    EXPECT_TRUE(client.acks.empty());
+    ASSERT_EQ(client.data.size(), 2u);
     platform::testing::ProcessMessages();
     ASSERT_EQ(client.acks.size(), 1u);
     EXPECT_EQ(client.acks[0].wParam, Main().Handle());
     EXPECT_EQ(LowWord(client.acks[0].lParam), DdeAcknowledged);
     EXPECT_EQ(GlobalGetAtomName(HighWord(client.acks[0].lParam)), "Item");
-    EXPECT_FALSE(GlobalData(block)); // released unread
 
     const auto records = ReadBib(directory.File("refs.bib"));
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[2], (BibRecord{{"Authors", "Smith J"}, {"Title", "A title"}, {"Year", "1990"}}));
-    // Formatted quietly, with the new item shown: the citation on the clipboard, no status text.
-    const std::string citation = CitationOf(records[2]);
+    // Formatted quietly: the citation to the client and on the clipboard, no status text.
+    const Citation made = FormatCitation(MakeRecord(records[2]), Main().GetSession().StyleBuffer);
+    const std::string citation = made.PlainText;
+    EXPECT_EQ(client.data,
+              (std::vector<DdeData>{{std::string(clipboard::TextFormat), citation},
+                                    {std::string(clipboard::RtfFormat), RtfDocument(made.RtfText)}}));
     EXPECT_EQ(Main().GetSession().Formatted().LastPlainText, citation);
     EXPECT_EQ(ClipboardText(), citation);
     EXPECT_EQ(Main().ItemText(999), "");
-    EXPECT_EQ(Main().ItemText(660) + " " + Main().ItemText(111), "NEW ");
+    EXPECT_EQ(Shown(), "3/3 Smith J");
     EXPECT_FALSE(Main().Store().NewItemPending);
-    EXPECT_EQ(Main().Store().CurrentIndex, 1);
+    EXPECT_EQ(Main().Store().CurrentIndex, 2);
     EXPECT_EQ(Main().Caption(), caption);
 
     // The stored reference is no change of the user's: moving on asks nothing and writes nothing.
@@ -191,6 +260,32 @@ TEST_F(DdeServerTest, APokeIsAcknowledgedThenStoredAndFormattedQuietly) {
     ExpectScriptUsed(); // the scripted user fails on any message box
     EXPECT_EQ(Shown(), "1/3 Author 1");
     EXPECT_EQ(ReadBytes(directory.File("refs.bib")), before);
+}
+
+// After a poke the window shows the stored reference as the last record, so that what the counters
+// say, CurrentIndex and what Save Item writes are that record, never the one shown before.
+TEST_F(DdeServerTest, AfterAPokeTheWindowShowsTheStoredRecordAndSaveItemReplacesIt) {
+    StartWith("refs.bib", 3);
+    ASSERT_EQ(Shown(), "1/3 Author 1");
+    const std::vector<BibRecord> before = ReadBib(directory.File("refs.bib"));
+    Converse();
+    Poke("$a.Poke A/t.POKED/j.J Poke/y.2001/");
+    EXPECT_EQ(Shown(), "4/4 Poke A");
+    EXPECT_EQ(Main().ItemText(112), "POKED");
+    EXPECT_EQ(Main().Store().CurrentIndex, 3);
+    EXPECT_FALSE(Main().Store().NewItemPending);
+    EXPECT_FALSE(Main().ShownItemChanged());
+
+    Main().SetItemText(111, "Typed T");
+    Main().SetItemText(112, "Typed title");
+    Choose(211); // Save Item, as Ctrl+S does
+    const std::vector<BibRecord> after = ReadBib(directory.File("refs.bib"));
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(std::vector<BibRecord>(after.begin(), after.begin() + 3), before);
+    EXPECT_EQ(after[3],
+              (BibRecord{
+                  {"Authors", "Typed T"}, {"Title", "Typed title"}, {"Source", "J Poke"}, {"Year", "2001"}}));
+    EXPECT_EQ(Shown(), "4/4 Typed T");
 }
 
 TEST_F(DdeServerTest, FolianViewGetsALineForAPokedReference) {
@@ -363,21 +458,8 @@ TEST_F(DdeServerTest, WithNoFileOpenTheFirstPokeOpensTempfileAndLaterOnesAppend)
 }
 
 TEST_F(DdeServerTest, AFullFileRefusesThePokedReferenceAndKeepsItOnScreen) {
-    // A sparse file of empty records ending in one written record is full at MaxRecords.
     const std::string full = directory.File("refs.bib");
-    WriteBib(full, {{{"Authors", "The last one"}}});
-    std::vector<char> last(ReferenceRecordSize);
-    {
-        std::FILE* file = std::fopen(full.c_str(), "rb");
-        ASSERT_EQ(std::fread(last.data(), 1, last.size(), file), last.size());
-        std::fclose(file);
-    }
-    std::filesystem::resize_file(full, std::uintmax_t(MaxRecords - 1) * ReferenceRecordSize);
-    {
-        std::FILE* file = std::fopen(full.c_str(), "ab");
-        ASSERT_EQ(std::fwrite(last.data(), 1, last.size(), file), last.size());
-        std::fclose(file);
-    }
+    WriteFullFile(full);
     Start({full});
     Converse();
     user.AnswerMessageBox("The file is full: it cannot hold more than 32767 records.", "Sorry...", IDOK);
@@ -479,16 +561,36 @@ TEST_F(DdeSocketTest, AClientOfTheSameUserConversesAcrossTheSocket) {
     EXPECT_EQ(answers[0].application, "folian");
     EXPECT_EQ(answers[0].topic, "FOLIANEX");
 
+    // A client that sends no data put its text on the clipboard, and finds the citation there.
     clipboard::Put({{std::string(clipboard::TextFormat), "$a.Remote R/y.2001/"}});
-    EXPECT_EQ(remote.Poke(answers[0].server, "Reference", "-", 2000), DdeAcknowledged);
-    EXPECT_EQ(ReadBib(directory.File("refs.bib")).back(),
-              (BibRecord{{"Authors", "Remote R"}, {"Year", "2001"}}));
-    clipboard::Put({{std::string(clipboard::TextFormat), "$a.Remote R"}});
-    EXPECT_EQ(remote.Poke(answers[0].server, "Reference", "-", 2000), PokeStatus::NoField);
-    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 2u);
+    std::vector<DdeData> answered;
+    EXPECT_EQ(remote.Poke(answers[0].server, "Reference", "", 2000, &answered), DdeAcknowledged);
+    const BibRecord remoteRecord = {{"Authors", "Remote R"}, {"Year", "2001"}};
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).back(), remoteRecord);
+    EXPECT_TRUE(answered.empty()); // the acknowledgement alone, as such a client expects
+    EXPECT_EQ(ClipboardText(), CitationOf(remoteRecord));
+
+    // A client that sends the text in the poke gets its citation back in data of its own, and the
+    // clipboard, which holds another text, is not read.
+    clipboard::Put({{std::string(clipboard::TextFormat), "$a.Someone else/"}});
+    EXPECT_EQ(remote.Poke(answers[0].server, "Reference", "$a.Sent S/t.Own/y.2002/", 2000, &answered),
+              DdeAcknowledged);
+    const BibRecord sentRecord = {{"Authors", "Sent S"}, {"Title", "Own"}, {"Year", "2002"}};
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).back(), sentRecord);
+    const Citation citation = FormatCitation(MakeRecord(sentRecord), Main().GetSession().StyleBuffer);
+    EXPECT_EQ(answered,
+              (std::vector<DdeData>{{std::string(clipboard::TextFormat), citation.PlainText},
+                                    {std::string(clipboard::RtfFormat), RtfDocument(citation.RtfText)}}));
+    EXPECT_EQ(ClipboardText(), citation.PlainText); // the citation goes on the clipboard all the same
+
+    answered.clear();
+    EXPECT_EQ(remote.Poke(answers[0].server, "Reference", "$a.Remote R", 2000, &answered),
+              PokeStatus::NoField);
+    EXPECT_TRUE(answered.empty());
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 3u);
     EXPECT_TRUE(remote.Terminate(answers[0].server, 2000));
     EXPECT_FALSE(Main().Dde().ConversationOpen());
-    EXPECT_FALSE(remote.Poke(answers[0].server, "Reference", "-", 300));
+    EXPECT_FALSE(remote.Poke(answers[0].server, "Reference", "$a.Late/", 300));
 }
 
 // A socket address holds 107 bytes; a long runtime folder (a long TMPDIR in a sandbox) is served
@@ -558,8 +660,7 @@ TEST_F(DdeSocketTest, AConnectionThatSendsNoWholeLineIsLetGoConversationOrNot) {
     ASSERT_TRUE(talking.Connected());
     const auto answers = talking.Initiate("Folian", "Folianex", 2000);
     ASSERT_EQ(answers.size(), 1u);
-    clipboard::Put({{std::string(clipboard::TextFormat), "$a.Patient P/"}});
-    EXPECT_EQ(talking.Poke(answers[0].server, "Reference", "-", 2000), DdeAcknowledged);
+    EXPECT_EQ(talking.Poke(answers[0].server, "Reference", "$a.Patient P/", 2000), DdeAcknowledged);
 }
 
 // Every slot held by a conversation that has gone quiet: the next client is served all the same, in
@@ -580,8 +681,7 @@ TEST_F(DdeSocketTest, AFullTableMakesRoomForANewClient) {
     ASSERT_TRUE(late.Connect());
     const auto answers = late.Initiate("Folian", "Folianex", 2000);
     ASSERT_EQ(answers.size(), 1u);
-    clipboard::Put({{std::string(clipboard::TextFormat), "$a.Late L/"}});
-    EXPECT_EQ(late.Poke(answers[0].server, "Reference", "-", 2000), DdeAcknowledged);
+    EXPECT_EQ(late.Poke(answers[0].server, "Reference", "$a.Late L/", 2000), DdeAcknowledged);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).back(), (BibRecord{{"Authors", "Late L"}}));
     EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), dde::MaxConnections);
     for (std::size_t i = 0; i < holders.size(); ++i) {
@@ -590,37 +690,144 @@ TEST_F(DdeSocketTest, AFullTableMakesRoomForANewClient) {
     }
 }
 
-// The program is ending with a fatal error report: the poke that met the error is refused, and so is
-// every poke that comes while its message box is up.
-TEST_F(DdeSocketTest, APokeThatCannotBeWrittenIsRefusedAndNoneIsTakenWhileTheErrorIsReported) {
-    StartWith("refs.bib", 1);
-    dde::Client failing, during;
-    ASSERT_TRUE(failing.Connect());
-    ASSERT_TRUE(during.Connect());
-    const auto answers = failing.Initiate("Folian", "Folianex", 2000);
-    ASSERT_EQ(answers.size(), 1u);
-    ASSERT_EQ(during.Initiate("Folian", "Folianex", 2000).size(), 1u);
-    const WindowHandle server = answers[0].server;
+// A burst of pokes that the window cannot take: one box at a time. While a poke's box is up, the
+// pokes that come meanwhile are answered at once, show no box of their own and leave the window
+// showing what the box speaks of; one that can be stored is stored.
+TEST_F(DdeSocketTest, WhileAPokesBoxIsUpTheOthersAreAnsweredAtOnceWithoutABox) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> prepare;
+        const char* first;
+        const char* box;
+        const char* caption;
+        std::uint16_t others; // the answer to each poke that comes while the box is up
+        const char* shown;    // after the box
+    };
+    const Case cases[] = {
+        {"full file", [](const std::string& file) { WriteFullFile(file); }, "$a.One too many/",
+         "The file is full: it cannot hold more than 32767 records.", "Sorry...", PokeStatus::FileFull,
+         "NEW/32767 One too many"},
+        {"read-only file",
+         [](const std::string& file) {
+             WriteBib(file, Numbered(2));
+             ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+         },
+         "$a.Not stored/", "File is read-only", "Sorry...", PokeStatus::ReadOnly, "NEW/2 Not stored"},
+        {"unrecognized header", [](const std::string& file) { WriteBib(file, Numbered(2)); }, "$a.Smith/A.x/",
+         "Unrecognized header", "", DdeAcknowledged, "6/6 Burst 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = directory.File(std::string(c.name) + ".bib");
+        c.prepare(file);
+        Start({file});
+        dde::Client first;
+        ASSERT_TRUE(first.Connect());
+        const auto answers = first.Initiate("Folian", "Folianex", 2000);
+        ASSERT_EQ(answers.size(), 1u);
+        std::vector<std::optional<std::uint16_t>> others;
+        {
+            WhileABoxIsUp boxes(user, [&] {
+                for (int n = 1; n <= 3; ++n) {
+                    dde::Client other;
+                    const bool initiated =
+                        other.Connect() && other.Initiate("Folian", "Folianex", 2000).size() == 1;
+                    EXPECT_TRUE(initiated);
+                    const std::string text = "$a.Burst " + std::to_string(n) + "/B.x/";
+                    others.push_back(other.Poke(answers[0].server, "Reference", text, 2000));
+                }
+            });
+            user.AnswerMessageBox(c.box, c.caption, IDOK); // the scripted user fails on any other box
+            first.Poke(answers[0].server, "Reference", c.first, 2000);
+        }
+        ExpectScriptUsed();
+        EXPECT_EQ(others, (std::vector<std::optional<std::uint16_t>>(3, c.others)));
+        EXPECT_EQ(Shown(), c.shown);
+        std::remove(file.c_str());
+        application.reset();
+        platform::testing::ProcessMessages();
+    }
+}
 
+// A write that fails (a full disk, a lock another program holds longer than the wait) ends no
+// program: the client hears the cause, the status line says it, and the reference stays on screen
+// as the new item, so that the user can save it once the cause is gone.
+TEST_F(DdeSocketTest, APokeThatCannotBeWrittenIsRefusedWithItsCauseAndTheProgramRunsOn) {
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>()> arm; // arms the failure, returns what ends it
+        const char* cause;
+    };
+    const std::string file = directory.File("refs.bib");
+    const Case cases[] = {
+        {"full disk",
+         [] {
+             FileFaults::Fail(FileOperation::Write, 1, ENOSPC);
+             return [] { FileFaults::Clear(); };
+         },
+         "No space left on device"},
+        {"lock held by another program",
+         [&file] {
+             FileLock::SetWaitLimit(std::chrono::milliseconds(50));
+             const int holder = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+             EXPECT_EQ(::flock(holder, LOCK_EX), 0);
+             return [holder] {
+                 ::close(holder);
+                 FileLock::SetWaitLimit(std::chrono::milliseconds(5000));
+             };
+         },
+         "another program kept the file locked for 50 ms, so nothing was written"},
+    };
+    StartWith("refs.bib", 1);
+    ASSERT_TRUE(remote.Connect());
+    const auto answers = remote.Initiate("Folian", "Folianex", 2000);
+    ASSERT_EQ(answers.size(), 1u);
+    std::size_t records = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadBytes(file);
+        std::vector<DdeData> answered;
+        const std::function<void()> end = c.arm();
+        const auto status = remote.Poke(answers[0].server, "Reference", "$a.Failing F/", 2000, &answered);
+        end();
+        EXPECT_EQ(status, PokeStatus::NotStored);
+        const std::string cause = "Write failed on " + file + ": " + c.cause;
+        EXPECT_EQ(answered, (std::vector<DdeData>{{std::string(PokeData::Reason), cause}}));
+        EXPECT_EQ(Main().ItemText(999), "A reference from another program was not stored: " + cause);
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_EQ(Shown(), "NEW/" + std::to_string(records) + " Failing F");
+        EXPECT_TRUE(Main().Store().NewItemPending);
+
+        // The cause gone, the user saves the reference, and the next poke is stored.
+        Click(909);
+        EXPECT_EQ(remote.Poke(answers[0].server, "Reference", "$a.Next N/", 2000), DdeAcknowledged);
+        records += 2;
+        const auto stored = ReadBib(file);
+        ASSERT_EQ(stored.size(), records);
+        EXPECT_EQ(stored[records - 2], (BibRecord{{"Authors", "Failing F"}}));
+        EXPECT_EQ(stored[records - 1], (BibRecord{{"Authors", "Next N"}}));
+    }
+}
+
+// While a fatal error is being reported, no poke is taken: the program ends once it is read.
+TEST_F(DdeSocketTest, NoPokeIsTakenWhileAFatalErrorIsReported) {
+    StartWith("refs.bib", 1);
+    ASSERT_TRUE(remote.Connect());
+    const auto answers = remote.Initiate("Folian", "Folianex", 2000);
+    ASSERT_EQ(answers.size(), 1u);
     std::optional<std::uint16_t> duringReport;
     std::function<void(const std::string&)> previous;
     previous = Application::SetFatalErrorHandler([&](const std::string& text) {
-        clipboard::Put({{std::string(clipboard::TextFormat), "$a.During D/"}});
-        duringReport = during.Poke(server, "Reference", "-", 2000);
+        duringReport = remote.Poke(answers[0].server, "Reference", "$a.During D/", 2000);
         previous(text);
     });
     platform::testing::ExpectFatalErrors(true);
-    FileFaults::Fail(FileOperation::Write, 1, ENOSPC);
-    clipboard::Put({{std::string(clipboard::TextFormat), "$a.Failing F/"}});
-    const auto status = failing.Poke(server, "Reference", "-", 2000);
-    FileFaults::Clear();
+    Application::ReportFatalError("Read failed on refs.bib: Input/output error");
     Application::SetFatalErrorHandler(previous);
-    const std::vector<std::string> reports = platform::testing::TakeFatalErrors();
+    EXPECT_EQ(platform::testing::TakeFatalErrors().size(), 1u);
     platform::testing::ExpectFatalErrors(false);
 
-    EXPECT_EQ(status, PokeStatus::NotStored);
     EXPECT_EQ(duringReport, PokeStatus::Ending);
-    EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 1u);
     EXPECT_FALSE(Application::ReportingFatalError());
 }
