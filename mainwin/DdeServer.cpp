@@ -93,7 +93,7 @@ LResult DdeServer::Initiate(const Message& message) {
         // These references are the client's to delete.
         SendMessage(static_cast<WindowHandle>(message.wParam), WM_DDE_ACK, window.Handle(),
                     MakeLParam(application, topic));
-        conversationOpen = true;
+        conversations.insert(static_cast<WindowHandle>(message.wParam));
     } else {
         GlobalDeleteAtom(application);
         GlobalDeleteAtom(topic);
@@ -115,7 +115,7 @@ bool DdeServer::ShowPokeBox(const std::function<void()>& box) {
 }
 
 LResult DdeServer::Poke(const Message& message) {
-    if (!IsFirstInstance() || !conversationOpen) {
+    if (!IsFirstInstance() || !conversations.contains(static_cast<WindowHandle>(message.wParam))) {
         return 0;
     }
     const GlobalHandle block = LowWord(message.lParam);
@@ -233,6 +233,6 @@ LResult DdeServer::Poke(const Message& message) {
 
 LResult DdeServer::Terminate(const Message& message) {
     PostMessage(static_cast<WindowHandle>(message.wParam), WM_DDE_TERMINATE, window.Handle(), 0);
-    conversationOpen = false;
+    conversations.erase(static_cast<WindowHandle>(message.wParam));
     return 0;
 }

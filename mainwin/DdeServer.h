@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include "platform/Dde.h"
@@ -63,8 +64,10 @@ public:
     DdeServer(const DdeServer&) = delete;
     DdeServer& operator=(const DdeServer&) = delete;
 
-    // One flag for every client: the first terminate from any of them closes it.
-    bool ConversationOpen() const { return conversationOpen; }
+    // Whether any client has a conversation open. Each client's conversation is its own: one
+    // client's terminate (or its going away) ends no other's, so clients that poke at the same time
+    // are each served.
+    bool ConversationOpen() const { return !conversations.empty(); }
     const platform::dde::Listener* Listener() const { return listener.get(); }
 
 private:
@@ -80,7 +83,8 @@ private:
     Session& session;
     SessionHost& host;
     std::function<bool()> firstInstance;
-    bool conversationOpen = false;
+    // The client windows that initiated and have not terminated.
+    std::set<platform::WindowHandle> conversations;
     // A poke's message box is up: pokes that come meanwhile show none of their own and leave the
     // window as it is, so that a burst of them neither stacks boxes nor keeps their clients waiting.
     bool pokeBoxShown = false;

@@ -593,6 +593,34 @@ TEST_F(DdeSocketTest, AClientOfTheSameUserConversesAcrossTheSocket) {
     EXPECT_FALSE(remote.Poke(answers[0].server, "Reference", "$a.Late/", 300));
 }
 
+// Each client's conversation is its own: another client's terminate, or its going away, ends none
+// but its own, so clients that converse at the same time are each served.
+TEST_F(DdeSocketTest, OneClientsTerminateEndsNoOtherClientsConversation) {
+    StartWith("refs.bib", 1);
+    dde::Client staying;
+    ASSERT_TRUE(staying.Connect());
+    const auto answers = staying.Initiate("Folian", "Folianex", 2000);
+    ASSERT_EQ(answers.size(), 1u);
+    const WindowHandle server = answers[0].server;
+    {
+        dde::Client terminating, vanishing;
+        ASSERT_TRUE(terminating.Connect());
+        ASSERT_TRUE(vanishing.Connect());
+        ASSERT_EQ(terminating.Initiate("Folian", "Folianex", 2000).size(), 1u);
+        ASSERT_EQ(vanishing.Initiate("Folian", "Folianex", 2000).size(), 1u);
+        EXPECT_TRUE(terminating.Terminate(server, 2000));
+        EXPECT_EQ(staying.Poke(server, "Reference", "$a.After a terminate/", 2000), DdeAcknowledged);
+        EXPECT_FALSE(terminating.Poke(server, "Reference", "$a.Not in a conversation/", 300));
+    }
+    for (int i = 0; i < 20 && Main().Dde().Listener()->ConnectionCount() > 1; ++i) {
+        platform::testing::ProcessMessages();
+        usleep(10000);
+    }
+    EXPECT_EQ(staying.Poke(server, "Reference", "$a.After a client went/", 2000), DdeAcknowledged);
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 3u);
+    EXPECT_TRUE(Main().Dde().ConversationOpen());
+}
+
 // A socket address holds 107 bytes; a long runtime folder (a long TMPDIR in a sandbox) is served
 // and reached all the same.
 TEST_F(DdeSocketTest, ARuntimeFolderLongerThanASocketAddressIsServedAllTheSame) {
