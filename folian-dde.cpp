@@ -1,7 +1,8 @@
 // folian-dde: hands a running Folianex one reference in the interchange text and prints the
-// citation it leaves on the clipboard. The whole conversation: initiate "Folian"/"Folianex", put
-// the text on the clipboard, poke, wait for the acknowledgement, wait for the citation, terminate.
-// All of it within --timeout.
+// citation it makes of it. The whole conversation: initiate "Folian"/"Folianex", poke with the text
+// as the poke's data, take the data Folianex answers with up to its acknowledgement, terminate. All
+// of it within --timeout. The shared clipboard is neither written nor read: another client poking at
+// the same time would find our citation there, and we its.
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/InterchangeText.h"
 #include "mainwin/DdeServer.h"
@@ -38,12 +40,17 @@ int Fail(int code, const std::string& text) {
 void PrintUsage(FILE* to) {
     std::fprintf(to, "Usage: folian-dde poke [--rtf] [--timeout MILLISECONDS] TEXT\n"
                      "       folian-dde --help | --version\n"
+                     "  Hands the running Folianex one reference, which it stores as a new record,\n"
+                     "  and prints the citation Folianex makes of it in the style chosen there.\n"
                      "  TEXT is one reference in the interchange text, for example\n"
                      "  '$a.Smith J, Doe K/t.Title of the paper/j.J Physiol/y.1990/v.45/i.3/p.123-9/'\n"
-                     "  --rtf prints the citation's RTF instead of its plain text\n"
+                     "  (at most 600 characters are read)\n"
+                     "  --rtf prints the citation's RTF document instead of its plain text\n"
                      "  --timeout bounds the whole conversation (default 5000)\n"
                      "exit status: 0 citation printed, 2 usage, 3 no instance serves,\n"
-                     "             4 poke not acknowledged, 5 no citation came back in time\n");
+                     "             4 poke not acknowledged or refused (the message says why),\n"
+                     "             5 the reference was stored but no citation came back, or the\n"
+                     "               text was not a reference\n");
 }
 
 // A command line that cannot be run: what is wrong with it, in one line.
@@ -68,6 +75,16 @@ private:
 
 std::string Within(int timeoutMs) {
     return "within " + std::to_string(timeoutMs) + " ms";
+}
+
+// The data Folianex answered with in the format, if it sent that.
+std::optional<std::string> Answered(const std::vector<platform::DdeData>& answered, std::string_view format) {
+    for (const platform::DdeData& data : answered) {
+        if (data.format == format) {
+            return data.bytes;
+        }
+    }
+    return std::nullopt;
 }
 
 // Why a poke was refused, from its acknowledgement's status.
@@ -96,8 +113,7 @@ std::string RefusalText(std::uint16_t status, const std::string& poked) {
         return "Folianex shows an item with changes not saved yet, which the reference would replace: "
                "nothing was stored; save the item in Folianex, or move off it, and send the reference again";
     case PokeStatus::NotStored:
-        return "Folianex could not write the reference and is ending with an error message: nothing was "
-               "stored";
+        return "Folianex could not write the reference: nothing was stored";
     case PokeStatus::Ending:
         return "Folianex is showing a fatal error and ends once it is closed: it takes no reference";
     default: {
@@ -157,8 +173,8 @@ int main(int argc, char** argv) {
         return UsageError("poke needs the TEXT of a reference");
     }
     const Deadline deadline(timeoutMs);
-    // Without a desktop, the clipboard is the per-user store that a Folianex without one uses too.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+    // Nothing here needs a window or the clipboard: the socket is all, with a desktop or without.
+    if (!std::getenv("QT_QPA_PLATFORM")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     platform::Application application("FOLIAN-DDE", argc, argv);
@@ -193,12 +209,16 @@ int main(int argc, char** argv) {
     const platform::WindowHandle server = answers.front().server;
 
     const std::string poked = Utf8ToWindows1252(*text);
-    platform::clipboard::Put({{std::string(platform::clipboard::TextFormat), poked}});
-    // On a desktop the server learns of the clipboard's new owner through the window system, not
-    // through our socket: give that notice a head start, or a busy server reads its own last
-    // citation instead of our text.
-    client.WaitForLine([](const std::string&) { return false; }, std::min(300, deadline.Left() / 4));
-    const auto status = client.Poke(server, "Reference", "", deadline.Left());
+    if (poked.empty()) {
+        // Data that is empty is no data, which would have Folianex read the shared clipboard.
+        client.Terminate(server, deadline.Left());
+        return Fail(NoCitation, "the text is empty, so it is no reference: a reference has \"$\" among its "
+                                "first three characters");
+    }
+    // Folianex reads no more than this; the rest would only lengthen the line.
+    std::vector<platform::DdeData> answered;
+    const auto status =
+        client.Poke(server, "Reference", poked.substr(0, InterchangeTextLimit), deadline.Left(), &answered);
     if (!status) {
         if (!client.Connected()) {
             return Fail(NotAcknowledged, "Folianex closed the connection before it acknowledged the poke");
@@ -207,38 +227,28 @@ int main(int argc, char** argv) {
         return Fail(NotAcknowledged, "Folianex did not acknowledge the poke " + Within(timeoutMs) +
                                          " (is it waiting for an answer in a message box?)");
     }
+    const std::optional<std::string> reason = Answered(answered, PokeData::Reason);
+    client.Terminate(server, deadline.Left());
     if (!(*status & platform::DdeAcknowledged)) {
-        client.Terminate(server, deadline.Left());
+        if (*status == PokeStatus::NotStored && reason) {
+            return Fail(NotAcknowledged, "Folianex could not write the reference, so nothing was stored (" +
+                                             *reason + "); Folianex keeps it on screen as a new item");
+        }
         return Fail(NotAcknowledged, RefusalText(*status, poked));
     }
     if (!HasInterchangeMarker(poked)) {
-        client.Terminate(server, deadline.Left());
         return Fail(NoCitation,
                     "Folianex took the text but ignores it: a reference has \"$\" among its first "
                     "three characters");
     }
-
-    // The server formats before its acknowledgement reaches us; a little grace for the desktop's
-    // clipboard to catch up.
-    std::optional<std::string> citation;
-    while (true) {
-        auto current = platform::clipboard::Get(platform::clipboard::TextFormat);
-        if (current && *current != poked) {
-            citation =
-                rtf ? platform::clipboard::Get(platform::clipboard::RtfFormat) : Windows1252ToUtf8(*current);
-            break;
-        }
-        if (deadline.Left() <= 0) {
-            break;
-        }
-        client.WaitForLine([](const std::string&) { return false; }, std::min(50, deadline.Left()));
-    }
-    client.Terminate(server, deadline.Left());
+    const std::optional<std::string> citation =
+        Answered(answered, rtf ? platform::clipboard::RtfFormat : platform::clipboard::TextFormat);
     if (!citation) {
-        return Fail(NoCitation, "the reference was stored, but no citation came back " + Within(timeoutMs) +
-                                    " (is a style chosen in Folianex, or is it waiting in a message box?)");
+        return Fail(NoCitation, "the reference was stored, but Folianex made no citation of it" +
+                                    (reason ? ": " + *reason : std::string()));
     }
-    std::fwrite(citation->data(), 1, citation->size(), stdout);
+    const std::string printed = rtf ? *citation : Windows1252ToUtf8(*citation);
+    std::fwrite(printed.data(), 1, printed.size(), stdout);
     std::fputc('\n', stdout);
     return Citation;
 }

@@ -7,10 +7,10 @@ set -u
 folian=$(realpath "$1")
 dde=$(realpath "$2")
 seed=$(realpath "$3")
-first= second=
+first= second= holder=
 sandbox=$(mktemp -d)
 fake_server=
-trap '[ -n "$first" ] && kill "$first" 2>/dev/null; [ -n "$second" ] && kill "$second" 2>/dev/null; [ -n "$fake_server" ] && kill "$fake_server" 2>/dev/null; rm -rf "$sandbox"' EXIT
+trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; [ -n "$first" ] && kill "$first" 2>/dev/null; [ -n "$second" ] && kill "$second" 2>/dev/null; [ -n "$fake_server" ] && kill "$fake_server" 2>/dev/null; rm -rf "$sandbox"' EXIT
 mkdir -p "$sandbox"/{home,config,data,runtime,work1,work2}
 chmod 700 "$sandbox/runtime"
 # Both instances start with the starter styles, "DEFAULT" chosen, as a new user's run does.
@@ -89,6 +89,19 @@ for text in '$a.Never ended' '$a.'"$(printf 'x%.0s' $(seq 10000))"'/'; do
 done
 [ "$(records "$tempfile")" = 5 ] || fail "a text without a field was stored: $(records "$tempfile") records"
 
+# A write that fails ends no program: with the file locked by another program for longer than the
+# wait, the client hears the real cause, and the next poke is stored once the lock is gone.
+flock "$tempfile" sleep 7 & holder=$!
+sleep 0.3
+out=$("$dde" poke --timeout 9000 '$a.Locked L/' 2>&1); status=$?
+[ "$status" -eq 4 ] && grep -q "could not write the reference.*kept the file locked for 5 s" <<<"$out" ||
+    fail "locked file: status $status: $out"
+wait "$holder"
+kill -0 "$first" 2>/dev/null || fail "the first instance ended on a write that failed"
+"$dde" poke --timeout 8000 '$a.Unlocked U/t.After the lock/' >/dev/null 2>&1 || fail "no poke was taken after the lock"
+[ "$(records "$tempfile")" = 6 ] && [ "$(field "$tempfile" 5 0 351)" = "Unlocked U" ] ||
+    fail "after the lock: $(records "$tempfile") records, the last by '$(field "$tempfile" 5 0 351)'"
+
 # The bare protocol: after a terminate, and on a fresh connection that never initiated, a poke
 # gets no acknowledgement and stores nothing.
 python3 - "$socket" <<'PY' || fail "bare protocol"
@@ -116,7 +129,7 @@ s2, f2 = connect()
 s2.sendall(f"POKE {server} 9 Reference -\n".encode())
 assert line(f2) is None, "a poke before initiate was acknowledged"
 PY
-[ "$(records "$tempfile")" = 5 ] || fail "an ignored poke stored a reference"
+[ "$(records "$tempfile")" = 6 ] || fail "an ignored poke stored a reference"
 
 # Only the first instance serves: once it is gone, the second one answers nothing.
 kill "$first"; wait "$first" 2>/dev/null; first=

@@ -65,6 +65,16 @@ TEST(DdeWireTest, EveryLineReadsBackAsItWasWritten) {
 
     EXPECT_EQ(FormatPokeAck({1, 7, DdeAcknowledged, "Reference"}), "ACK 1 7 8000 Reference");
     EXPECT_EQ(ParsePokeAck("ACK 1 7 8000 Reference")->status, DdeAcknowledged);
+    EXPECT_EQ(FormatData({1, 7, "Reference", "Rich Text Format", "{\\rtf1 x}"}),
+              "DATA 1 7 Reference Rich%20Text%20Format {\\rtf1%20x}");
+    const auto data = ParseData("DATA 1 7 Reference Rich%20Text%20Format {\\rtf1%20x}");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->client, 1u);
+    EXPECT_EQ(data->server, 7u);
+    EXPECT_EQ(data->item, "Reference");
+    EXPECT_EQ(data->format, "Rich Text Format");
+    EXPECT_EQ(data->data, "{\\rtf1 x}");
+    EXPECT_EQ(ParseData(FormatData({1, 7, "Reference", "CF_TEXT", ""}))->data, ""); // an empty citation
     EXPECT_EQ(ParseEndInitiate(FormatEndInitiate(3)), 3u);
     const auto terminate = ParseTerminate(FormatTerminate({7, 1}));
     ASSERT_TRUE(terminate);
@@ -76,9 +86,10 @@ TEST(DdeWireTest, AMalformedLineIsNoneOfTheKinds) {
     for (const char* line :
          {"INITIATE 1 a", "INITIATE 01 a b", "INITIATE 1 a%2 b", "INITIATE 1 a  b", "initiate 1 a b",
           "POKE 7 1 Reference", "POKE 0 1 a b", "ACK 1 7 10000 Reference", "ACK 1 7 80zz Reference",
-          "TERMINATE 7", "TERMINATE 7 x", "ENDINITIATE"}) {
+          "TERMINATE 7", "TERMINATE 7 x", "ENDINITIATE", "DATA 1 7 Reference CF_TEXT",
+          "DATA 1 7 Reference - x", "DATA 1 0 Reference CF_TEXT x"}) {
         EXPECT_FALSE(ParseInitiate(line) || ParsePoke(line) || ParsePokeAck(line) || ParseTerminate(line) ||
-                     ParseEndInitiate(line))
+                     ParseEndInitiate(line) || ParseData(line))
             << line;
     }
 }
