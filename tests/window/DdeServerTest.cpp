@@ -837,6 +837,48 @@ TEST_F(DdeSocketTest, APokeThatCannotBeWrittenIsRefusedWithItsCauseAndTheProgram
     }
 }
 
+// A reference stored but not cited is taken all the same, and the client hears why there is no
+// citation: a style file that cannot be read ends no program either.
+TEST_F(DdeSocketTest, AReferenceStoredButNotCitedIsTakenAndTheClientHearsWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> arm;
+        std::string reason;
+        const char* box; // the window's own report, if it makes one
+        std::string status;
+    };
+    const Case cases[] = {
+        {"style file unreadable", [] { FileFaults::Fail(FileOperation::Read, 1, EIO); },
+         "Read failed on revirir.st1: Input/output error", nullptr,
+         "A reference from another program was stored but not cited: Read failed on revirir.st1: "
+         "Input/output error"},
+        {"no style chosen", [this] { Main().GetSession().CurrentStyle = NoStyleChosen; },
+         "no style is chosen in Folianex", "Please choose a style first!", ""},
+    };
+    StartWith("refs.bib", 1);
+    ASSERT_TRUE(remote.Connect());
+    const auto answers = remote.Initiate("Folian", "Folianex", 2000);
+    ASSERT_EQ(answers.size(), 1u);
+    std::size_t records = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Main().SetItemText(999, "");
+        if (c.box) {
+            user.AnswerMessageBox(c.box, "EXPORT", IDOK);
+        }
+        std::vector<DdeData> answered;
+        c.arm();
+        const auto status = remote.Poke(answers[0].server, "Reference", "$a.Uncited U/", 2000, &answered);
+        FileFaults::Clear();
+        ExpectScriptUsed();
+        EXPECT_EQ(status, DdeAcknowledged);
+        EXPECT_EQ(answered, (std::vector<DdeData>{{std::string(PokeData::Reason), c.reason}}));
+        EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), ++records);
+        EXPECT_EQ(Shown(), std::to_string(records) + "/" + std::to_string(records) + " Uncited U");
+        EXPECT_EQ(Main().ItemText(999), c.status);
+    }
+}
+
 // While a fatal error is being reported, no poke is taken: the program ends once it is read.
 TEST_F(DdeSocketTest, NoPokeIsTakenWhileAFatalErrorIsReported) {
     StartWith("refs.bib", 1);
