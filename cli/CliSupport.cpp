@@ -1,16 +1,23 @@
 #include "cli/CliSupport.h"
 
 #include "listsearch/RecordWalk.h"
+#include "store/FileLock.h"
 #include "store/Windows1252.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 void Fail(const std::string& path, std::string_view reason) {
     throw CliError(path + ": " + std::string(reason));
@@ -20,14 +27,53 @@ void Warn(const std::string& path, std::string_view text) {
     std::fprintf(stderr, "folian-cli: %s: %.*s\n", path.c_str(), static_cast<int>(text.size()), text.data());
 }
 
+namespace {
+
+// The tail of partial record that the file has once no writer holds its lock (a shared lock keeps
+// writers out only while the size is taken); nothing when a writer keeps the lock longer than
+// writers wait for it, and is still at work.
+std::optional<std::uint64_t> TailWithoutWriters(const std::string& path, std::size_t recordSize,
+                                                std::uint64_t seen) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0)
+        return seen;
+    const auto deadline = std::chrono::steady_clock::now() + FileLock::WaitLimit();
+    auto pause = std::chrono::microseconds(200);
+    std::optional<std::uint64_t> tail;
+    for (;;) {
+        if (::flock(descriptor, LOCK_SH | LOCK_NB) == 0) {
+            struct stat status {};
+            if (::fstat(descriptor, &status) == 0)
+                tail = static_cast<std::uint64_t>(status.st_size) % recordSize;
+            ::flock(descriptor, LOCK_UN);
+            break;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(50000));
+    }
+    ::close(descriptor);
+    return tail;
+}
+
+} // namespace
+
 void CheckWholeRecords(const std::string& path, std::size_t recordSize, std::string_view what) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         Fail(path, std::strerror(errno));
     if (!S_ISREG(status.st_mode))
         Fail(path, "not a regular file");
-    const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (const std::uint64_t tail = size % recordSize; tail != 0)
+    std::uint64_t tail = static_cast<std::uint64_t>(status.st_size) % recordSize;
+    // Another program that appends under the file's lock makes the file end in part of a record
+    // until its write is done: only a tail that is there once no writer holds the lock is one that a
+    // full disk or a kill left behind.
+    if (tail != 0)
+        tail = TailWithoutWriters(path, recordSize, tail).value_or(0);
+    if (tail != 0)
         Warn(path, "the " + std::string(what) + " ends in a partial record of " + std::to_string(tail) +
                        (tail == 1 ? " byte" : " bytes") + ", which does not count");
 }

@@ -201,6 +201,18 @@ expect_out "1${tab}Müller J(2019) : Cardiac remodelling after myocardial infarc
 2${tab}Müller J(2019) : Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study.
 3${tab}Doe J(1998) : Sleep and memory.
 4${tab}García-López M(2022) : Café culture and the “coffee” question." list partial.bib
+# Another program appending under the file's lock leaves part of a record at the end until its write
+# is done: that tail is no partial record, and an import that meets it waits its turn and says nothing.
+cp refs.bib appending.bib
+flock appending.bib sh -c 'head -c 1000 refs.bib >>appending.bib; : >appending.started; sleep 1
+    tail -c +1001 refs.bib | head -c 3442 >>appending.bib' &
+writer=$!
+while [ ! -e appending.started ]; do sleep 0.05; done
+run import nlm "$data/import/pubmed-three-records.txt" appending.bib
+wait "$writer"
+[ "$status" -eq 0 ] && [ "$out" = "3 references imported" ] && [ -z "$err" ] ||
+    fail "import while another program appends: $status '$out' '$err'"
+[ "$(stat -c %s appending.bib)" -eq $((7 * 4442)) ] || fail "appending.bib holds $(stat -c %s appending.bib) bytes, not 7 records"
 run styles partial.st1
 [ "$status" -eq 0 ] && [ "$out" = "1${tab}DEFAULT" ] &&
     [ "$err" = "folian-cli: partial.st1: the style file ends in a partial record of 1 byte, which does not count" ] ||
