@@ -1,11 +1,13 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "import/ExchangeImportRules.h"
 #include "import/ImportSource.h"
 #include "import/UnattendedImportHost.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -13,19 +15,14 @@
 
 namespace {
 
-// All of standard input: the import reads its input twice, and a pipe can be read once.
-std::string ReadStandardInput() {
-    std::string bytes;
-    char buffer[64 * 1024];
-    while (true) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
-        bytes.append(buffer, got);
-        if (got < sizeof buffer) {
-            if (std::ferror(stdin))
-                Fail("standard input", std::strerror(errno));
-            return bytes;
-        }
-    }
+// A stream (standard input, a pipe) taken whole into memory: the import reads its input more than
+// once, and a pipe can be read once. Refused once it passes the limit, before more is read.
+std::unique_ptr<ImportSource> ReadStream(int descriptor, const std::string& name) {
+    std::unique_ptr<ImportSource> stream =
+        ImportStreamSource::ReadDescriptor(descriptor, name, MaxImportSize);
+    if (!stream)
+        Fail(name, TooLargeText(MaxImportSize));
+    return stream;
 }
 
 } // namespace
@@ -37,15 +34,28 @@ void RunImport(ImportFormat format, const std::string& inputPath, const std::str
     // The input is opened before the target, and a file is read in blocks during the run.
     const bool fromStandardInput = inputPath == StandardStream;
     const std::string inputName = fromStandardInput ? "standard input" : inputPath;
-    std::string standardInput;
     std::unique_ptr<ImportSource> input;
+    struct stat inputStatus {};
     if (fromStandardInput) {
-        standardInput = ReadStandardInput();
-        input = std::make_unique<ImportBytes>(standardInput);
+        input = ReadStream(STDIN_FILENO, inputName);
+    } else if (::stat(inputPath.c_str(), &inputStatus) == 0 && S_ISFIFO(inputStatus.st_mode)) {
+        // A named pipe, or the shell's <(command), is read as standard input is; opening it waits for
+        // a writer, as every reader of a pipe does.
+        const int descriptor = ::open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            Fail(inputPath, std::strerror(errno));
+        try {
+            input = ReadStream(descriptor, inputPath);
+        } catch (...) {
+            ::close(descriptor);
+            throw;
+        }
+        ::close(descriptor);
     } else {
-        input = ImportFileSource::Open(inputPath);
+        std::string refusal;
+        input = ImportFileSource::Open(inputPath, &refusal);
         if (!input)
-            Fail(inputPath, FileNotFoundText);
+            Fail(inputPath, refusal);
     }
 
     ReferenceStore store;

@@ -235,7 +235,7 @@ struct Malformed {};
 
 class BibtexParser {
 public:
-    BibtexParser(std::string_view text, std::size_t limit) : text(text) { reading.limit = limit; }
+    BibtexParser(std::string_view text, ExchangeReading reading) : text(text), reading(std::move(reading)) {}
 
     ExchangeReading Read() {
         while (!reading.Full()) {
@@ -559,8 +559,8 @@ void BibtexParser::AddRecord(const std::string& type, std::map<std::string, std:
 
 } // namespace
 
-ExchangeReading ReadBibtex(std::string_view text, std::size_t limit) {
-    return BibtexParser(text, limit).Read();
+ExchangeReading ReadBibtex(std::string_view text, ExchangeReading reading) {
+    return BibtexParser(text, std::move(reading)).Read();
 }
 
 std::string BibtexText(std::string_view tex) {

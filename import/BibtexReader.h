@@ -12,9 +12,8 @@
 // entries, @comment and @preamble are skipped. Entry types follow the export: @book and the other
 // whole volumes are books, @incollection, @inbook and @inproceedings chapters, everything else an
 // article. An entry that is malformed, or that the end of the text cuts off (an unbalanced brace),
-// is skipped and counted; reading goes on at the next "@".
-ExchangeReading ReadBibtex(std::string_view text,
-                           std::size_t limit = std::numeric_limits<std::size_t>::max());
+// is skipped and counted; reading goes on at the next "@". The records go where reading says.
+ExchangeReading ReadBibtex(std::string_view text, ExchangeReading reading = {});
 
 // A value's TeX turned into UTF-8 text: braces dropped, accents and letter commands made characters,
 // escaped specials unescaped, "--" and "---" made dashes, unknown commands dropped with their argument

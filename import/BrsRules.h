@@ -12,6 +12,9 @@ public:
     std::size_t RawLineLimit() const override { return 150; }
     void Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) override;
     void End(ImportPipeline& pipeline) override;
+    std::string NothingFound() const override {
+        return "The file holds no BRS reference: no line of it begins with the TI tag of a title.";
+    }
 
     // The author list of an "AU" line text: "AU SMITH-J-A. JONES-B." gives "SMITH JA, JONES B".
     static std::string AuthorList(std::string_view text);

@@ -1,36 +1,17 @@
 #include "import/CslJsonReader.h"
 
+#include "import/ImportSource.h"
+
 #include <nlohmann/json.hpp>
 
+#include <istream>
+#include <memory>
+#include <streambuf>
 #include <string>
 
 namespace {
 
 using Json = nlohmann::json;
-
-// The deepest nesting of arrays and objects, counted without parsing: a parser that went into a
-// text nested 10,000 deep would recurse as deep when the values are freed.
-bool NestedTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MaxCslJsonDepth)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 // A text or number value as text; anything else is empty.
 std::string Text(const Json& value) {
@@ -146,46 +127,145 @@ ExchangeRecord Item(const Json& item, std::int32_t& dropped) {
     return record;
 }
 
+// The source as a stream for the parser, read in blocks.
+class SourceBuffer final : public std::streambuf {
+public:
+    explicit SourceBuffer(ImportSource& source)
+        : source(source), block(std::make_unique<char[]>(BlockSize)) {}
+
+protected:
+    int_type underflow() override {
+        const std::size_t got = source.Read(offset, block.get(), BlockSize);
+        if (got == 0)
+            return traits_type::eof();
+        offset += got;
+        setg(block.get(), block.get(), block.get() + got);
+        return traits_type::to_int_type(block[0]);
+    }
+
+private:
+    static constexpr std::size_t BlockSize = std::size_t{64} << 10;
+    ImportSource& source;
+    std::uint64_t offset = 0;
+    std::unique_ptr<char[]> block;
+};
+
+// "[json.exception.parse_error.101] parse error at line 1, ..." without its prefix.
+std::string NotCslJson(const nlohmann::detail::exception& error) {
+    std::string reason = error.what();
+    if (const std::size_t bracket = reason.find("] ");
+        reason.starts_with("[json") && bracket != std::string::npos)
+        reason = reason.substr(bracket + 2);
+    // The parser quotes the bytes it last read, which may be anything (invalid UTF-8, a terminal's
+    // control sequences); the line and column already say where.
+    if (const std::size_t quoted = reason.find("; last read: "); quoted != std::string::npos)
+        reason.erase(quoted);
+    return "The file is not CSL-JSON: " + reason;
+}
+
+// The first reading: the text is JSON in UTF-8, nested no deeper than MaxCslJsonDepth, and an array
+// or an object. Nothing is kept of it.
+class TextCheck final : public Json::json_sax_t {
+public:
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(Json::number_integer_t) override { return Value(); }
+    bool number_unsigned(Json::number_unsigned_t) override { return Value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) override { return Value(); }
+    bool string(Json::string_t&) override { return Value(); }
+    bool binary(Json::binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(); }
+    bool key(Json::string_t&) override { return true; }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        this->error = NotCslJson(error);
+        return false;
+    }
+
+    std::string error;
+    bool structured = false; // the text is an array or an object
+
+private:
+    bool Value() { return true; }
+    bool Open() {
+        structured = true;
+        // A parser that built a value nested 10,000 deep would recurse as deep when it is freed.
+        if (++depth > MaxCslJsonDepth) {
+            error = "The file is not CSL-JSON: it is nested deeper than " + std::to_string(MaxCslJsonDepth) +
+                    " levels.";
+            return false;
+        }
+        return true;
+    }
+    bool Close() {
+        --depth;
+        return true;
+    }
+
+    int depth = 0;
+};
+
+void TakeItem(const Json& item, ExchangeReading& reading) {
+    if (item.is_object())
+        reading.Add(Item(item, reading.droppedFields));
+    else
+        ++reading.skippedEntries;
+}
+
+// Thrown out of the parser once the reading wants no more items.
+struct EnoughRead {};
+
 } // namespace
 
-ExchangeReading ReadCslJson(std::string_view text, std::size_t limit) {
-    ExchangeReading reading;
-    reading.limit = limit;
-    if (NestedTooDeep(text)) {
-        reading.error = "The file is not CSL-JSON: it is nested deeper than " +
-                        std::to_string(MaxCslJsonDepth) + " levels.";
-        return reading;
-    }
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::exception& error) {
-        std::string reason = error.what();
-        // "[json.exception.parse_error.101] parse error at line 1, ..." without its prefix.
-        if (const std::size_t bracket = reason.find("] ");
-            reason.starts_with("[json") && bracket != std::string::npos)
-            reason = reason.substr(bracket + 2);
-        // The parser quotes the bytes it last read, which may be anything (invalid UTF-8, a
-        // terminal's control sequences); the line and column already say where.
-        if (const std::size_t quoted = reason.find("; last read: "); quoted != std::string::npos)
-            reason.erase(quoted);
-        reading.error = "The file is not CSL-JSON: " + reason;
-        return reading;
-    }
-    if (document.is_object())
-        document = Json::array({std::move(document)});
-    if (!document.is_array()) {
-        reading.error = "The file is not CSL-JSON: it holds no array of items.";
-        return reading;
-    }
-    for (const Json& item : document) {
-        if (reading.Full())
-            break;
-        if (!item.is_object()) {
-            ++reading.skippedEntries;
-            continue;
+ExchangeReading ReadCslJson(std::string_view text, ExchangeReading reading) {
+    ImportBytes source(text);
+    return ReadCslJson(source, std::move(reading));
+}
+
+ExchangeReading ReadCslJson(ImportSource& source, ExchangeReading reading) {
+    {
+        SourceBuffer buffer(source);
+        std::istream stream(&buffer);
+        TextCheck check;
+        Json::sax_parse(stream, &check);
+        if (!check.error.empty()) {
+            reading.error = check.error;
+            return reading;
         }
-        reading.Add(Item(item, reading.droppedFields));
+        if (!check.structured) {
+            reading.error = "The file is not CSL-JSON: it holds no array of items.";
+            return reading;
+        }
+    }
+    // The second reading takes the items of the array one at a time, each dropped from the array
+    // once it is read; a text that is one object is one item.
+    SourceBuffer buffer(source);
+    std::istream stream(&buffer);
+    bool array = false;
+    const auto eachItem = [&array, &reading](int depth, Json::parse_event_t event, Json& parsed) {
+        if (depth == 0) {
+            array = array || event == Json::parse_event_t::array_start;
+            return true;
+        }
+        if (!array || depth != 1 ||
+            (event != Json::parse_event_t::object_end && event != Json::parse_event_t::array_end &&
+             event != Json::parse_event_t::value))
+            return true;
+        TakeItem(parsed, reading);
+        if (reading.Full())
+            throw EnoughRead{};
+        return false;
+    };
+    try {
+        const Json document = Json::parse(stream, eachItem);
+        if (document.is_object() && !reading.Full())
+            TakeItem(document, reading);
+    } catch (const EnoughRead&) {
+    } catch (const Json::exception& error) {
+        // The file changed between the readings.
+        reading.error = NotCslJson(error);
     }
     return reading;
 }

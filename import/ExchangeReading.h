@@ -5,24 +5,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
-// What a reader of an exchange format made of a whole text: each entry is made a record as soon as
-// it is read, so that memory goes by the records, not by the size of what the entries held.
+// What a reader of an exchange format made of a text: each entry is made a record as soon as it is
+// read, and handed on at once (or kept, for a caller that gives no receiver), so that memory goes by
+// one record, not by the size of what the entries held.
 struct ExchangeReading {
     // Reading stops once this many records are read (the target file's room, and one more so that
     // the import can say the file is full).
     std::size_t limit = std::numeric_limits<std::size_t>::max();
+    // Takes each record as it is read; false when it wants no more (the target file is full, or the
+    // user cancelled the target dialog). Without it the records are kept in records.
+    std::function<bool(const ReferenceRecord&)> deliver;
     std::vector<ReferenceRecord> records;
+    std::size_t read = 0; // records read
     // Fields of the entries that the thirteen record fields have no place for.
     std::int32_t droppedFields = 0;
-    // Entries that could not be read (cut off by the end of the text, or malformed).
+    // Entries that could not be read (cut off by the end of the text, or malformed), and those that
+    // hold no field a record keeps.
     std::int32_t skippedEntries = 0;
+    // Lines that belong to no entry and are not blank (RIS).
+    std::int32_t skippedLines = 0;
+    // Zero bytes taken out of the text: a record's field ends at one.
+    std::int32_t droppedZeroBytes = 0;
     // Set when the text as a whole is not of the format; no record was read then.
     std::string error;
 
-    void Add(const ExchangeRecord& entry) { records.push_back(RecordFromExchange(entry)); }
-    bool Full() const { return records.size() >= limit; }
+    void Add(const ExchangeRecord& entry);
+    bool Full() const { return read >= limit || stopped; }
+
+private:
+    bool stopped = false;
 };

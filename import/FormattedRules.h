@@ -12,6 +12,10 @@ public:
     bool Begin(ImportPipeline& pipeline) override;
     void Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) override;
     void End(ImportPipeline&) override {}
+    std::string NothingFound() const override {
+        return "The file holds no formatted citation: no line of it reads \"Authors. Title. Source. "
+               "Year;Volume(Issue):Pages.\"";
+    }
 
     // Parses the raw line into Authors, Title, Source and Journal, Year, Volume, Issue and Pages;
     // false, with the reference unchanged, when a separator is missing.

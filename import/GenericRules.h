@@ -10,6 +10,10 @@ public:
     std::size_t RawLineLimit() const override { return 2500; }
     void Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) override;
     void End(ImportPipeline& pipeline) override;
+    std::string NothingFound() const override {
+        return "The file holds no reference in the generic layout: no line of it begins with a tag such as "
+               "AU- or TI-.";
+    }
 
 private:
     bool referenceBegun = false;

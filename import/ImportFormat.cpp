@@ -62,9 +62,10 @@ ImportResult ImportText(std::string_view bytes, ImportFormat format, ImportHost&
 }
 
 ImportResult ImportFile(const std::string& inputPath, ImportFormat format, ImportHost& host) {
-    const std::unique_ptr<ImportFileSource> input = ImportFileSource::Open(inputPath);
+    std::string refusal;
+    const std::unique_ptr<ImportFileSource> input = ImportFileSource::Open(inputPath, &refusal);
     if (!input) {
-        host.ShowMessage(FileNotFoundText, FileNotFoundCaption);
+        host.ShowMessage(refusal, FileNotFoundCaption);
         ImportResult result;
         result.outcome = ImportOutcome::InputNotFound;
         return result;

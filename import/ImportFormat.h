@@ -16,9 +16,10 @@ std::optional<ImportFormat> ImportFormatForCommand(int command);
 // from the source given; without one they read nothing.
 std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format, ImportSource* input = nullptr);
 
-// The whole run of an import command once the user has picked the input file: opens it ("File Not
-// Found" through the host when it cannot), reads it by the format's rules, writes the references
-// through the host and shows the first record at the end.
+// The whole run of an import command once the user has picked the input file: opens it (when it
+// cannot, the host shows "File Not Found", or what the path names instead of a file, or the system's
+// reason), reads it by the format's rules, writes the references through the host and shows the
+// first record at the end.
 ImportResult ImportFile(const std::string& inputPath, ImportFormat format, ImportHost& host);
 
 // The same run over an input that is open already.

@@ -95,6 +95,8 @@ std::string ImportStatusText(const ImportResult& result) {
         text += ", " + Count(result.droppedFields, "field dropped", "fields dropped");
     if (result.skippedEntries > 0)
         text += ", " + Count(result.skippedEntries, "entry skipped", "entries skipped");
+    if (result.droppedZeroBytes > 0)
+        text += ", " + Count(result.droppedZeroBytes, "zero byte dropped", "zero bytes dropped");
     if (result.replacedCharacters > 0)
         text +=
             ", " +
@@ -112,7 +114,9 @@ ImportResult ImportPipeline::Run(ImportSource& input, ImportRules& rules) {
     const std::uint64_t unconvertedBefore = UnconvertedCharacters();
     referenceWaiting = false;
     // The first reading of the input, which decides on its conversion, comes before anything else.
-    LineReader reader(input, reading.blockSize, LineReader::DefaultStretchSize, reading.threads);
+    std::optional<LineReader> reader;
+    if (rules.ReadsLines())
+        reader.emplace(input, reading.blockSize, LineReader::DefaultStretchSize, reading.threads);
     // While the run reads, the host tells the input before it writes to a file (the input itself may
     // be the open file or be named as the new target).
     struct Reading {
@@ -121,7 +125,7 @@ ImportResult ImportPipeline::Run(ImportSource& input, ImportRules& rules) {
         ~Reading() { host.ReadingFrom(nullptr); }
     } reading(host, input);
     try {
-        ReadLines(reader, input, rules);
+        ReadLines(reader ? &*reader : nullptr, input, rules);
     } catch (...) {
         // The references finished before the failure stay in the file; the first error is the one
         // reported.
@@ -133,13 +137,21 @@ ImportResult ImportPipeline::Run(ImportSource& input, ImportRules& rules) {
     }
     host.Flush();
     result.replacedCharacters = UnconvertedCharacters() - unconvertedBefore;
+    // A run that found nothing at all to write is no import: the user learns why (a cancelled target
+    // dialog has lost references, which were found).
+    if (!Ended() && result.written == 0 && result.lost == 0) {
+        const std::optional<std::uint64_t> size = input.Size();
+        host.ShowMessage(size && *size == 0 ? std::string(EmptyInputText) : rules.NothingFound(),
+                         FileFullCaption);
+        End(ImportOutcome::Unreadable);
+    }
     if (result.outcome != ImportOutcome::TargetCancelled && host.FileOpen() && host.RecordCount() > 0)
         host.ShowFirstRecord();
     return result;
 }
 
-void ImportPipeline::ReadLines(LineReader& reader, ImportSource& input, ImportRules& rules) {
-    if (!rules.Begin(*this))
+void ImportPipeline::ReadLines(LineReader* reader, ImportSource& input, ImportRules& rules) {
+    if (!rules.Begin(*this) || !reader)
         return;
     // The pieces need the size of the input to know where to stop.
     const bool pieces = reading.pieceSize > 0 && input.Size().has_value();
@@ -147,12 +159,13 @@ void ImportPipeline::ReadLines(LineReader& reader, ImportSource& input, ImportRu
     while (!Ended()) {
         if (pieces && rules.ReadsPieces()) {
             // With nothing left to read, the record being read is ended by the rules, not a piece.
-            if (const std::optional<std::uint64_t> rest = reader.RestStart(); rest && *rest < *input.Size()) {
-                ReadPieces(input, *rest, reader.Converting(), rules);
+            if (const std::optional<std::uint64_t> rest = reader->RestStart();
+                rest && *rest < *input.Size()) {
+                ReadPieces(input, *rest, reader->Converting(), rules);
                 return;
             }
         }
-        if (!reader.Next(rules.RawLineLimit(), raw))
+        if (!reader->Next(rules.RawLineLimit(), raw))
             break;
         rules.Line(*this, raw, LineText(raw));
     }
@@ -239,7 +252,11 @@ bool ImportPipeline::Write(const ReferenceRecord& finished) {
 
 bool ImportPipeline::WriteIfOpen() {
     referenceWaiting = false;
-    return host.FileOpen() && Append(reference);
+    if (!host.FileOpen()) {
+        ++result.lost;
+        return false;
+    }
+    return Append(reference);
 }
 
 bool ImportPipeline::Append(const ReferenceRecord& finished) {

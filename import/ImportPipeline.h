@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::string_view FileNotFoundText = "File Not Found";
 inline constexpr std::string_view FileNotFoundCaption = "...Sorry";
 inline constexpr std::string_view FileFullCaption = "Sorry...";
 
@@ -21,8 +20,8 @@ enum class ImportOutcome {
     InputNotFound,
     // Formatted import: the user cancelled the target dialog before any line was read.
     TargetCancelled,
-    // The input is not of the format (CSL-JSON that is not JSON); a message said why, and nothing
-    // was written.
+    // The input holds nothing the format can read (an empty file, a file of another format, CSL-JSON
+    // that is not JSON, one too large to take); a message said why, and nothing was written.
     Unreadable,
     // The target file reached MaxRecords; every record written before stays.
     FileFull,
@@ -35,9 +34,11 @@ struct ImportResult {
     std::int32_t lost = 0;
     // Lines the rules could not use (formatted citations lacking a separator).
     std::int32_t skippedLines = 0;
-    // Exchange formats: fields the records have no place for, and entries that could not be read.
+    // Exchange formats: fields the records have no place for, entries that could not be read (or
+    // held no field a record keeps), and zero bytes taken out of the texts.
     std::int32_t droppedFields = 0;
     std::int32_t skippedEntries = 0;
+    std::int32_t droppedZeroBytes = 0;
     // Characters of a UTF-8 input that Windows-1252 has neither as they are nor in a closer form:
     // each became "?".
     std::uint64_t replacedCharacters = 0;
@@ -46,6 +47,9 @@ struct ImportResult {
 // "3 references imported", "3 references imported, 2 lines skipped", "3 references imported, 4
 // fields dropped, 1 entry skipped", "3 references imported, 2 characters replaced".
 std::string ImportStatusText(const ImportResult& result);
+
+// The message of an import whose input has no byte at all.
+inline constexpr std::string_view EmptyInputText = "Nothing to import: the file is empty.";
 
 class ImportPipeline;
 class LineReader;
@@ -83,6 +87,11 @@ public:
     virtual std::size_t RawLineLimit() const = 0;
     // Before the first line; false ends the run.
     virtual bool Begin(ImportPipeline&) { return true; }
+    // False for rules that read the input themselves in Begin: the run then reads no line.
+    virtual bool ReadsLines() const { return true; }
+    // Why an input that is not empty gave no reference: said when a run that ends normally found
+    // nothing to write.
+    virtual std::string NothingFound() const = 0;
     virtual void Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) = 0;
     // End of input: the default writes the waiting reference.
     virtual void End(ImportPipeline& pipeline);
@@ -143,11 +152,14 @@ public:
     void SkipLine() { ++result.skippedLines; }
     void DropFields(std::int32_t count) { result.droppedFields += count; }
     void SkipEntries(std::int32_t count) { result.skippedEntries += count; }
+    void SkipLines(std::int32_t count) { result.skippedLines += count; }
+    void DropZeroBytes(std::int32_t count) { result.droppedZeroBytes += count; }
     void End(ImportOutcome outcome) { result.outcome = outcome; }
     bool Ended() const override { return result.outcome != ImportOutcome::Completed; }
 
 private:
-    void ReadLines(LineReader& reader, ImportSource& input, ImportRules& rules);
+    // reader: nothing for rules that read no lines.
+    void ReadLines(LineReader* reader, ImportSource& input, ImportRules& rules);
     void ReadPieces(ImportSource& input, std::uint64_t from, bool convert, ImportRules& rules);
     // Writes the references of a piece in turn, as far as the run goes.
     void WritePiece(const TextPiece& piece);

@@ -25,15 +25,41 @@ std::size_t ImportBytes::Read(std::uint64_t offset, char* buffer, std::size_t si
     return n;
 }
 
-std::unique_ptr<ImportFileSource> ImportFileSource::Open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+std::string NotAFileText(unsigned mode) {
+    if (S_ISDIR(mode))
+        return "It is a folder, not a file.";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "It is a device, not a file.";
+    if (S_ISFIFO(mode))
+        return "It is a pipe, not a file.";
+    if (S_ISSOCK(mode))
+        return "It is a socket, not a file.";
+    return "It is not a regular file.";
+}
+
+std::unique_ptr<ImportFileSource> ImportFileSource::Open(const std::string& path, std::string* refusal) {
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come; a terminal must not
+    // become this process's controlling one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        if (refusal)
+            *refusal = error == ENOENT || error == ENOTDIR
+                           ? std::string(FileNotFoundText)
+                           : "It cannot be read: " + std::string(std::strerror(error)) + ".";
+        errno = error;
         return nullptr;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        if (refusal)
+            *refusal = NotAFileText(info.st_mode);
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const std::uint64_t limit = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : NoLimit;
     return std::unique_ptr<ImportFileSource>(new ImportFileSource(fd, path, limit, info.st_dev, info.st_ino));
 }
@@ -97,4 +123,54 @@ void ImportFileSource::BeforeWriting(const std::string& written) {
         bytes.append(block, got);
     }
     saved = std::move(bytes);
+}
+
+std::unique_ptr<ImportStreamSource> ImportStreamSource::ReadAll(const ReadFunction& read,
+                                                                std::uint64_t limit) {
+    std::unique_ptr<ImportStreamSource> source(new ImportStreamSource);
+    std::size_t filled = BlockSize; // of the last block
+    for (;;) {
+        if (filled == BlockSize) {
+            source->blocks.push_back(std::make_unique_for_overwrite<char[]>(BlockSize));
+            filled = 0;
+        }
+        // Never more than one byte past the limit: that byte is enough to know it is passed.
+        const std::uint64_t wanted = std::min<std::uint64_t>(BlockSize - filled, limit + 1 - source->size);
+        const std::size_t got = read(source->blocks.back().get() + filled, static_cast<std::size_t>(wanted));
+        if (got == 0)
+            return source;
+        filled += got;
+        source->size += got;
+        if (source->size > limit)
+            return nullptr;
+    }
+}
+
+std::unique_ptr<ImportStreamSource>
+ImportStreamSource::ReadDescriptor(int descriptor, const std::string& name, std::uint64_t limit) {
+    return ReadAll(
+        [descriptor, &name](char* buffer, std::size_t size) {
+            for (;;) {
+                const ssize_t got = ::read(descriptor, buffer, size);
+                if (got >= 0)
+                    return static_cast<std::size_t>(got);
+                if (errno != EINTR)
+                    throw FileError(FileOperation::Read, name, errno);
+            }
+        },
+        limit);
+}
+
+std::size_t ImportStreamSource::Read(std::uint64_t offset, char* buffer, std::size_t wanted) {
+    std::size_t done = 0;
+    while (done < wanted && offset < size) {
+        const std::size_t block = static_cast<std::size_t>(offset / BlockSize);
+        const std::size_t at = static_cast<std::size_t>(offset % BlockSize);
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>({wanted - done, BlockSize - at, size - offset}));
+        std::memcpy(buffer + done, blocks[block].get() + at, n);
+        done += n;
+        offset += n;
+    }
+    return done;
 }

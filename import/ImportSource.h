@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
@@ -9,6 +10,13 @@
 #include <string_view>
 #include <sys/types.h>
 #include <utility>
+#include <vector>
+
+// The largest input an import takes where it holds all of it (standard input, and the RIS and BibTeX
+// texts): no library of 32767 records comes near it.
+inline constexpr std::uint64_t MaxImportSize = std::uint64_t{1} << 30;
+
+inline constexpr std::string_view FileNotFoundText = "File Not Found";
 
 // The bytes of an import, read at offsets. The line reader goes over them twice in blocks, once to
 // learn how the text is encoded and once for the lines, instead of holding the whole input.
@@ -43,8 +51,10 @@ private:
 // opened.
 class ImportFileSource final : public ImportSource {
 public:
-    // Nothing when the path cannot be opened for reading as a regular file.
-    static std::unique_ptr<ImportFileSource> Open(const std::string& path);
+    // Nothing when the path cannot be opened for reading as a regular file; refusal, when given, then
+    // says why: FileNotFoundText when nothing has that name, else what the path names instead of a
+    // file, or the system's reason. A pipe is not waited on.
+    static std::unique_ptr<ImportFileSource> Open(const std::string& path, std::string* refusal = nullptr);
 
     ImportFileSource(const ImportFileSource&) = delete;
     ImportFileSource& operator=(const ImportFileSource&) = delete;
@@ -72,3 +82,35 @@ private:
     std::optional<std::string> saved;
     mutable std::shared_mutex savedLock;
 };
+
+// A stream that can be read only once (standard input, a pipe), taken into memory in blocks when the
+// source is made: the import reads its input more than once.
+class ImportStreamSource final : public ImportSource {
+public:
+    // Gives up to size bytes of the stream into buffer; 0 at its end. A failure throws.
+    using ReadFunction = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+    // Reads the stream to its end. Nothing when it holds more than limit bytes: it has then read
+    // limit + 1 of them and no more.
+    static std::unique_ptr<ImportStreamSource> ReadAll(const ReadFunction& read,
+                                                       std::uint64_t limit = MaxImportSize);
+    // The same over an open descriptor; failures throw FileError naming name.
+    static std::unique_ptr<ImportStreamSource> ReadDescriptor(int descriptor, const std::string& name,
+                                                              std::uint64_t limit = MaxImportSize);
+
+    std::size_t Read(std::uint64_t offset, char* buffer, std::size_t size) override;
+    std::optional<std::uint64_t> Size() const override { return size; }
+
+private:
+    ImportStreamSource() = default;
+
+    static constexpr std::size_t BlockSize = std::size_t{1} << 20;
+    // Blocks of BlockSize bytes, the last one filled as far as the stream went: no block is ever
+    // moved, so the memory taken is the stream's size and not twice it while a buffer grows.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::uint64_t size = 0;
+};
+
+// Why a path whose file is of the given mode (st_mode) is no file to import: "It is a folder, not a
+// file." and the like.
+std::string NotAFileText(unsigned mode);

@@ -14,6 +14,9 @@ public:
     std::size_t RawLineLimit() const override { return mode == Mode::PubMed ? 2500 : 150; }
     void Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) override;
     void End(ImportPipeline& pipeline) override;
+    std::string NothingFound() const override {
+        return "The file holds no NLM or PubMed reference: no line of it begins with the TI tag of a title.";
+    }
 
     // A MEDLINE download is read in pieces, each cut before a "PMID- " line.
     bool ReadsPieces() const override { return mode == Mode::PubMed; }

@@ -11,6 +11,9 @@ public:
     std::size_t RawLineLimit() const override { return 2500; }
     void Line(ImportPipeline& pipeline, std::string_view raw, std::string_view text) override;
     void End(ImportPipeline& pipeline) override;
+    std::string NothingFound() const override {
+        return "The file holds no PsycLit reference: no line of it begins with the JN: tag of a journal.";
+    }
 
     // "Smith,-John-A.; Doe,-Jane" gives "Smith JA, Doe J".
     static std::string AuthorList(std::string_view value);

@@ -108,23 +108,34 @@ private:
 
 } // namespace
 
-ExchangeReading ReadRis(std::string_view text, std::size_t limit) {
-    ExchangeReading reading;
-    reading.limit = limit;
+ExchangeReading ReadRis(std::string_view text, ExchangeReading reading) {
     RisRecord record;
     bool inRecord = false;
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
+    std::string cleaned; // a line without its zero bytes
     while (!text.empty() && !reading.Full()) {
-        const std::size_t end = text.find('\n');
+        // A line ends at LF, CR LF or a CR alone (files of old Macintosh programs).
+        const std::size_t end = text.find_first_of("\r\n");
         std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
+        const std::size_t next = end == std::string_view::npos                                 ? text.size()
+                                 : text[end] == '\r' && text.substr(end + 1).starts_with('\n') ? end + 2
+                                                                                               : end + 1;
+        text.remove_prefix(next);
+        if (line.find('\0') != std::string_view::npos) {
+            cleaned = line;
+            reading.droppedZeroBytes += static_cast<std::int32_t>(std::erase(cleaned, '\0'));
+            line = cleaned;
+        }
+        // Files put one after another keep the byte-order mark of each (as UTF-8, or as the
+        // Windows-1252 text that UTF-8 makes of it).
+        for (std::string_view mark : {"\xEF\xBB\xBF", "\xC3\xAF\xC2\xBB\xC2\xBF"})
+            if (line.starts_with(mark))
+                line.remove_prefix(mark.size());
         std::string_view tag, value;
         if (!SplitTag(line, tag, value)) {
             if (inRecord)
                 record.Continue(Trimmed(line));
+            else if (!Trimmed(line).empty())
+                ++reading.skippedLines;
             continue;
         }
         if (tag == "TY") {
@@ -138,6 +149,8 @@ ExchangeReading ReadRis(std::string_view text, std::size_t limit) {
             inRecord = false;
         } else if (inRecord) {
             record.Tag(tag, value, reading);
+        } else {
+            ++reading.skippedLines;
         }
     }
     if (inRecord && !reading.Full())

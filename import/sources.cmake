@@ -7,6 +7,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DuplicateGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeImportRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExchangeReading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormattedRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GenericRules.cpp

@@ -4,6 +4,7 @@
 #include "core/ImportTestHost.h"
 #include "import/BibtexReader.h"
 #include "import/CslJsonReader.h"
+#include "import/ExchangeImportRules.h"
 #include "import/RisReader.h"
 #include "store/Windows1252.h"
 
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -380,6 +382,232 @@ TEST(ExchangeImport, CslJsonExportIsCsl) {
     EXPECT_EQ(items[5]["author"],
               nlohmann::json::parse(R"([{"literal": "WHO"}, {"literal": "World Health Organization"}])"));
     EXPECT_EQ(CslJsonExport({}), "[\n]\n");
+}
+
+std::vector<std::string> Titles(const std::vector<BibRecord>& records) {
+    std::vector<std::string> titles;
+    for (const BibRecord& record : records)
+        for (const BibField& field : record)
+            if (field.name == "Title")
+                titles.push_back(field.text);
+    return titles;
+}
+
+// Line ends of any system, files put one after another, stray zero bytes: every reference is
+// read, and what was left out is said.
+TEST(ExchangeImport, EveryReferenceIsReadWhateverTheTextAroundIt) {
+    using namespace std::string_literals;
+    const std::vector<std::string> both{"One", "Two"};
+    struct Case {
+        const char* name;
+        ImportFormat format;
+        std::string text;
+        std::string status;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"CR line ends", ImportFormat::Ris, "TY  - JOUR\rTI  - One\rER  -\rTY  - JOUR\rTI  - Two\rER  -\r",
+         "2 references imported", both},
+        {"LF CR", ImportFormat::Ris,
+         "TY  - JOUR\n\rTI  - One\n\rER  -\n\rTY  - JOUR\n\rTI  - Two\n\rER  -\n\r", "2 references imported",
+         both},
+        {"a byte-order mark before the second TY", ImportFormat::Ris,
+         "\xEF\xBB\xBFTY  - JOUR\r\nTI  - One\r\nER  -\r\n\xEF\xBB\xBFTY  - JOUR\r\nTI  - Two\r\nER  -\r\n",
+         "2 references imported", both},
+        {"zero bytes in a value and before a TY", ImportFormat::Ris,
+         "TY  - JOUR\nTI  - O\0ne\nER  -\n\0TY  - JOUR\nTI  - Two\nER  -\n"s,
+         "2 references imported, 2 zero bytes dropped", both},
+        {"lines outside the records", ImportFormat::Ris,
+         "Provider: Somebody\nTY  - JOUR\nTI  - One\nER  -\n\nAU  - Stray, A\nTY  - JOUR\nTI  - Two\n",
+         "2 references imported, 2 lines skipped", both},
+        {"an empty record",
+         ImportFormat::Ris,
+         "TY  - JOUR\nER  -\nTY  - JOUR\nTI  - One\nER  -\n",
+         "1 reference imported, 1 entry skipped",
+         {"One"}},
+        {"BibTeX with a zero byte", ImportFormat::Bibtex,
+         "@article{a, title = {O\0ne}}\r@article{b, title = {Two}}\r"s,
+         "2 references imported, 1 zero byte dropped", both},
+        {"CSL-JSON with a zero character and an empty item", ImportFormat::CslJson,
+         R"([{"title": "O\u0000ne"}, {}, {"id": "x"}, {"title": "Two"}])",
+         "2 references imported, 2 entries skipped, 1 zero byte dropped", both},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportRun run;
+        const ImportResult result = run.Import(c.text, c.format);
+        EXPECT_EQ(ImportStatusText(result), c.status);
+        EXPECT_EQ(Titles(run.Records()), c.titles);
+        EXPECT_TRUE(run.host.messages.empty());
+    }
+}
+
+// A file of which nothing can be read is no import that found nothing: the user is told why, no
+// target is asked for, and nothing is written.
+TEST(ExchangeImport, AFileWithNothingToReadIsRefusedSayingWhy) {
+    using namespace std::string_literals;
+    struct Case {
+        ImportFormat format;
+        std::string text;
+        std::string message;
+    };
+    const std::string letter = "Dear colleague,\nthe references follow.\n";
+    const Case cases[] = {
+        {ImportFormat::Ris, letter, "The file holds no RIS reference: no line of it begins with \"TY  - \"."},
+        {ImportFormat::Ris, "TY  - JOUR\nID  - 12\nER  -\n",
+         "The file holds no RIS reference that could be read: 1 entry is malformed, cut off or empty."},
+        {ImportFormat::Bibtex, letter,
+         "The file holds no BibTeX entry: nothing in it begins with \"@\" and a type, such as "
+         "\"@article{\"."},
+        {ImportFormat::Bibtex, "@article{a, title = {Open\n@book{b, title {x}}",
+         "The file holds no BibTeX entry that could be read: 2 entries are malformed, cut off or empty."},
+        {ImportFormat::CslJson, "[\n]\n", "The file holds no CSL-JSON item: its array is empty."},
+        {ImportFormat::CslJson, "[1, {}]",
+         "The file holds no CSL-JSON item that could be read: 2 entries are malformed, cut off or empty."},
+        {ImportFormat::Ris, "", "Nothing to import: the file is empty."},
+        {ImportFormat::CslJson, "", "Nothing to import: the file is empty."},
+        {ImportFormat::Bibtex, "\xFF\xFE@\0a\0"s,
+         "The file is UTF-16 text, which this import does not read: save it as UTF-8 and import it again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ImportRun run(false); // a target dialog would fail the test
+        const ImportResult result = run.Import(c.text, c.format);
+        EXPECT_EQ(result.outcome, ImportOutcome::Unreadable);
+        EXPECT_EQ(result.written, 0);
+        EXPECT_EQ(run.host.messages, std::vector<std::string>{c.message + " | Sorry..."});
+        EXPECT_FALSE(run.store.FileOpen);
+    }
+}
+
+// Bytes made on demand, as many as the size says or without end, counting what is read.
+class GeneratedSource final : public ImportSource {
+public:
+    GeneratedSource(std::optional<std::uint64_t> size, std::string pattern = "TY  - JOUR\nTI  - x\nER  -\n")
+        : size(size), pattern(std::move(pattern)) {}
+
+    std::size_t Read(std::uint64_t offset, char* buffer, std::size_t wanted) override {
+        if (size)
+            wanted =
+                static_cast<std::size_t>(std::min<std::uint64_t>(wanted, *size - std::min(offset, *size)));
+        for (std::size_t i = 0; i < wanted; ++i)
+            buffer[i] = pattern[(offset + i) % pattern.size()];
+        bytesRead += wanted;
+        if (offset == 0) {
+            ++readings;
+            furthest = 0;
+        }
+        furthest = std::max(furthest, offset + wanted);
+        return wanted;
+    }
+    std::optional<std::uint64_t> Size() const override { return size; }
+
+    std::optional<std::uint64_t> size;
+    std::string pattern;
+    std::uint64_t bytesRead = 0;
+    std::uint64_t furthest = 0; // the end of the furthest read since the last read from the start
+    int readings = 0;           // reads from the start
+};
+
+TEST(ExchangeImport, AnInputOverTheLimitIsRefusedBeforeItIsRead) {
+    // A file's size is known: a file of 1 GB and a byte is refused without a byte read (a sparse
+    // file of 2 GB was read whole before).
+    for (const ImportFormat format : {ImportFormat::Ris, ImportFormat::Bibtex, ImportFormat::CslJson}) {
+        ImportRun run;
+        GeneratedSource huge(MaxImportSize + 1);
+        const ImportResult result = ImportFrom(huge, format, run.host);
+        EXPECT_EQ(result.outcome, ImportOutcome::Unreadable);
+        EXPECT_EQ(run.host.messages,
+                  std::vector<std::string>{"It is too large to import: more than 1 GB. | Sorry..."});
+        EXPECT_EQ(huge.bytesRead, 0u);
+    }
+    // A source that cannot tell its size is read as far as the limit and a byte.
+    for (const ImportFormat format : {ImportFormat::Ris, ImportFormat::Bibtex, ImportFormat::CslJson}) {
+        constexpr std::uint64_t limit = 5000;
+        ImportRun run;
+        GeneratedSource endless(std::nullopt);
+        ExchangeImportRules rules(format, &endless, limit);
+        const ImportResult result = ImportPipeline(run.host).Run(endless, rules);
+        EXPECT_EQ(result.outcome, ImportOutcome::Unreadable);
+        EXPECT_EQ(run.host.messages,
+                  std::vector<std::string>{"It is too large to import: more than 5000 bytes. | Sorry..."});
+        EXPECT_EQ(endless.bytesRead, limit + 1);
+        // Just as large as the limit is taken.
+        ImportRun within;
+        GeneratedSource full(limit);
+        ExchangeImportRules taken(ImportFormat::Ris, &full, limit);
+        EXPECT_EQ(ImportPipeline(within.host).Run(full, taken).outcome, ImportOutcome::Completed);
+    }
+}
+
+TEST(ExchangeImport, AStreamOverTheLimitIsRefusedAsItIsRead) {
+    // A stream without end, such as /dev/zero on standard input, is read one byte past the limit.
+    std::uint64_t handed = 0;
+    const auto endless = [&handed](char* buffer, std::size_t size) {
+        std::memset(buffer, 0, size);
+        handed += size;
+        return size;
+    };
+    EXPECT_EQ(ImportStreamSource::ReadAll(endless, 3u << 20), nullptr);
+    EXPECT_EQ(handed, (3u << 20) + 1);
+    // One within the limit is kept whole, across the blocks it is held in.
+    std::string text;
+    for (int i = 0; text.size() < (5u << 19); ++i)
+        text += "Line " + std::to_string(i) + "\n";
+    std::size_t at = 0;
+    const auto stream = ImportStreamSource::ReadAll(
+        [&text, &at](char* buffer, std::size_t size) {
+            const std::size_t n =
+                std::min<std::size_t>({size, text.size() - at, 7777}); // a pipe gives pieces
+            text.copy(buffer, n, at);
+            at += n;
+            return n;
+        },
+        text.size());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Size(), text.size());
+    std::string back(text.size() + 10, '\0');
+    EXPECT_EQ(stream->Read(0, back.data(), 1000), 1000u);
+    EXPECT_EQ(stream->Read(1000, back.data() + 1000, back.size()), text.size() - 1000);
+    back.resize(text.size());
+    EXPECT_EQ(back, text);
+}
+
+TEST(ExchangeImport, CslJsonIsReadItemByItem) {
+    std::string text = "[\n";
+    for (int i = 0; i < 3000; ++i)
+        text += std::string(i ? ",\n" : "") + R"({"type": "article-journal", "title": "Item )" +
+                std::to_string(i) + R"(", "abstract": ")" + std::string(100, 'a') + R"("})";
+    text += "\n]\n";
+    const ExchangeReading whole = ReadCslJson(text);
+    ASSERT_EQ(whole.records.size(), 3000u);
+
+    // Each record comes while the text is being read, long before its end; the records are those of
+    // the text read at once.
+    GeneratedSource source(text.size(), text);
+    std::vector<std::uint64_t> readAtRecord;
+    std::vector<ReferenceRecord> records;
+    ExchangeReading reading;
+    reading.deliver = [&](const ReferenceRecord& record) {
+        records.push_back(record);
+        readAtRecord.push_back(source.furthest);
+        return true;
+    };
+    reading = ReadCslJson(source, std::move(reading));
+    EXPECT_EQ(source.readings, 2); // the check, then the items
+    ASSERT_EQ(records.size(), 3000u);
+    EXPECT_EQ(Shown(records), Shown(whole.records));
+    EXPECT_LT(readAtRecord.front(), text.size() / 4);
+    // A receiver that wants no more ends the reading there.
+    readAtRecord.clear();
+    reading = {};
+    reading.deliver = [&](const ReferenceRecord&) {
+        readAtRecord.push_back(source.furthest);
+        return readAtRecord.size() < 10;
+    };
+    reading = ReadCslJson(source, std::move(reading));
+    EXPECT_EQ(readAtRecord.size(), 10u);
+    EXPECT_LT(source.furthest, text.size() / 4);
 }
 
 } // namespace

@@ -123,10 +123,12 @@ TEST(FormattedImport, FileFieldByFieldWithSkippedLinesCounted) {
 }
 
 TEST(FormattedImport, TargetAskedBeforeAnyLine) {
-    // Even an empty input creates the target.
+    // Even an empty input creates the target; then the run says that there was nothing to import.
     ImportRun created(false);
     created.host.targetAnswers = {created.target};
-    EXPECT_EQ(created.Import("", ImportFormat::Formatted).outcome, ImportOutcome::Completed);
+    EXPECT_EQ(created.Import("", ImportFormat::Formatted).outcome, ImportOutcome::Unreadable);
+    EXPECT_EQ(created.host.messages,
+              std::vector<std::string>{"Nothing to import: the file is empty. | Sorry..."});
     EXPECT_TRUE(created.store.FileOpen);
     EXPECT_EQ(ReadBytes(created.target), "");
     EXPECT_EQ(created.host.captions, std::vector<std::string>{"Folianex   " + created.target});

@@ -69,16 +69,44 @@ TEST(ImportPipeline, AppendsToTheOpenFileAndShowsItsFirstRecord) {
     EXPECT_EQ(run.host.waitCursors, 0); // NLM shows it at "AU" lines only
 }
 
-TEST(ImportPipeline, EmptyInputWritesNothingButShowsTheFirstRecordOfAFullFile) {
+TEST(ImportPipeline, AnInputWithNothingToImportSaysWhyWritesNothingAndShowsTheFirstRecord) {
+    const std::string letter = "Dear colleague,\nthe references follow.\n";
+    struct Case {
+        ImportFormat format;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {ImportFormat::Nlm, "", "Nothing to import: the file is empty."},
+        {ImportFormat::Nlm, letter,
+         "The file holds no NLM or PubMed reference: no line of it begins with the TI tag of a title."},
+        // Authors without the title that completes a reference.
+        {ImportFormat::Nlm, "AU  - Smith J\nAU  - Doe K\n",
+         "The file holds no NLM or PubMed reference: no line of it begins with the TI tag of a title."},
+        {ImportFormat::PsycLit, letter,
+         "The file holds no PsycLit reference: no line of it begins with the JN: tag of a journal."},
+        {ImportFormat::Brs, letter,
+         "The file holds no BRS reference: no line of it begins with the TI tag of a title."},
+        {ImportFormat::Generic, letter,
+         "The file holds no reference in the generic layout: no line of it begins with a tag such as AU- or "
+         "TI-."},
+        {ImportFormat::Formatted, letter,
+         "The file holds no formatted citation: no line of it reads \"Authors. Title. Source. "
+         "Year;Volume(Issue):Pages.\""},
+    };
     for (const bool filled : {false, true}) {
-        SCOPED_TRACE(filled);
-        ImportRun run;
-        if (filled)
-            WriteBib(run.target, {{{"Title", "Kept"}}});
-        const ImportResult result = run.Import("", ImportFormat::Nlm);
-        EXPECT_EQ(result.written, 0);
-        EXPECT_EQ(run.host.recordsShown, filled ? 1 : 0);
-        EXPECT_EQ(run.Records().size(), filled ? 1u : 0u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message + (filled ? " into a file with a record" : ""));
+            ImportRun run;
+            if (filled)
+                WriteBib(run.target, {{{"Title", "Kept"}}});
+            const ImportResult result = run.Import(c.text, c.format);
+            EXPECT_EQ(result.outcome, ImportOutcome::Unreadable);
+            EXPECT_EQ(result.written, 0);
+            EXPECT_EQ(run.host.messages, std::vector<std::string>{c.message + " | Sorry..."});
+            EXPECT_EQ(run.host.recordsShown, filled ? 1 : 0);
+            EXPECT_EQ(run.Records().size(), filled ? 1u : 0u);
+        }
     }
 }
 
@@ -87,9 +115,9 @@ TEST(ImportPipeline, MissingInputFileSaysFileNotFound) {
     const ImportResult result = ImportFile(run.scratch.File("missing.lit"), ImportFormat::Nlm, run.host);
     EXPECT_EQ(result.outcome, ImportOutcome::InputNotFound);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"File Not Found | ...Sorry"});
-    // A directory is no input file either.
+    // A directory is no input file either, and is called what it is.
     ImportFile(run.scratch.Path(), ImportFormat::Nlm, run.host);
-    EXPECT_EQ(run.host.messages.size(), 2u);
+    EXPECT_EQ(run.host.messages.back(), "It is a folder, not a file. | ...Sorry");
 }
 
 TEST(ImportPipeline, ReferencesDoNotInheritTheShownRecord) {

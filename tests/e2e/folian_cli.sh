@@ -80,7 +80,7 @@ expect_out "1${tab}Stdin S() : From standard input" list stdin.bib
 printf 'not a reference' >./-
 cp ./- dash-kept
 expect_out "$ris" export refs.bib --ris -o -
-expect_out "0 references imported" import generic - dash.bib </dev/null
+expect_failure 1 "standard input: Nothing to import: the file is empty." import generic - dash.bib </dev/null
 cmp -s ./- dash-kept || fail "the file named - was changed"
 rm ./- dash-kept
 
@@ -248,6 +248,24 @@ expect_failure 1 "no such style file" cite refs.bib 1 --styles elsewhere.st1
 expect_failure 1 "This Journal does not support this style" intext refs.bib 1 --paren --style 'Numbered journal'
 expect_failure 1 "File Not Found" import nlm missing.txt new.bib
 [ ! -e new.bib ] || fail "a failed import created its target"
+# An input that is no file says what it is; a named pipe, or the shell's <(command), is read as
+# standard input is.
+expect_failure 1 ".: It is a folder, not a file." import nlm . new.bib
+expect_failure 1 "/dev/zero: It is a device, not a file." import ris /dev/zero new.bib
+[ ! -e new.bib ] || fail "an input that is no file created the target"
+mkfifo pipe.txt
+timeout 10 cat "$data/import/pubmed-three-records.txt" >pipe.txt &
+expect_out "3 references imported" import nlm pipe.txt fromFifo.bib
+wait
+expect_out "3 references imported" import nlm <(cat "$data/import/pubmed-three-records.txt") fromFifo.bib
+# A file with nothing the format reads is an error naming why, and makes no target.
+printf 'Dear colleague,\nthe references follow.\n' >letter.txt
+for format in nlm psyclit brs generic formatted ris bibtex csljson; do
+    run import $format letter.txt nothing.bib
+    [ "$status" -eq 1 ] && [[ "$err" == "folian-cli: letter.txt: The file "* ]] ||
+        fail "import $format of a letter: $status '$out' '$err'"
+done
+[ ! -e nothing.bib ] || fail "an import that found nothing created its target"
 printf 'not json' >notjson.json
 expect_failure 1 "The file is not CSL-JSON" import csljson notjson.json made.bib
 [ ! -e made.bib ] || fail "a failed import left the target it made"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "import/StoreImportHost.h"
 #include "listsearch/ListViewWindow.h"
@@ -219,12 +220,21 @@ TEST_F(ImportCommandsTest, TargetCancelledOnceIsAskedAgainAtTheNextReference) {
     EXPECT_EQ(StatusLine(), "2 references imported");
 }
 
-TEST_F(ImportCommandsTest, AnInputThatCannotBeOpenedSaysFileNotFound) {
-    for (const std::string& input : {directory.File("missing.lit"), directory.Path()}) {
+TEST_F(ImportCommandsTest, AnInputThatCannotBeOpenedSaysWhy) {
+    const std::string pipe = directory.File("pipe.lit");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {directory.File("missing.lit"), "File Not Found"},
+        {directory.Path(), "It is a folder, not a file."},
+        // Nothing writes to it: the import must not wait for a writer.
+        {pipe, "It is a pipe, not a file."},
+        {"/dev/zero", "It is a device, not a file."},
+    };
+    for (const auto& [input, message] : cases) {
         SCOPED_TRACE(input);
         StartWith("refs.bib", 2);
         Click(912);
-        user.ChooseFile(input).AnswerMessageBox("File Not Found", "...Sorry", IDOK);
+        user.ChooseFile(input).AnswerMessageBox(message, "...Sorry", IDOK);
         const std::size_t from = user.Log().size();
         Choose(301);
         ExpectScriptUsed();
@@ -232,6 +242,35 @@ TEST_F(ImportCommandsTest, AnInputThatCannotBeOpenedSaysFileNotFound) {
         EXPECT_EQ(FileDialogs(from).size(), 1u);
         EXPECT_EQ(TitlesIn(directory.File("refs.bib")).size(), 2u);
         EXPECT_EQ(Shown(), "2/2 Author 2");
+        EXPECT_EQ(StatusLine(), "");
+        TearDown();
+    }
+}
+
+TEST_F(ImportCommandsTest, AnInputWithNothingToImportSaysWhy) {
+    WriteBytes(directory.File("letter.txt"), "Dear colleague,\nplease find the references below.\n");
+    WriteBytes(directory.File("empty.json"), "[\n]\n");
+    struct Case {
+        int command;
+        const char* input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {301, "letter.txt",
+         "The file holds no NLM or PubMed reference: no line of it begins with the TI tag of a title."},
+        {307, "letter.txt", "The file holds no RIS reference: no line of it begins with \"TY  - \"."},
+        {309, "empty.json", "The file holds no CSL-JSON item: its array is empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        StartWith("refs.bib", 2);
+        Click(912);
+        user.ChooseFile(directory.File(c.input)).AnswerMessageBox(c.message, "Sorry...", IDOK);
+        Choose(c.command);
+        ExpectScriptUsed();
+        EXPECT_EQ(TitlesIn(directory.File("refs.bib")).size(), 2u);
+        // As after every import into a file that holds records, its first record is shown.
+        EXPECT_EQ(Shown(), "1/2 Author 1");
         EXPECT_EQ(StatusLine(), "");
         TearDown();
     }
