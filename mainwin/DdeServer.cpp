@@ -71,7 +71,10 @@ DdeServer::DdeServer(Window& window, Session& session, SessionHost& host, std::f
     window.OnMessage(WM_DDE_INITIATE, [this](const Message& message) { return Initiate(message); });
     window.OnMessage(WM_DDE_POKE, [this](const Message& message) { return Poke(message); });
     window.OnMessage(WM_DDE_TERMINATE, [this](const Message& message) { return Terminate(message); });
-    if (IsFirstInstance()) {
+}
+
+void DdeServer::Listen() {
+    if (!listener && IsFirstInstance()) {
         std::string failure;
         listener = dde::Listener::Start(dde::SocketPath(), &failure);
         if (!listener) {

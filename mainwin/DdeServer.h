@@ -55,11 +55,15 @@ inline constexpr std::string_view Reason = "Reason";
 class DdeServer {
 public:
     // Enters the initiate, poke and terminate handlers in the table of `window`, the main window
-    // that `host` speaks for, and, when firstInstance says so at start, listens for clients on the
-    // per-user socket (a socket that cannot be made is said on standard error). firstInstance is
-    // asked again by every message: only the first running instance serves.
+    // that `host` speaks for. firstInstance is asked again by every message: only the first running
+    // instance serves.
     DdeServer(platform::Window& window, Session& session, SessionHost& host,
               std::function<bool()> firstInstance);
+    // When firstInstance says so, listens for clients on the per-user socket (a socket that cannot
+    // be made is said on standard error). The main window calls it once its start-up has opened
+    // the file named on the command line: a reference poked before would go to "tempfile.bib",
+    // which that file then replaces without a word.
+    void Listen();
     ~DdeServer();
     DdeServer(const DdeServer&) = delete;
     DdeServer& operator=(const DdeServer&) = delete;

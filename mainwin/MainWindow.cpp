@@ -150,6 +150,7 @@ void MainWindow::SetupWindow() {
     }
     ShowPlacedPopup("", "", 0.1, 2000, 2000, 0, 0);
     DragAcceptFiles(true);
+    ddeServer->Listen();
 }
 
 void MainWindow::ShowStatusText(std::string_view text) {

@@ -549,6 +549,21 @@ protected:
     }
 };
 
+// A reference poked during the start-up would go to "tempfile.bib", which the file named on the
+// command line then replaces: clients are taken only once that file is open.
+TEST_F(DdeSocketTest, ClientsAreTakenOnceTheStartUpHasOpenedItsFile) {
+    bool refusedDuringStartUp = false;
+    whileAboutShown = [&] {
+        dde::Client early;
+        refusedDuringStartUp = !early.Connect(dde::SocketPath(), 200);
+    };
+    StartWith("refs.bib", 2);
+    EXPECT_TRUE(refusedDuringStartUp);
+    ASSERT_TRUE(remote.Connect());
+    EXPECT_EQ(remote.Initiate("Folian", "Folianex", 2000).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(directory.File("tempfile.bib")));
+}
+
 TEST_F(DdeSocketTest, AClientOfTheSameUserConversesAcrossTheSocket) {
     StartWith("refs.bib", 1);
     ASSERT_NE(Main().Dde().Listener(), nullptr);

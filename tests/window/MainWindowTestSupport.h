@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,16 @@ protected:
     platform::testing::ScriptedUser user;
     // Otherwise an empty style file is made if there is none.
     bool startWithoutStyleFile = false;
+    // Runs while the start-up's About box is up, before the user closes it.
+    std::function<void()> whileAboutShown;
 
     MainWindow& Start(std::vector<std::string> parameters = {}) {
-        user.PressInDialog("ABOUT", platform::IDOK);
+        user.HandleDialog("ABOUT", [this](platform::Dialog& about) {
+            if (whileAboutShown) {
+                whileAboutShown();
+            }
+            about.PressButton(platform::IDOK);
+        });
         // Without a style file in the working directory the start-up says so after the About box.
         if (startWithoutStyleFile) {
             std::remove("revirir.st1");
