@@ -259,7 +259,7 @@ std::vector<std::int32_t> ListViewWindow::TaggedReferences() {
     return references;
 }
 
-std::optional<TaggedExport> ListViewWindow::ExportTagged() {
+std::optional<TaggedExport> ListViewWindow::ExportTagged(ProjectAppends appends) {
     const char* question = MemoryText::Instance().Write(
         "This will export all ", TaggedCount, " selected items.\r\nPress YES to proceed and NO to cancel");
     if (MessageBox(this, question, "Export...", MB_YESNO | MB_ICONSTOP) != IDYES) {
@@ -267,7 +267,7 @@ std::optional<TaggedExport> ListViewWindow::ExportTagged() {
     }
     CollectTagged();
     TaggedExport exported = session.ExportTagged(
-        TaggedReferences(), [this](const FormatResult& result) { host.CarryOut(result); });
+        TaggedReferences(), [this](const FormatResult& result) { host.CarryOut(result); }, appends);
     if (!exported.complete) {
         MessageBox(this, "Too Many Items Tagged for Export...\r\nSuggest breaking them up", "Export...",
                    MB_OK | MB_ICONSTOP);
@@ -282,7 +282,7 @@ void ListViewWindow::ExportReferences() {
         host.CiteShown();
         return;
     }
-    ExportTagged();
+    ExportTagged(ProjectAppends::Now);
 }
 
 void ListViewWindow::ExportToFile() {
@@ -291,7 +291,8 @@ void ListViewWindow::ExportToFile() {
         return;
     }
     CountTagged();
-    const std::optional<TaggedExport> exported = ExportTagged();
+    // The project gets the references once the file is written, and none when the dialog is cancelled.
+    const std::optional<TaggedExport> exported = ExportTagged(ProjectAppends::Held);
     if (!exported) {
         return;
     }
@@ -301,4 +302,7 @@ void ListViewWindow::ExportToFile() {
         return;
     }
     Session::WriteExportText(*path, exported->PlainText);
+    FormatResult appended;
+    appended.project = session.AppendToProject(exported->projectDue);
+    host.CarryOut(appended);
 }

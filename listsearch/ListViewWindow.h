@@ -14,6 +14,7 @@ class Session;
 class SessionHost;
 struct ReferenceRecord;
 struct TaggedExport;
+enum class ProjectAppends;
 
 // The list window "FOLVIEW": references one per line, sorted, next to the main window. Clicking a
 // line shows its reference; selected lines are the tagged ones, which Export Reference(s) and Export
@@ -77,7 +78,7 @@ private:
     // Command 102: the tagged references as a file.
     void ExportToFile();
     // Asks and formats the tagged references; nothing when the user said no or they are too many.
-    std::optional<TaggedExport> ExportTagged();
+    std::optional<TaggedExport> ExportTagged(ProjectAppends appends);
 
     // The tagged references' record numbers, as collected.
     std::vector<std::int32_t> TaggedReferences();

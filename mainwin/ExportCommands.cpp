@@ -65,6 +65,7 @@ void MainWindow::CarryOut(const FormatResult& result) {
     }
     switch (result.project) {
     case ProjectAppend::None:
+    case ProjectAppend::Held:
         break;
     case ProjectAppend::Appended:
         ProjectWindow::BroadcastRefresh();

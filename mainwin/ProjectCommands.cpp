@@ -108,6 +108,7 @@ void MainWindow::SaveProject() {
     }
     WaitCursor wait;
     project.MoveTo(*path);
+    ProjectWindow::BroadcastRefresh();
 }
 
 void MainWindow::CloseProject() {

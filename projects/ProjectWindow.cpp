@@ -72,13 +72,16 @@ void ProjectWindow::BroadcastRefresh() {
 void ProjectWindow::SetupWindow() {
     PatternDialog::SetupWindow();
     list = std::make_unique<ForwardingListBox>(*this, ListId);
-    SetCaptionUtf8(FileCaption("Project : ", project.Name()));
     RefreshProjectList();
 }
 
 void ProjectWindow::RefreshProjectList() {
     if (!list) {
         return;
+    }
+    // Save Project moves the work to another file: the caption names the one being written.
+    if (project.IsOpen()) {
+        SetCaptionUtf8(FileCaption("Project : ", project.Path()));
     }
     // The file's size is read afresh for every count, so the list follows appends made anywhere.
     std::vector<std::pair<std::string, std::uint32_t>> items;

@@ -64,16 +64,26 @@ FormatResult Session::Format(const FormatFlags& flags) {
                                                     formatterFlags, styleFile, StyleBuffer, formatted);
     ProjectAppend appended = ProjectAppend::None;
     if (outcome.Formatted() && outcome.appendToProject && project.IsOpen()) {
-        if (project.IsReadOnly()) {
-            appended = ProjectAppend::ReadOnly;
-        } else if (!project.HasRoom()) {
-            appended = ProjectAppend::Full;
-        } else {
-            project.Append(store.CurrentRecord);
-            appended = ProjectAppend::Appended;
-        }
+        appended = flags.HoldProjectAppend ? ProjectAppend::Held
+                                           : AppendToProject(std::span(&store.CurrentRecord, 1));
     }
     return Outcome(outcome, formatted, appended);
+}
+
+ProjectAppend Session::AppendToProject(std::span<const ReferenceRecord> records) {
+    if (!project.IsOpen() || records.empty()) {
+        return ProjectAppend::None;
+    }
+    for (const ReferenceRecord& record : records) {
+        if (project.IsReadOnly()) {
+            return ProjectAppend::ReadOnly;
+        }
+        if (!project.HasRoom()) {
+            return ProjectAppend::Full;
+        }
+        project.Append(record);
+    }
+    return ProjectAppend::Appended;
 }
 
 FormatResult Session::ExportToFile(const FormatFlags& flags) {
@@ -90,7 +100,8 @@ InTextResult Session::MakeInTextCitation(InTextMode mode) {
 }
 
 TaggedExport Session::ExportTagged(std::span<const std::int32_t> indices,
-                                   const std::function<void(const FormatResult&)>& report) {
+                                   const std::function<void(const FormatResult&)>& report,
+                                   ProjectAppends appends) {
     // The record shown comes back however the run ends, a file error included.
     struct Restore {
         ReferenceRecord& place;
@@ -105,8 +116,12 @@ TaggedExport Session::ExportTagged(std::span<const std::int32_t> indices,
     for (const std::int32_t index : indices) {
         store.RequestedIndex = index;
         store.CurrentRecord = store.file.ReadRecord(index);
-        const FormatResult result = Format({.NoClipboard = true});
+        const FormatResult result =
+            Format({.NoClipboard = true, .HoldProjectAppend = appends == ProjectAppends::Held});
         report(result);
+        if (result.project == ProjectAppend::Held) {
+            exported.projectDue.push_back(store.CurrentRecord);
+        }
         const bool formatted = result.Formatted();
         const std::string paragraph = formatted ? RtfParagraph(result.RtfText) : std::string();
         const bool full = exported.RtfDocument.size() > 16000 ||

@@ -22,9 +22,10 @@
 
 // How one run of the formatter (command 801) is asked for; each caller says it per call.
 struct FormatFlags {
-    bool Quiet = false;         // the DDE server formats: no status text
-    bool NoClipboard = false;   // a tagged export collects the texts itself
-    bool ProjectExport = false; // Export Project: no saved-item check, no append to the project
+    bool Quiet = false;             // the DDE server formats: no status text
+    bool NoClipboard = false;       // a tagged export collects the texts itself
+    bool ProjectExport = false;     // Export Project: no saved-item check, no append to the project
+    bool HoldProjectAppend = false; // the caller appends the reference once its command goes ahead
 };
 
 // What became of appending the formatted reference to the open project.
@@ -33,6 +34,7 @@ enum class ProjectAppend {
     Appended, // the project window shows it once refreshed
     ReadOnly, // the project is open for reading only: nothing appended
     Full,     // the project holds all it can: nothing appended
+    Held,     // due, and left to the caller (HoldProjectAppend)
 };
 
 // What one run did and what is left for the front end, in this order: report the project append,
@@ -53,7 +55,13 @@ struct TaggedExport {
     bool complete = false; // false: too many for the buffers, and nothing is exported
     std::string PlainText; // each citation and CR LF
     std::string RtfDocument;
+    // With ProjectAppends::Held, the formatted references the project is due, for AppendToProject.
+    std::vector<ReferenceRecord> projectDue;
 };
+
+// When a tagged export appends its references to the open project: at once, as each is formatted, or
+// once the caller's command has gone ahead (a file export whose file dialog may yet be cancelled).
+enum class ProjectAppends { Now, Held };
 
 enum class PasteOutcome { Pasted, FileFull };
 
@@ -112,7 +120,11 @@ public:
     // does (report gets each run's result, the refused ones too), into one plain text and one RTF
     // document. RequestedIndex is left at the last one; CurrentRecord is as it was.
     TaggedExport ExportTagged(std::span<const std::int32_t> indices,
-                              const std::function<void(const FormatResult&)>& report);
+                              const std::function<void(const FormatResult&)>& report,
+                              ProjectAppends appends = ProjectAppends::Now);
+    // The references a held export left due, appended to the open project in order, as Format
+    // appends one; stops at a project that is read-only or full. None when no project is open.
+    ProjectAppend AppendToProject(std::span<const ReferenceRecord> records);
     // A tagged export's plain text as a whole file, written beside it and renamed over it.
     static void WriteExportText(const std::string& path, std::string_view plainText);
 

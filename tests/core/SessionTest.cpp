@@ -72,6 +72,7 @@ TEST_F(SessionTest, EachFormatFlagChangesOnlyItsOwnStep) {
         {"with a project", {}, true, false, ProjectAppend::Appended, true, true},
         {"no clipboard", {.NoClipboard = true}, true, false, ProjectAppend::Appended, false, false},
         {"project export", {.ProjectExport = true}, true, true, ProjectAppend::None, true, true},
+        {"held append", {.HoldProjectAppend = true}, true, false, ProjectAppend::Held, true, true},
     };
     OpenFile("refs.bib", {"Heart failure"});
     for (const Case& c : cases) {

@@ -12,6 +12,9 @@
 
 #include "platform/Desktop.h"
 #include "platform/testing/TestApplication.h"
+#include "listsearch/ListViewWindow.h"
+#include "platform/Control.h"
+#include "platform/Menu.h"
 #include "projects/ProjectWindow.h"
 #include "store/FileFaults.h"
 
@@ -112,6 +115,40 @@ TEST_F(ProjectWindowTest, ANewProjectStartsEmptyAndEveryExportedReferenceJoinsIt
                                             ReadRecords(directory.File("refs.bib"))[0]}));
     EXPECT_EQ(Main().ItemText(999), "EXPORTING...");
     EXPECT_TRUE(user.MessageBoxes().empty());
+}
+
+// FolianView's Export To File... formats the tagged references before it asks for the file: the project
+// gets them only once the file is written, never when the dialog is cancelled.
+TEST_F(ProjectWindowTest, ATaggedExportToFileAppendsToTheProjectOnlyWhenTheFileIsWritten) {
+    StartWithReferences(3);
+    NewProject("paper");
+    Choose(401);
+    ListBox& list = Main().FolianView().List();
+    list.UserClick(0, ListBox::ClickModifier::None);
+    list.UserClick(2, ListBox::ClickModifier::Control);
+    const std::string question =
+        "This will export all 2 selected items.\r\nPress YES to proceed and NO to cancel";
+
+    user.AnswerMessageBox(question, "Export...", IDYES);
+    user.CancelFileDialog();
+    Main().FolianView().GetMenu()->Choose(102);
+    ExpectScriptUsed();
+    EXPECT_EQ(ReadBytes(directory.File("paper.pro")), "");
+    EXPECT_TRUE(Lines().empty());
+
+    user.AnswerMessageBox(question, "Export...", IDYES);
+    user.ChooseFile(directory.File("tagged"));
+    Main().FolianView().GetMenu()->Choose(102);
+    ExpectScriptUsed();
+    EXPECT_EQ(ReadBytes(directory.File("tagged.ref")), "Author 1. Title 1\r\nAuthor 3. Title 3\r\n\r\n");
+    EXPECT_EQ(TitlesIn(directory.File("paper.pro")), (std::vector<std::string>{"Title 1", "Title 3"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{Line(1, 1), Line(2, 3)}));
+
+    // Export Reference(s) has no dialog to cancel: its references join the project as they are cited.
+    user.AnswerMessageBox(question, "Export...", IDYES);
+    Main().FolianView().GetMenu()->Choose(101);
+    EXPECT_EQ(Lines().size(), 4u);
+    Main().FolianView().Destroy();
 }
 
 TEST_F(ProjectWindowTest, TheRefreshBroadcastAlsoResetsTheMainWindowsLastButtonTip) {
@@ -293,7 +330,7 @@ TEST_F(ProjectWindowTest, SaveProjectMovesTheWorkToTheNewNameAndLeavesACopy) {
     EXPECT_EQ(ReadBytes("temp.pro"), users);
     std::filesystem::remove("temp.pro");
     EXPECT_EQ(Names(), (std::vector<std::string>{"draft.pro", "paper.pro"}));
-    EXPECT_EQ(Window().Caption(), Caption("paper.pro"));
+    EXPECT_EQ(Window().Caption(), Caption("draft.pro"));
 
     // The project goes on in the new file.
     Export(2);
