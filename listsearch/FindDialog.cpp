@@ -18,7 +18,8 @@ void FindDialog::SetupWindow() {
     if (!state.LastQuery.empty()) {
         auto& field = ItemAs<Edit>(QueryField);
         field.SetText(state.LastQuery);
-        field.SetSelection(0, 5);
+        // All of it, so that a new query typed at once replaces the old one instead of joining it.
+        field.SetSelection(0, -1);
     }
     ItemAs<Button>(CaseSwitch).SetChecked(state.settings.CaseSensitive);
     ItemAs<Button>(AbstractSwitch).SetChecked(state.settings.SearchAbstract);

@@ -146,15 +146,17 @@ void MainWindow::Find() {
                            [&hits](std::int32_t index, const ReferenceRecord& record) {
                                hits.push_back({ListLine(record), static_cast<std::uint32_t>(index)});
                            });
-        for (std::int32_t beep = 0; beep < outcome.beeps; ++beep) {
-            MessageBeep();
-        }
-        // A search that finds nothing says so, rather than seeming not to have run; an unbalanced
-        // query has already beeped for each reference.
-        if (outcome.tooComplex) {
+        // A search that finds nothing says so, rather than seeming not to have run, and a query that
+        // cannot match says why once, not with a beep for every reference tested.
+        if (outcome.beeps > 0) {
+            MessageBox(this,
+                       "The query's parentheses do not pair up, so nothing can match: give every \"(\" "
+                       "its \")\".",
+                       "Find...", MB_OK | MB_ICONEXCLAMATION);
+        } else if (outcome.tooComplex) {
             MessageBox(this, "The query is too complex to search: use fewer terms and parentheses.",
                        "Find...", MB_OK | MB_ICONEXCLAMATION);
-        } else if (outcome.hits.empty() && outcome.beeps == 0) {
+        } else if (outcome.hits.empty()) {
             MessageBox(this, "No reference matches the query.", "Find...", MB_OK | MB_ICONINFORMATION);
         }
         if (!outcome.hits.empty()) {

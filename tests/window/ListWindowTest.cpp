@@ -303,23 +303,31 @@ TEST_F(ListWindowTest, AQueryTooComplexToSearchSaysSo) {
     }
 }
 
-TEST_F(ListWindowTest, FindKeepsItsSettingsAndBeepsForUnbalancedQueries) {
+TEST_F(ListWindowTest, FindKeepsItsSettingsAndSaysWhenTheParenthesesDoNotPair) {
     StartWithFile();
     user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
         EXPECT_EQ(dialog.ItemText(101), "");
-        TypeOver(dialog, 101, "(heart");
+        TypeOver(dialog, 101, "(heart & (lung | kidney");
         Click(dialog, 105);
         dialog.PressButton(IDOK);
     });
+    user.AnswerMessageBox(
+        "The query's parentheses do not pair up, so nothing can match: give every \"(\" its "
+        "\")\".",
+        "Find...", IDOK);
     Choose(212);
-    EXPECT_EQ(user.Beeps(), 3);
+    ExpectScriptUsed();
+    EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_OK | MB_ICONEXCLAMATION));
+    EXPECT_EQ(user.Beeps(), 0) << "said once, not beeped for every reference";
     EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    // The old query is selected whole: what is typed next replaces it instead of joining it.
     user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
-        EXPECT_EQ(dialog.ItemText(101), "(heart");
-        EXPECT_EQ(dialog.ItemAs<Edit>(101).SelectedText(), "(hear");
+        auto& field = dialog.ItemAs<Edit>(101);
+        EXPECT_EQ(field.SelectedText(), "(heart & (lung | kidney");
         EXPECT_FALSE(Checked(dialog, 104));
         EXPECT_TRUE(Checked(dialog, 105));
-        TypeOver(dialog, 101, "kidney");
+        field.Type("kidney");
+        EXPECT_EQ(dialog.ItemText(101), "kidney");
         dialog.PressButton(IDCANCEL);
     });
     static_cast<Button&>(Main().Item(902)).Click();
