@@ -220,13 +220,18 @@ void ListViewWindow::Close() {
 }
 
 void ListViewWindow::PrintSelected() {
+    // Asking to print nothing would only open a dialog that prints no page.
+    if (CountTagged() == 0) {
+        MessageBox(this, "No line is tagged, so there is nothing to print: select the lines to print first.",
+                   "Print Items...", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     // The printing dialogs must be able to come to the front.
     if (GetMenu()->IsChecked(StayOnTopCommand)) {
         SetTopmost(false);
         GetMenu()->CheckItem(StayOnTopCommand, false);
         Show();
     }
-    CountTagged();
     const char* question = MemoryText::Instance().Write(
         "This will Print ", TaggedCount, " selected item(s)\r\nPress YES to proceed and NO to cancel");
     if (MessageBox(this, question, "Print Items...", MB_YESNO | MB_ICONSTOP) != IDYES) {

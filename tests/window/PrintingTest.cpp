@@ -490,6 +490,12 @@ TEST_F(PrintingTest, TheListWindowPrintsItsTaggedReferencesInListOrder) {
     Choose(401);
     ListViewWindow& view = Main().FolianView();
     auto& list = view.ItemAs<ListBox>(202);
+    // Nothing tagged: said at once, and the window stays on top.
+    user.AnswerMessageBox("No line is tagged, so there is nothing to print: select the lines to print first.",
+                          "Print Items...", IDOK);
+    view.GetMenu()->Choose(107);
+    ExpectScriptUsed();
+    EXPECT_TRUE(view.IsTopmost());
     list.UserClick(3, ListBox::ClickModifier::None);
     list.UserClick(1, ListBox::ClickModifier::Control);
     EXPECT_TRUE(view.IsTopmost());
