@@ -159,3 +159,7 @@ std::vector<ListItem> BuildReferenceList(ReferenceFile& file, std::span<const st
 std::string SearchResultsCaption(std::string_view queryText, std::int32_t hitCount) {
     return "Search: " + std::string(queryText) + "  Items: " + std::to_string(hitCount);
 }
+
+std::string DuplicateLinePrefix(std::int32_t group, std::uint32_t index) {
+    return "Group " + std::to_string(group + 1) + "  No. " + std::to_string(std::uint64_t{index} + 1) + "  ";
+}

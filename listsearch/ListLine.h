@@ -15,6 +15,10 @@ inline constexpr std::size_t MaxListLine = 255;
 // "Smith JM(1990) : Heart failure", cut to 255 characters.
 std::string ListLine(const ReferenceRecord& record);
 
+// What stands before a line of Find Duplicates' list, "Group 2  No. 7  ": the group (from 1), so that
+// two groups of look-alike lines are told apart, and the reference's number in the file (from 1).
+std::string DuplicateLinePrefix(std::int32_t group, std::uint32_t index);
+
 // The sorted list box's order for Windows-1252 texts: without regard to case, character by character
 // on the case-folded characters, a text before any longer text it begins. Negative, zero or positive.
 int CompareListText(std::string_view a, std::string_view b);

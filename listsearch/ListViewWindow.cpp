@@ -140,10 +140,10 @@ void ListViewWindow::RecordSaved(std::int32_t index, const ReferenceRecord& reco
         return;
     }
     ListBox& lines = List();
-    const std::string text = ListLine(record);
     const auto value = static_cast<std::uint32_t>(index);
     const int top = lines.TopIndex();
     const auto put = [&](int at) {
+        const std::string text = LineText(at, value, record);
         const int line = LinesKeepTheirPlaces() ? lines.InsertString(at, text) : lines.AddString(text);
         lines.SetItemData(line, value);
         return line;
@@ -168,6 +168,10 @@ void ListViewWindow::RecordSaved(std::int32_t index, const ReferenceRecord& reco
         put(-1);
     }
     lines.SetTopIndex(top);
+}
+
+std::string ListViewWindow::LineText(int, std::uint32_t, const ReferenceRecord& record) const {
+    return ListLine(record);
 }
 
 void ListViewWindow::ShowCurrentLine() {

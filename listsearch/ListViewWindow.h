@@ -56,6 +56,8 @@ protected:
     virtual void SetUpList();
     // True when the lines stand where they were put rather than in the sorted order.
     virtual bool LinesKeepTheirPlaces() const { return false; }
+    // The text of list line `line` for the reference at `index`, stored as `record`.
+    virtual std::string LineText(int line, std::uint32_t index, const ReferenceRecord& record) const;
 
     Session& session;
     SessionHost& host;

@@ -62,7 +62,8 @@ void SearchResultsWindow::AddGroups(const std::vector<std::vector<ListItem>>& gr
     std::int32_t listed = 0;
     for (std::size_t group = 0; group < groups.size(); ++group) {
         for (const ListItem& item : groups[group]) {
-            const int line = List().InsertString(-1, item.text);
+            const int line = List().InsertString(
+                -1, DuplicateLinePrefix(static_cast<std::int32_t>(group), item.value) + item.text);
             List().SetItemData(line, item.value);
             lineGroups.push_back(static_cast<std::int32_t>(group));
             if (++listed % ProgressLines == 0 && progress) {
@@ -89,6 +90,17 @@ void SearchResultsWindow::RecordDeleted(std::int32_t index) {
             --HitCount;
         } else if (value > deleted) {
             List().SetItemData(line, value - 1);
+            if (listsGroups) {
+                // The number the line shows follows its reference down one.
+                const std::string text = List().ItemText(line);
+                const std::size_t prefix = DuplicateLinePrefix(lineGroups[line], value).size();
+                const bool selected = List().IsSelected(line);
+                List().DeleteString(line);
+                List().InsertString(line,
+                                    DuplicateLinePrefix(lineGroups[line], value - 1) + text.substr(prefix));
+                List().SetItemData(line, value - 1);
+                List().SetSelected(line, selected);
+            }
         }
     }
     if (listsGroups) {
@@ -96,6 +108,15 @@ void SearchResultsWindow::RecordDeleted(std::int32_t index) {
     } else {
         SetCaption(SearchResultsCaption(queryText, HitCount));
     }
+}
+
+std::string SearchResultsWindow::LineText(int line, std::uint32_t index,
+                                          const ReferenceRecord& record) const {
+    const std::string text = ListLine(record);
+    if (!listsGroups || line < 0 || static_cast<std::size_t>(line) >= lineGroups.size()) {
+        return text;
+    }
+    return DuplicateLinePrefix(lineGroups[line], index) + text;
 }
 
 void SearchResultsWindow::ShowGroupsCaption() {

@@ -32,6 +32,8 @@ public:
 protected:
     void SetUpList() override;
     bool LinesKeepTheirPlaces() const override { return listsGroups; }
+    // A group's line says its group and its reference's number: look-alike lines of two groups differ.
+    std::string LineText(int line, std::uint32_t index, const ReferenceRecord& record) const override;
 
 private:
     void ShowGroupsCaption();

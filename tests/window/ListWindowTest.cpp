@@ -543,9 +543,11 @@ TEST_F(ListWindowTest, FindDuplicatesListsTheGroupsInOrderAndDeletesAsFromFindsR
     ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
     ListViewWindow& results = *Main().SearchResultsWindows().front();
     EXPECT_EQ(Lines(results.List()),
-              (std::vector<std::string>{"Zeta A(1990) : Heart failure=0", "Zeta A(1990) : HEART  failure.=2",
-                                        "Zeta A(1990) : Another title=5", "Adams K(1985) : Lung disease=1",
-                                        "adams k(1985) : Lung-disease=4"}));
+              (std::vector<std::string>{"Group 1  No. 1  Zeta A(1990) : Heart failure=0",
+                                        "Group 1  No. 3  Zeta A(1990) : HEART  failure.=2",
+                                        "Group 1  No. 6  Zeta A(1990) : Another title=5",
+                                        "Group 2  No. 2  Adams K(1985) : Lung disease=1",
+                                        "Group 2  No. 5  adams k(1985) : Lung-disease=4"}));
     EXPECT_EQ(results.Caption(), "Duplicates  Groups: 2  Items: 5");
     EXPECT_FALSE(results.IsTopmost());
     EXPECT_EQ(Main().Store().CurrentIndex, 0);
@@ -557,8 +559,10 @@ TEST_F(ListWindowTest, FindDuplicatesListsTheGroupsInOrderAndDeletesAsFromFindsR
     user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
     Choose(207);
     EXPECT_EQ(Lines(results.List()),
-              (std::vector<std::string>{"Zeta A(1990) : Heart failure=0", "Zeta A(1990) : Another title=4",
-                                        "Adams K(1985) : Lung disease=1", "adams k(1985) : Lung-disease=3"}));
+              (std::vector<std::string>{"Group 1  No. 1  Zeta A(1990) : Heart failure=0",
+                                        "Group 1  No. 5  Zeta A(1990) : Another title=4",
+                                        "Group 2  No. 2  Adams K(1985) : Lung disease=1",
+                                        "Group 2  No. 4  adams k(1985) : Lung-disease=3"}));
     EXPECT_EQ(results.Caption(), "Duplicates  Groups: 2  Items: 4");
     EXPECT_EQ(List().Count(), 5) << "FolianView is filled afresh as after any Delete Record";
     results.List().UserClick(3, ListBox::ClickModifier::None);
@@ -569,7 +573,8 @@ TEST_F(ListWindowTest, FindDuplicatesListsTheGroupsInOrderAndDeletesAsFromFindsR
     user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
     Choose(207);
     EXPECT_EQ(Lines(results.List()),
-              (std::vector<std::string>{"Zeta A(1990) : Heart failure=0", "Zeta A(1990) : Another title=2"}));
+              (std::vector<std::string>{"Group 1  No. 1  Zeta A(1990) : Heart failure=0",
+                                        "Group 1  No. 3  Zeta A(1990) : Another title=2"}));
     EXPECT_EQ(results.Caption(), "Duplicates  Groups: 1  Items: 2");
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 3u);
     results.List().UserClick(1, ListBox::ClickModifier::None);
@@ -579,7 +584,8 @@ TEST_F(ListWindowTest, FindDuplicatesListsTheGroupsInOrderAndDeletesAsFromFindsR
     Main().SetItemText(112, "Aardvarks");
     Click(909);
     EXPECT_EQ(Lines(results.List()),
-              (std::vector<std::string>{"Zeta A(1990) : Heart failure=0", "Zeta A(1990) : Aardvarks=2"}));
+              (std::vector<std::string>{"Group 1  No. 1  Zeta A(1990) : Heart failure=0",
+                                        "Group 1  No. 3  Zeta A(1990) : Aardvarks=2"}));
     EXPECT_EQ(results.Caption(), "Duplicates  Groups: 1  Items: 2");
 
     // Find's results keep the list's sorted order beside it.
