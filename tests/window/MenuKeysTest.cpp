@@ -28,7 +28,8 @@ protected:
 TEST_F(MenuKeysTest, TheMenuShowsEachItemsKey) {
     StartWithStyle(1);
     const std::pair<int, const char*> keys[] = {
-        {211, "Ctrl+S"}, {212, "Ctrl+F"}, {213, "Ctrl+PgUp"}, {214, "Ctrl+PgDown"}, {801, "Ctrl+Shift+C"}};
+        {201, "Ctrl+X"}, {202, "Ctrl+C"},    {203, "Ctrl+V"},      {211, "Ctrl+S"},
+        {212, "Ctrl+F"}, {213, "Ctrl+PgUp"}, {214, "Ctrl+PgDown"}, {801, "Ctrl+Shift+C"}};
     for (auto [command, key] : keys) {
         EXPECT_EQ(Main().GetMenu()->KeyText(command), key) << command;
     }
@@ -84,6 +85,25 @@ TEST_F(MenuKeysTest, SaveFindAndExportRunFromTheirKeys) {
     EXPECT_EQ(Main().ItemText(999), "EXPORTING...");
     ExpectScriptUsed();
     EXPECT_TRUE(user.MessageBoxes().empty());
+}
+
+// Cut, Copy and Paste show the keys a field takes itself: in a field each works once, as before.
+TEST_F(MenuKeysTest, CutCopyAndPasteKeysWorkOnceInAField) {
+    StartWithStyle(1);
+    FocusField(112);
+    auto& title = static_cast<Edit&>(Main().Item(112));
+    title.SetSelection(0, 5);
+    PressKeys(Main(), "Ctrl+C");
+    title.SetSelection(7, 7);
+    PressKeys(Main(), "Ctrl+V");
+    EXPECT_EQ(Main().ItemText(112), "Title 1Title");
+    title.SetSelection(0, 6);
+    PressKeys(Main(), "Ctrl+X");
+    EXPECT_EQ(Main().ItemText(112), "1Title");
+    title.SetSelection(0, 0);
+    PressKeys(Main(), "Ctrl+V");
+    EXPECT_EQ(Main().ItemText(112), "Title 1Title");
+    ExpectScriptUsed();
 }
 
 TEST_F(MenuKeysTest, AGrayedItemsKeyDoesNothing) {

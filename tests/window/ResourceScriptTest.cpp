@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/Drawing.h"
 #include "platform/ResourceScript.h"
 
@@ -115,4 +118,28 @@ TEST(ResourceScriptTest, TheProgramsResourcesHoldEveryNamedPiece) {
         EXPECT_EQ(LoadString(id, 59), text);
     }
     EXPECT_EQ(LoadString(907, 59), "") << "no string, empty text";
+}
+
+// Every menu of the menu bars opens from the keyboard (Alt and its underlined letter), and no item's
+// text has a doubled blank inside it (a menu's own title is padded at its end, as it always was).
+TEST(ResourceScriptTest, EveryMenuHasItsMnemonicAndNoItemADoubleBlank) {
+    for (const MenuTemplate& menu : Resources().menus) {
+        const std::function<void(const std::vector<MenuEntry>&)> check =
+            [&](const std::vector<MenuEntry>& list) {
+                for (const MenuEntry& entry : list) {
+                    std::string text = entry.text;
+                    if (entry.kind == MenuEntry::Kind::Popup) {
+                        text.erase(text.find_last_not_of(' ') + 1);
+                        check(entry.entries);
+                    }
+                    EXPECT_EQ(text.find("  "), std::string::npos)
+                        << menu.name << ": \"" << entry.text << "\"";
+                }
+            };
+        check(menu.popups);
+        for (const MenuEntry& popup : menu.popups) {
+            // The References menu's title is set by the program, with its own mnemonic.
+            EXPECT_NE(popup.text.find('&'), std::string::npos) << menu.name << ": \"" << popup.text << "\"";
+        }
+    }
 }

@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, MenuHasTheCommandTableInOrder) {
           {405, "Find Duplicates..."},
           {0, ""},
           {402, "Edit Style..."}}},
-        {"Help", {{115, "Help..."}, {404, "Button Help Off"}, {107, "About"}}},
+        {"&Help", {{115, "Help..."}, {404, "Button Help Off"}, {107, "About"}}},
     };
     const std::vector<MenuEntry> popups = window.GetMenu()->Popups();
     ASSERT_EQ(popups.size(), expected.size());
