@@ -305,6 +305,40 @@ protected:
     }
 };
 
+// Return in the field of a combo box the user types into goes to its window at once, as Enter does
+// in a dialog's field: the first Return must not be spent on taking the inline completion or on
+// adding the text to the list. A text that names an item but for its case takes the item's own.
+class ComboEnterFilter : public QObject {
+public:
+    explicit ComboEnterFilter(QComboBox& combo) : QObject(&combo), combo(combo) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            key->modifiers() != Qt::NoModifier || !combo.lineEdit()) {
+            return false;
+        }
+        const QString text = combo.lineEdit()->text();
+        if (const int item = combo.findText(text, Qt::MatchFixedString);
+            item >= 0 && combo.itemText(item) != text) {
+            combo.lineEdit()->setText(combo.itemText(item));
+        }
+        combo.lineEdit()->deselect();
+        if (combo.window() != &combo) {
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(combo.window(), &copy);
+        }
+        return true;
+    }
+
+private:
+    QComboBox& combo;
+};
+
 // Changes the program makes do not notify it; only the user's do.
 struct QuietScope {
     explicit QuietScope(bool& flag) : flag(flag), old(flag) { flag = true; }
@@ -556,6 +590,11 @@ ComboBox::ComboBox(Window& parent, const ControlTemplate& controlTemplate)
     : ListControl(parent, controlTemplate) {
     auto* combo = new QComboBox(ParentWidget());
     combo->setEditable(controlTemplate.Has("DROPDOWN") || controlTemplate.Has("SIMPLE"));
+    if (combo->isEditable()) {
+        // What is typed is the box's text; the list holds only what the program puts there.
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->installEventFilter(new ComboEnterFilter(*combo));
+    }
     QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
                      [this](int) { RunGuarded([&] { Notify(CBN_SELCHANGE); }); });
     if (controlTemplate.Has("SIMPLE")) {

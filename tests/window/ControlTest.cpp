@@ -13,7 +13,9 @@
 #include "platform/Control.h"
 #include "platform/Dialog.h"
 #include "platform/Menu.h"
+#include "platform/testing/Keyboard.h"
 #include "platform/testing/ScriptedUser.h"
+#include "platform/testing/TestApplication.h"
 #include "platform/testing/TestLocale.h"
 #include "store/Windows1252.h"
 
@@ -216,6 +218,40 @@ TEST(SimpleComboBoxTest, ItsListIsAlwaysOnShowAndAClickThereChoosesTheItem) {
     setup.Show();
     EXPECT_EQ(setup.ItemAs<ComboBox>(101).ShownListLines(), 0);
     setup.Destroy();
+}
+
+// Return in the field of a simple combo box presses the dialog's default button at once, whether the
+// name was chosen from the list, typed whole, or typed in part of a listed one.
+TEST(SimpleComboBoxTest, ReturnInItsFieldPressesTheDefaultButton) {
+    ScriptedUser user;
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "Print to PDF"}, {"laser", "Laser"}, {"las", "Laser"}, {"other", "other"}};
+    for (const auto& [typed, chosen] : cases) {
+        SCOPED_TRACE(typed);
+        Dialog dialog(nullptr, "PISELECT");
+        std::string shown;
+        int count = 0;
+        user.HandleDialog("PISELECT", [&](Dialog& shownDialog) {
+            auto& printers = shownDialog.ItemAs<ComboBox>(101);
+            for (const char* name : {"Print to PDF", "Laser"}) {
+                printers.AddString(name);
+            }
+            printers.SetText(typed.empty() ? "Print to PDF" : "");
+            shownDialog.Show();
+            shownDialog.Activate();
+            printers.SetFocus();
+            platform::testing::ProcessMessages();
+            for (const char letter : typed) {
+                platform::testing::PressKeys(shownDialog, std::string(1, letter));
+            }
+            platform::testing::PressKeys(shownDialog, "Return");
+            shown = printers.Text();
+            count = printers.Count();
+        });
+        EXPECT_EQ(dialog.Execute(), IDOK);
+        EXPECT_EQ(shown, chosen);
+        EXPECT_EQ(count, 2) << "nothing typed joins the list";
+    }
 }
 
 TEST(SortedListTest, ALongListIsSortedWholeAndEqualLinesKeepTheirOrder) {
