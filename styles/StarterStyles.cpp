@@ -24,16 +24,17 @@ struct Starter {
 // an edited book, "@C...@" and "@U...@" the city and the publisher only when there is one.
 constexpr std::string_view BookChapter = "A. T. @E'In: 'E, ed. @\\J|. @CC: @@UU, @Y.";
 
-// The DEFAULT descriptor is the Style Editor's without its trailing blanks, which would end every
-// citation in 48 blanks. The et-al texts begin with a blank, as "Ae,Y" puts them straight after the
-// surname.
+// Each part of a citation is followed by a blank, and the in-text patterns put one before the year,
+// so that the style a new user finds preselected reads "Smith JM, Jones AB. Title. J Y;V:P." and
+// "(Smith and Jones, 1987)". The et-al texts begin with a blank, as "Ae, Y" puts them straight after
+// the surname.
 constexpr Starter Starters[] = {
-    {"DEFAULT", 1, 1, 1, Connector::None, 2, 2, 2, " et. al.", "A.T J Y;V:P", BookChapter, "Ae,Y"},
-    {"Numbered journal", 1, 1, 1, Connector::None, 1, 1, 2, "et. al.", "A. T. J Y;V(I):P.", BookChapter, ""},
+    {"DEFAULT", 1, 1, 1, Connector::None, 2, 1, 2, " et al.", "A. T. J Y;V:P.", BookChapter, "Ae, Y"},
+    {"Numbered journal", 1, 1, 1, Connector::None, 1, 1, 2, " et al.", "A. T. J Y;V(I):P.", BookChapter, ""},
     {"Author-year", 4, 4, 4, Connector::Ampersand, 2, 2, 2, " et al.", "A Y. T. \\J| V(I), P.",
      "A Y. T. @E'In 'E, ed. @\\J|. @CC: @@UU.@", "Ae, Y"},
-    {"Book", 2, 2, 2, Connector::And, 2, 1, 2, " et. al.", "A. T. J Y;V(I):P.",
-     "A. \\T|. @E'In: 'E, ed. @J. @CC: @@UU, @Y.", "Ae,Y"},
+    {"Book", 2, 2, 2, Connector::And, 2, 1, 2, " et al.", "A. T. J Y;V(I):P.",
+     "A. \\T|. @E'In: 'E, ed. @J. @CC: @@UU, @Y.", "Ae, Y"},
 };
 
 StyleRecord Make(const Starter& starter) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// The styles a new user's style file starts with: "DEFAULT" (the Style Editor's descriptor), a
-// numbered journal style, an author-year style with an in-text pattern, and a book style.
+// The styles a new user's style file starts with: "DEFAULT", a numbered journal style, an author-year
+// style and a book style, all but the numbered one with an in-text pattern.
 std::vector<StyleRecord> StarterStyles();
 
 enum class SeedResult { Created, LeftAlone };

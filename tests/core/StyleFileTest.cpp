@@ -297,7 +297,7 @@ TEST(StyleSeed, WritesTheStarterStylesOnceAndLeavesAnExistingFileAlone) {
     const StyleList list = LoadStyleList(file, buffer);
     ASSERT_NE(list.selection, -1);
     EXPECT_EQ(list.entries[static_cast<std::size_t>(list.selection)].name, "DEFAULT");
-    EXPECT_EQ(FieldText(file.Read(0).Descriptor), "A.T J Y;V:P");
+    EXPECT_EQ(FieldText(file.Read(0).Descriptor), "A. T. J Y;V:P.");
     file.Close();
     EXPECT_FALSE(std::filesystem::exists(path + ".seed"));
 
@@ -337,9 +337,9 @@ TEST(StyleSeed, StarterStylesFormatUsefulCitations) {
     // year, and the styles put a blank after the journal for sources that hold the journal alone, as
     // today's PubMed imports store them: hence two blanks here.
     const Case cases[] = {
-        {"Smith JM, Jones AB, Brown C.Cell growth J Biol Chem  (1990);265:3642-9",
-         "Brown C. Liver disease. In: Smith A, ed. Textbook of medicine. London: Wiley, (1990).",
-         "(Smith et. al.,1990) "},
+        {"Smith JM, Jones AB, Brown C. Cell growth. J Biol Chem  1990;265:3642-9.",
+         "Brown C. Liver disease. In: Smith A, ed. Textbook of medicine. London: Wiley, 1990.",
+         "(Smith et al., 1990) "},
         {"Smith JM, Jones AB, Brown C. Cell growth. J Biol Chem  1990;265(7):3642-9.",
          "Brown C. Liver disease. In: Smith A, ed. Textbook of medicine. London: Wiley, 1990.", ""},
         {"Smith, J.M., Jones, A.B. & Brown, C. (1990). Cell growth. J Biol Chem  265(7), 3642-9.",
@@ -347,7 +347,7 @@ TEST(StyleSeed, StarterStylesFormatUsefulCitations) {
          "(Smith et al., 1990) "},
         {"Smith J.M., Jones A.B. and Brown C. Cell growth. J Biol Chem  1990;265(7):3642-9.",
          "Brown C. Liver disease. In: Smith A, ed. Textbook of medicine. London: Wiley, 1990.",
-         "(Smith et. al.,1990) "},
+         "(Smith et al., 1990) "},
     };
     const std::vector<StyleRecord> styles = StarterStyles();
     ASSERT_EQ(styles.size(), std::size(cases));
@@ -357,6 +357,15 @@ TEST(StyleSeed, StarterStylesFormatUsefulCitations) {
         EXPECT_EQ(FormatCitation(chapter, styles[i]).PlainText, cases[i].chapter);
         const InTextResult inText = BuildInTextCitation(article, styles[i], InTextMode::Parenthesised, true);
         EXPECT_EQ(inText.citation, cases[i].inText);
+        // The year in parentheses stands a blank after the names, and two authors are joined.
+        if (!cases[i].inText.empty()) {
+            EXPECT_EQ(BuildInTextCitation(article, styles[i], InTextMode::YearInParentheses, true).citation,
+                      "Smith et al. (1990)");
+            EXPECT_EQ(BuildInTextCitation(MakeRecord({{"Authors", "Harrow E, Pereira J"}, {"Year", "1987"}}),
+                                          styles[i], InTextMode::YearInParentheses, true)
+                          .citation,
+                      "Harrow and Pereira (1987)");
+        }
     }
 }
 

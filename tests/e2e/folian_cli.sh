@@ -99,7 +99,7 @@ expect_out "1${tab}DEFAULT
 2${tab}Numbered journal
 3${tab}Author-year
 4${tab}Book" styles
-expect_out "Müller J, Øster Å, Nguyen VT.Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J (2019);40:101-9" cite refs.bib 1
+expect_out "Müller J, Øster Å, Nguyen VT. Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J 2019;40:101-9." cite refs.bib 1
 expect_out "Doe J. Sleep and memory. Journal of Sleep Research 1998;7:1-10." cite refs.bib 2 --style 'numbered JOURNAL'
 run cite refs.bib 3 --style Author-year
 [ "$status" -eq 0 ] && [[ "$out" == "García-López, M. (2022). Café culture"* ]] || fail "Author-year: $status $out $err"
@@ -123,7 +123,7 @@ run cite large.bib --all --style Author-year
 rm large.bib
 : >empty.bib
 expect_out "" cite empty.bib --all
-expect_out "(García-López,2022) " intext refs.bib 3 --paren
+expect_out "(García-López, 2022) " intext refs.bib 3 --paren
 expect_out "Müller et al. (2019)" intext refs.bib 1 --year --style Author-year
 expect_out "5${tab}Mine" style-add Mine --first 'Smith, J.M.' --middle 4 --last 6 --connector amp \
     --descriptor 'A: T (Y)' --year parens --intext 'A Y'

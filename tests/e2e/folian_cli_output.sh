@@ -27,9 +27,9 @@ pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
 # The DEFAULT style, numbered; the records' Windows-1252 and CR LF, as the window writes them.
 expect_quiet_success project-export paper.pro list.txt --numbered
 cp list.txt list-numbered.txt
-same_file list.txt "1. Müller J, Øster Å, Nguyen VT.Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J (2019);40:101-9
-2. Doe J.Sleep and memory. Journal of Sleep Research (1998);7:1-10
-3. García-López M.Café culture and the “coffee” question. BMJ (2022);376:e068000
+same_file list.txt "1. Müller J, Øster Å, Nguyen VT. Cardiac remodelling after myocardial infarction in elderly patients: a two-year cohort study. Eur Heart J 2019;40:101-9.
+2. Doe J. Sleep and memory. Journal of Sleep Research 1998;7:1-10.
+3. García-López M. Café culture and the “coffee” question. BMJ 2022;376:e068000.
 "
 # Another style, unnumbered; an existing list is replaced, not appended to.
 expect_quiet_success project-export paper.pro list.txt --style 'numbered journal'
