@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Control.h"
 #include "platform/Desktop.h"
+#include "platform/ResourceScript.h"
 
 using namespace platform;
 
@@ -29,9 +31,9 @@ std::string CutToLimit(std::string_view text) {
 } // namespace
 
 PopupWindow::PopupWindow(std::string caption, std::string_view text, double seconds, int x, int y, int width,
-                         int height)
-    : caption(std::move(caption)), text(CutToLimit(text)), seconds(seconds), x(x), y(y), width(width),
-      height(height) {
+                         int height, Window* owner, bool cancellable)
+    : Window(owner), caption(std::move(caption)), text(CutToLimit(text)), seconds(seconds), x(x), y(y),
+      width(width), height(height), owner(owner), cancellable(cancellable) {
     OnMessage(WM_PAINT, [this](const Message& message) {
         auto& dc = *reinterpret_cast<DeviceContext*>(message.wParam);
         Rect area = ClientRect();
@@ -43,6 +45,24 @@ PopupWindow::PopupWindow(std::string caption, std::string_view text, double seco
         Release();
         return 0;
     });
+    if (cancellable) {
+        OnControl(IDCANCEL, [this](int notification) {
+            if (notification == BN_CLICKED) {
+                Cancel();
+            }
+        });
+        OnMessage(WM_KEYDOWN, [this](const Message& message) {
+            if (message.wParam == VK_ESCAPE) {
+                Cancel();
+            }
+            return 0;
+        });
+        // Its close box, too, stops the work rather than take the pop-up from under it.
+        OnMessage(WM_CLOSE, [this](const Message&) {
+            Cancel();
+            return 0;
+        });
+    }
 }
 
 PopupWindow::~PopupWindow() {
@@ -50,11 +70,29 @@ PopupWindow::~PopupWindow() {
 }
 
 void PopupWindow::Open() {
-    // Keys typed while it shows go on to the window in use, not into the pop-up.
-    Create({caption, x, y, width, height, false, false, false});
-    Show();
+    if (cancellable) {
+        // The one window that hears the user while the work runs: its Cancel, and Escape.
+        SetAnswersDuringWork(true);
+        CreateFromTemplate(*Resources().FindDialog(CancellableTemplate), false);
+        SetCaption(caption);
+        // The template's client is the pop-up's 300 x 150 in the dialog font.
+        MoveTo(x, y);
+        Show();
+        Activate();
+    } else {
+        // Keys typed while it shows go on to the window in use, not into the pop-up.
+        Create({caption, x, y, width, height, false, false, false});
+        Show();
+    }
     // Long work follows at once: without this it would run before the pop-up is on the screen.
     KeepPainting(true);
+}
+
+void PopupWindow::Cancel() {
+    if (!cancelled) {
+        cancelled = true;
+        SetText("Cancelling...");
+    }
 }
 
 void PopupWindow::SetupWindow() {
@@ -73,7 +111,12 @@ void PopupWindow::SetText(std::string_view newText) {
 
 void PopupWindow::Release() {
     KillTimer(1);
+    const bool wasShown = IsCreated();
     Destroy();
+    // The keyboard goes back to the window the work was started from.
+    if (wasShown && cancellable && owner && owner->IsCreated() && owner->IsVisible()) {
+        owner->Activate();
+    }
 }
 
 void ShowStatusPopup(std::string caption, std::string_view text, double seconds) {
@@ -93,6 +136,22 @@ void ShowPlacedPopup(std::string caption, std::string_view text, double seconds,
     openPopups.push_back(std::move(popup));
     ForgetClosedPopups();
     latestPlaced->Open();
+}
+
+void ShowCancellablePopup(Window* owner, std::string caption, std::string_view text, double seconds) {
+    ForgetClosedPopups();
+    auto popup = std::make_unique<StatusPopup>(std::move(caption), text, seconds, owner, true);
+    latestStatus = popup.get();
+    openPopups.push_back(std::move(popup));
+    ForgetClosedPopups();
+    latestStatus->Open();
+}
+
+bool StatusPopupCancelled() {
+    if (latestStatus && latestStatus->IsCancellable() && latestStatus->Cancelled()) {
+        return true;
+    }
+    return false;
 }
 
 void UpdateStatusPopup(std::string_view text) {

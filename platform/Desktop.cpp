@@ -254,8 +254,12 @@ public:
             return;
         }
         paintingOnly = true;
-        const auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                           QEventLoop::X11ExcludeTimers;
+        // The user's input waits too, unless the work's pop-up is there to take it (its Cancel):
+        // being modal, it is then the only window the input can reach.
+        auto flags = QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+        if (!AnyWindowAnswersDuringWork()) {
+            flags |= QEventLoop::ExcludeUserInputEvents;
+        }
         const auto deadline = std::chrono::steady_clock::now() + ExposeWait;
         QCoreApplication::processEvents(flags);
         while (now && AnyWindowAwaitingExposure() && std::chrono::steady_clock::now() < deadline) {

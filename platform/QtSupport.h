@@ -53,6 +53,9 @@ inline constexpr Qt::WindowFlags ModalFrameFlags = Qt::Dialog | Qt::CustomizeWin
 bool PaintingOnly();
 // Posts again what PaintingOnly held back, in order, for the message loop.
 void ReleaseHeldMessages();
+// True while a window that answers during work (Window::SetAnswersDuringWork) is on show: long
+// work's painting then takes the user's input too, which only that window can receive.
+bool AnyWindowAnswersDuringWork();
 
 // Every entry from the window system into the program goes through here, so that an error
 // escaping a handler ends the program with a report instead of unwinding through Qt.
@@ -125,6 +128,7 @@ struct Window::Impl {
     QEventLoop* modalLoop = nullptr; // while a modal dialog runs
     bool acceptsDrops = false;
     bool topmost = false;
+    bool answersDuringWork = false;
     int pixelsPerUnitX4 = 7;  // average character width: a horizontal dialog unit is a quarter
     int pixelsPerUnitY8 = 13; // character height: a vertical dialog unit is an eighth
 

@@ -145,6 +145,9 @@ void Window::Impl::BuildFrame(const std::string& caption, bool systemMenu, bool 
         flags = ModalFrameFlags;
     }
     frame->setWindowFlags(flags);
+    if (answersDuringWork) {
+        frame->setWindowModality(Qt::ApplicationModal);
+    }
     frame->setWindowTitle(TitleFor(ToQt(caption)));
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(frame);
@@ -252,7 +255,7 @@ void FrameWidget::moveEvent(QMoveEvent* event) {
 
 void FrameWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (PaintingOnly()) {
+    if (PaintingOnly() && !window.impl->answersDuringWork) {
         return; // the window is busy with work of its own
     }
     RunGuarded([&] { window.UserClose(); });
@@ -751,6 +754,19 @@ void Window::Enable(bool enable) {
     if (impl->widget) {
         impl->widget->setEnabled(enable);
     }
+}
+
+void Window::SetAnswersDuringWork(bool answers) {
+    impl->answersDuringWork = answers;
+}
+
+bool AnyWindowAnswersDuringWork() {
+    for (const auto& [handle, window] : Registry()) {
+        if (window->impl->answersDuringWork && window->IsVisible()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Window::IsEnabled() const {

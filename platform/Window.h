@@ -89,6 +89,10 @@ public:
     bool AcceptsDroppedFiles() const;
     void Enable(bool enable);
     bool IsEnabled() const;
+    // A window that answers the user while long work runs, such as the work's pop-up with its
+    // Cancel button: shown, it keeps the user's input from the program's other windows, as a modal
+    // window does, and the work's painting (KeepPainting) lets that input reach it. Set before Create.
+    void SetAnswersDuringWork(bool answers);
 
     // Controls built from the window's template, looked up by id. Item() of a missing id is a
     // programming error and ends the program with a message naming the window and the id.

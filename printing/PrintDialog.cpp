@@ -74,12 +74,15 @@ void PrintDialog::Print() {
     if (!job.StartJob(DocumentName, printer->Name(), this)) {
         return;
     }
-    ShowStatusPopup("Print", "Printing...", PopupSeconds);
-    printing::PrintReferences(job.Layout(), store.file, range, abstracts, [](std::int32_t number) {
-        UpdateStatusPopup("Print Reference " + std::to_string(number));
-    });
-    job.EndJob();
-    CloseStatusPopup();
+    {
+        // Cancel stops at the end of a reference: the pages then hold whole references.
+        CancellableWork work(this, "Print", "Printing...", PopupSeconds);
+        printing::PrintReferences(
+            job.Layout(), store.file, range, abstracts,
+            [](std::int32_t number) { UpdateStatusPopup("Print Reference " + std::to_string(number)); },
+            [&work] { return work.Cancelled(); });
+        job.EndJob();
+    }
     printer.reset();
     EndDialog(IDOK);
 }

@@ -17,9 +17,14 @@ std::vector<std::string> ReferenceBlockTexts(const ReferenceRecord& record, bool
     return texts;
 }
 
-void PrintReferences(PageLayout& layout, ReferenceFile& file, const std::vector<std::int32_t>& indices,
-                     bool abstracts, const std::function<void(std::int32_t number)>& printing) {
+std::size_t PrintReferences(PageLayout& layout, ReferenceFile& file, const std::vector<std::int32_t>& indices,
+                            bool abstracts, const std::function<void(std::int32_t number)>& printing,
+                            const std::function<bool()>& stop) {
+    std::size_t printed = 0;
     for (std::int32_t index : indices) {
+        if (stop && stop()) {
+            break;
+        }
         const ReferenceRecord record = file.ReadRecord(index);
         layout.PrintLine(std::to_string(index + 1));
         if (printing) {
@@ -28,7 +33,9 @@ void PrintReferences(PageLayout& layout, ReferenceFile& file, const std::vector<
         for (const std::string& text : ReferenceBlockTexts(record, abstracts)) {
             layout.PrintWrapped(text);
         }
+        ++printed;
     }
+    return printed;
 }
 
 } // namespace printing

@@ -21,7 +21,10 @@ std::vector<std::string> ReferenceBlockTexts(const ReferenceRecord& record, bool
 
 // Prints the references at these indices, in the order given, each numbered by its index + 1.
 // Each is read into a record of its own; `printing` hears each number once it has been printed.
-void PrintReferences(PageLayout& layout, ReferenceFile& file, const std::vector<std::int32_t>& indices,
-                     bool abstracts, const std::function<void(std::int32_t number)>& printing);
+// When `stop` says so before a reference, the rest are left out: what is printed are whole blocks.
+// Returns how many were printed.
+std::size_t PrintReferences(PageLayout& layout, ReferenceFile& file, const std::vector<std::int32_t>& indices,
+                            bool abstracts, const std::function<void(std::int32_t number)>& printing,
+                            const std::function<bool()>& stop = {});
 
 } // namespace printing

@@ -22,6 +22,7 @@
 #include "listsearch/ListViewWindow.h"
 #include "platform/Control.h"
 #include "platform/Profile.h"
+#include "platform/testing/Keyboard.h"
 #include "printing/PrintSelectedDialog.h"
 
 using namespace platform;
@@ -250,6 +251,45 @@ TEST_F(PrintingTest, ThePopupIsPaintedWithEachTextWhileThePrintRuns) {
                                               "Print: Print Reference 2", "Print: Print Reference 3"}));
     EXPECT_EQ(LatestStatusPopup(), nullptr) << "the pop-up closes when the print has ended";
     ExpectScriptUsed();
+}
+
+// The print's pop-up has a Cancel button, and Escape or the close box there do the same: the job
+// ends after the reference being printed, so the pages hold whole references, and the dialog closes.
+TEST_F(PrintingTest, CancelInThePopupEndsThePrintAfterAWholeReference) {
+    for (const std::string way : {"Cancel", "Escape", "close box"}) {
+        SCOPED_TRACE(way);
+        StartWith("refs.bib", 5);
+        std::remove(text.c_str());
+        bool answered = false, owned = false;
+        user.WhilePainting([&] {
+            PopupWindow* popup = LatestStatusPopup();
+            if (!popup || !popup->IsVisible() || popup->Text() != "Print Reference 2") {
+                return;
+            }
+            // The pop-up stands above the dialog that started the print.
+            owned = popup->Parent() && popup->Parent()->Caption() == "Print";
+            answered = true;
+            if (way == "Escape") {
+                platform::testing::PressKeys(*popup, "Escape");
+            } else if (way == "close box") {
+                popup->UserClose();
+            } else {
+                popup->ItemAs<Button>(IDCANCEL).Click();
+            }
+        });
+        Print([](Dialog& dialog) { dialog.PressButton(IDOK); });
+        user.WhilePainting({});
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(owned);
+        std::vector<std::string> expected;
+        for (int n : {1, 2}) {
+            const auto block = Block(n, false);
+            expected.insert(expected.end(), block.begin(), block.end());
+        }
+        EXPECT_EQ(Lines(text), expected);
+        EXPECT_EQ(LatestStatusPopup(), nullptr);
+        ExpectScriptUsed();
+    }
 }
 
 TEST_F(PrintingTest, AnEmptyFilePrintsNoReferenceAndNoPage) {
