@@ -30,6 +30,8 @@ public:
     // Once per run, when the first reference line arrives; the command restores the arrow cursor.
     virtual void ShowWaitCursor() = 0;
     virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
+    // The user asked the run to stop: it ends before its next reference, every one before it written.
+    virtual bool Cancelled() const { return false; }
     // At the end of a run in which the open file holds records: show record 0.
     virtual void ShowFirstRecord() = 0;
     // The run reads its input from source until it ends, when it passes nullptr. A host calls the

@@ -102,6 +102,8 @@ std::string ImportStatusText(const ImportResult& result) {
             ", " +
             Count(static_cast<std::int32_t>(std::min<std::uint64_t>(result.replacedCharacters, INT32_MAX)),
                   "character replaced", "characters replaced");
+    if (result.outcome == ImportOutcome::Cancelled)
+        text += "; the import was cancelled";
     return text;
 }
 
@@ -262,6 +264,10 @@ bool ImportPipeline::WriteIfOpen() {
 bool ImportPipeline::Append(const ReferenceRecord& finished) {
     if (Ended())
         return false;
+    if (host.Cancelled()) {
+        End(ImportOutcome::Cancelled);
+        return false;
+    }
     if (host.RecordCount() >= MaxRecords) {
         host.Flush();
         host.ShowMessage("The file is full: it cannot hold more than " + std::to_string(MaxRecords) +

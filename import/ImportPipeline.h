@@ -25,6 +25,8 @@ enum class ImportOutcome {
     Unreadable,
     // The target file reached MaxRecords; every record written before stays.
     FileFull,
+    // The user stopped the run (ImportHost::Cancelled); every reference written before stays.
+    Cancelled,
 };
 
 struct ImportResult {
@@ -45,7 +47,8 @@ struct ImportResult {
 };
 
 // "3 references imported", "3 references imported, 2 lines skipped", "3 references imported, 4
-// fields dropped, 1 entry skipped", "3 references imported, 2 characters replaced".
+// fields dropped, 1 entry skipped", "3 references imported, 2 characters replaced"; "3 references
+// imported; the import was cancelled".
 std::string ImportStatusText(const ImportResult& result);
 
 // The message of an import whose input has no byte at all.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "dialogs/FileDialog.h"
+#include "dialogs/StatusPopup.h"
 #include "import/ImportFormat.h"
 #include "import/StoreImportHost.h"
 #include "listsearch/ListViewWindow.h"
@@ -26,11 +27,19 @@ public:
         : StoreImportHost(window.Store()), window(window), setCaption(std::move(setCaption)) {}
 
     void ShowWaitCursor() override { waitCursor.emplace(); }
-    // A long import keeps the windows painting as it goes.
+    // A long import keeps the windows painting as it goes, and its pop-up, shown once the target is
+    // open, counts the references and can stop the run between two of them.
     void WriteReference(const ReferenceRecord& reference) override {
         StoreImportHost::WriteReference(reference);
+        if (!work) {
+            work.emplace(&window, "Import", "Importing...", PopupSeconds);
+        }
+        if (++written % ProgressReferences == 0 && !work->Cancelled()) {
+            UpdateStatusPopup("Importing...  Reference " + std::to_string(written));
+        }
         KeepPainting();
     }
+    bool Cancelled() const override { return work && work->Cancelled(); }
     void ShowMessage(std::string_view text, std::string_view caption) override {
         MessageBox(&window, std::string(text), std::string(caption), MB_OK);
     }
@@ -48,8 +57,13 @@ protected:
     void ShowRecord() override { window.SendMessage(MainWindow::ShowRecordMessage); }
 
 private:
+    static constexpr double PopupSeconds = 32;
+    static constexpr int ProgressReferences = 64;
+
     MainWindow& window;
     std::function<void(const std::string&)> setCaption;
+    std::optional<CancellableWork> work;
+    int written = 0;
     // The arrow comes back when the run's host goes, however the run ended.
     std::optional<WaitCursor> waitCursor;
 };

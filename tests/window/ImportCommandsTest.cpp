@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "dialogs/StatusPopup.h"
 #include "import/StoreImportHost.h"
 #include "listsearch/ListViewWindow.h"
+#include "platform/Control.h"
 #include "platform/testing/TestApplication.h"
 #include "store/FileFaults.h"
 
@@ -297,6 +299,43 @@ TEST_F(ImportCommandsTest, AFullDiskEndsTheProgramWithTheRecordsWrittenBeforeInT
     ASSERT_EQ(titles.size(), static_cast<std::size_t>(2 + batch));
     EXPECT_EQ(titles[1], "Title 2");
     EXPECT_EQ(titles.back(), "Imported " + std::to_string(batch));
+    EXPECT_EQ(user.Cursor(), CursorShape::Arrow);
+}
+
+// The import's pop-up counts the references and its Cancel stops the run between two of them: the
+// file keeps every whole reference written before, and the status line says the import was cancelled.
+TEST_F(ImportCommandsTest, CancelInThePopupStopsTheImportAfterAWholeReference) {
+    std::string text;
+    for (int i = 1; i <= 300; ++i) {
+        text += "PMID- " + std::to_string(i) + "\nTI  - Imported " + std::to_string(i) + "\n";
+    }
+    WriteBytes(directory.File("many.txt"), text);
+    StartWith("refs.bib", 2);
+    std::vector<std::string> seen;
+    user.WhilePainting([&] {
+        PopupWindow* popup = LatestStatusPopup();
+        if (!popup || !popup->IsVisible()) {
+            return;
+        }
+        if (seen.empty() || seen.back() != popup->Text()) {
+            seen.push_back(popup->Text());
+        }
+        if (popup->Text() == "Importing...  Reference 128") {
+            EXPECT_EQ(popup->Parent(), &Main()) << "above the window the import was started from";
+            popup->ItemAs<Button>(IDCANCEL).Click();
+        }
+    });
+    user.ChooseFile(directory.File("many.txt"));
+    Choose(301);
+    user.WhilePainting({});
+    ExpectScriptUsed();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Importing...", "Importing...  Reference 64",
+                                              "Importing...  Reference 128", "Cancelling..."}));
+    const auto titles = TitlesIn(directory.File("refs.bib"));
+    ASSERT_EQ(titles.size(), 2u + 128u);
+    EXPECT_EQ(titles.back(), "Imported 128");
+    EXPECT_EQ(StatusLine(), "128 references imported; the import was cancelled");
+    EXPECT_EQ(LatestStatusPopup(), nullptr);
     EXPECT_EQ(user.Cursor(), CursorShape::Arrow);
 }
 
