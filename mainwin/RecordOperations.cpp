@@ -1,6 +1,7 @@
 // The Edit menu's commands on the focused control's text and on whole records: Cut, Copy, Paste,
 // Copy Record, Paste Record and Delete Record.
 
+#include <optional>
 #include <string>
 
 #include "dialogs/StatusPopup.h"
@@ -69,6 +70,7 @@ void MainWindow::DeleteRecord() {
     }
     const std::int32_t deleted = store.CurrentIndex;
     WaitCursor wait;
+    std::optional<CancellableWork> work;
     {
         // Other programs' writers wait for the whole shuffle: a record appended part way through
         // would be cut off by the truncation, which counts from the end as it was.
@@ -77,14 +79,24 @@ void MainWindow::DeleteRecord() {
         if (deleted >= count) {
             return; // an empty file: nothing is shown from it, so there is nothing to delete
         }
-        ShowStatusPopup("Delete Record", "Deleting...", 5.0);
-        for (std::int32_t i = deleted; i + 1 < count; ++i) {
-            store.file.ReplaceRecord(i, store.file.ReadRecord(i + 1));
-            if (i % 10 == 0) {
+        work.emplace(this, "Delete Record", "Deleting...", 5.0);
+        const ReferenceRecord removed = store.file.ReadRecord(deleted);
+        std::int32_t moved = deleted; // the records before this one have taken the next one's place
+        for (; moved + 1 < count && !work->Cancelled(); ++moved) {
+            store.file.ReplaceRecord(moved, store.file.ReadRecord(moved + 1));
+            if (moved % 10 == 0) {
                 // The spaces wrap the record number onto the pop-up's second line.
                 UpdateStatusPopup("Deleting...." + std::string(55, ' ') + "Shuffling Record " +
-                                  std::to_string(i));
+                                  std::to_string(moved));
             }
+        }
+        if (moved + 1 < count) {
+            // Cancelled: the records go back to their places and the file is as it was.
+            for (std::int32_t back = moved - 1; back > deleted; --back) {
+                store.file.ReplaceRecord(back, store.file.ReadRecord(back - 1));
+            }
+            store.file.ReplaceRecord(deleted, removed);
+            return;
         }
         store.file.Seek(count - 1);
         store.file.Truncate();
@@ -92,5 +104,4 @@ void MainWindow::DeleteRecord() {
     store.RequestedIndex = deleted > 0 ? deleted - 1 : 0;
     ShowRecord();
     RefillListWindows(deleted);
-    CloseStatusPopup();
 }

@@ -1,5 +1,7 @@
 #include "RecordWindowTest.h"
 
+#include "dialogs/StatusPopup.h"
+#include "platform/Control.h"
 #include "store/AuxiliaryFiles.h"
 
 using namespace platform;
@@ -25,6 +27,36 @@ TEST_F(RecordWindowTest, DeleteRecordShufflesTheRestDownAndShowsTheRecordBefore)
         ExpectScriptUsed();
         EXPECT_EQ(TitlesIn(directory.File("refs.bib")), c.left);
         EXPECT_EQ(Shown(), c.shown);
+        TearDown();
+    }
+}
+
+// Cancel in Delete Record's pop-up puts the records that had moved back in their places: the file is
+// as it was, and the record shown stays.
+TEST_F(RecordWindowTest, ACancelledDeleteLeavesTheFileAsItWas) {
+    for (const int shownIndex : {0, 4}) {
+        SCOPED_TRACE(shownIndex);
+        MainWindow& window = StartWith("refs.bib", 30);
+        const std::string before = ReadBytes(directory.File("refs.bib"));
+        window.Store().RequestedIndex = shownIndex;
+        window.SendMessage(MainWindow::ShowRecordMessage);
+        const std::string shown = Shown();
+        bool cancelled = false;
+        user.WhilePainting([&] {
+            PopupWindow* popup = LatestStatusPopup();
+            if (popup && popup->IsVisible() && popup->Text().ends_with("Shuffling Record 20")) {
+                popup->ItemAs<Button>(IDCANCEL).Click();
+                cancelled = true;
+            }
+        });
+        user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
+        Choose(207);
+        user.WhilePainting({});
+        ExpectScriptUsed();
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(ReadBytes(directory.File("refs.bib")), before);
+        EXPECT_EQ(Shown(), shown);
+        EXPECT_EQ(LatestStatusPopup(), nullptr);
         TearDown();
     }
 }
