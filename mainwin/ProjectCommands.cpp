@@ -9,6 +9,7 @@
 
 #include "dialogs/ExtensionSaveDialog.h"
 #include "dialogs/FileDialog.h"
+#include "dialogs/StatusPopup.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
@@ -136,16 +137,23 @@ void MainWindow::ExportProject() {
     const bool numbered =
         MessageBox(this, "Number References for Export?", "Export Project", MB_YESNO) == IDYES;
     WaitCursor wait;
-    WriteProjectEntries(session.Project(), output,
-                        numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
-                        [this](const ReferenceRecord& record) -> std::optional<std::string> {
-                            store.CurrentRecord = record;
-                            const FormatResult result = session.Format({.ProjectExport = true});
-                            CarryOut(result);
-                            if (!result.Formatted()) {
-                                return std::nullopt;
-                            }
-                            return result.PlainText;
-                        });
-    output.Close();
+    // Cancelled, the list is not put in the file's place: the file stays as it was.
+    CancellableWork work(this, "Export Project", "Exporting...", 32);
+    int exported = 0;
+    const bool whole = WriteProjectEntries(
+        session.Project(), output, numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
+        [this, &exported](const ReferenceRecord& record) -> std::optional<std::string> {
+            store.CurrentRecord = record;
+            const FormatResult result = session.Format({.ProjectExport = true});
+            CarryOut(result);
+            UpdateStatusPopup("Exporting...  Reference " + std::to_string(++exported));
+            if (!result.Formatted()) {
+                return std::nullopt;
+            }
+            return result.PlainText;
+        },
+        [&work] { return work.Cancelled(); });
+    if (whole) {
+        output.Close();
+    }
 }

@@ -10,11 +10,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/Desktop.h"
-#include "platform/testing/TestApplication.h"
+#include "dialogs/StatusPopup.h"
 #include "listsearch/ListViewWindow.h"
 #include "platform/Control.h"
+#include "platform/Desktop.h"
 #include "platform/Menu.h"
+#include "platform/testing/TestApplication.h"
 #include "projects/ProjectWindow.h"
 #include "store/FileFaults.h"
 
@@ -510,6 +511,39 @@ TEST_F(ProjectWindowTest, ExportProjectWritesOneLinePerReferenceNumberedOrNot) {
     Main().Store().NewItemPending = false;
     Choose(801);
     EXPECT_EQ(TitlesIn(directory.File("three.pro")).size(), 4u);
+}
+
+// Cancel in Export Project's pop-up leaves the file as it was, with nothing written beside it.
+TEST_F(ProjectWindowTest, ACancelledExportProjectLeavesTheFileAsItWas) {
+    WriteBib(directory.File("five.pro"), Numbered(5));
+    WriteBytes(directory.File("refs.txt"), "the list before");
+    StartWithReferences(1);
+    OpenProject("five.pro");
+    user.WhilePainting([&] {
+        PopupWindow* popup = LatestStatusPopup();
+        if (popup && popup->IsVisible() && popup->Text() == "Exporting...  Reference 2") {
+            popup->ItemAs<Button>(IDCANCEL).Click();
+        }
+    });
+    user.ChooseFile(directory.File("refs.txt"));
+    user.AnswerMessageBox("Number References for Export?", "Export Project", IDYES);
+    Choose(705);
+    user.WhilePainting({});
+    ExpectScriptUsed();
+    EXPECT_EQ(ReadBytes(directory.File("refs.txt")), "the list before");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(
+        std::count_if(names.begin(), names.end(), [](const std::string& name) { return name[0] == '.'; }), 0);
+    EXPECT_EQ(LatestStatusPopup(), nullptr);
+
+    // Not cancelled, the whole list takes the file's place.
+    user.ChooseFile(directory.File("refs.txt"));
+    user.AnswerMessageBox("Number References for Export?", "Export Project", IDNO);
+    Choose(705);
+    EXPECT_EQ(ReadBytes(directory.File("refs.txt")).substr(0, 19), "Author 1. Title 1\r\n");
 }
 
 TEST_F(ProjectWindowTest, ExportProjectEdgeCases) {
