@@ -131,6 +131,7 @@ public:
             break;
         }
         box.setWindowFlags(ModalFrameFlags | Qt::MSWindowsFixedSizeDialogHint);
+        KeepAboveTopmost(box);
         WidenForCaption(box);
         box.exec();
         auto found = results.find(box.clickedButton());
@@ -184,6 +185,7 @@ public:
                                                                    : QFileDialog::AnyFile);
         }
         FitFileColumns(dialog);
+        KeepAboveTopmost(dialog);
         while (dialog.exec() == QDialog::Accepted) {
             const QStringList chosen = dialog.selectedFiles();
             if (chosen.isEmpty()) {

@@ -37,6 +37,7 @@ int Dialog::Execute() {
     ended = false;
     result = 0;
     CreateFromTemplate(TemplateNamed(templateName), true);
+    impl->topmost = KeepAboveTopmost(*impl->widget, this);
     int answer = ended ? result : GetDesktop().RunModal(*this);
     Destroy();
     return answer;

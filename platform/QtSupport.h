@@ -56,6 +56,10 @@ void ReleaseHeldMessages();
 // True while a window that answers during work (Window::SetAnswersDuringWork) is on show: long
 // work's painting then takes the user's input too, which only that window can receive.
 bool AnyWindowAnswersDuringWork();
+// Dialogs, message boxes and the work's pop-up stand above every window of the program: while a
+// window kept on top (FolianView's Stay on Top) is on show, `widget` is kept on top too, and true
+// is returned. `self` is the window of `widget`, when it is one of the program's.
+bool KeepAboveTopmost(QWidget& widget, const Window* self = nullptr);
 
 // Every entry from the window system into the program goes through here, so that an error
 // escaping a handler ends the program with a report instead of unwinding through Qt.

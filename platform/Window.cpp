@@ -147,6 +147,7 @@ void Window::Impl::BuildFrame(const std::string& caption, bool systemMenu, bool 
     frame->setWindowFlags(flags);
     if (answersDuringWork) {
         frame->setWindowModality(Qt::ApplicationModal);
+        topmost = KeepAboveTopmost(*frame, self);
     }
     frame->setWindowTitle(TitleFor(ToQt(caption)));
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -758,6 +759,16 @@ void Window::Enable(bool enable) {
 
 void Window::SetAnswersDuringWork(bool answers) {
     impl->answersDuringWork = answers;
+}
+
+bool KeepAboveTopmost(QWidget& widget, const Window* self) {
+    for (const auto& [handle, window] : Registry()) {
+        if (window != self && window->impl->topmost && window->IsVisible()) {
+            widget.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool AnyWindowAnswersDuringWork() {

@@ -72,6 +72,29 @@ TEST_F(ListWindowTest, FolianViewListsEveryReferenceSortedWithItsIndex) {
     ExpectScriptUsed();
 }
 
+// FolianView stays on top of the main window, but never on top of a dialog: while it stays on top,
+// every dialog does too, the Find dialog and the print dialog's file question alike.
+TEST_F(ListWindowTest, DialogsStandAboveFolianViewWhileItStaysOnTop) {
+    StartWithFile();
+    const auto find = [&] {
+        bool onTop = false;
+        user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
+            onTop = dialog.IsTopmost();
+            dialog.PressButton(IDCANCEL);
+        });
+        Choose(212);
+        return onTop;
+    };
+    EXPECT_FALSE(find()) << "no window stays on top yet";
+    Choose(401);
+    ASSERT_TRUE(View().IsTopmost());
+    EXPECT_TRUE(find());
+    View().GetMenu()->Choose(106);
+    ASSERT_FALSE(View().IsTopmost());
+    EXPECT_FALSE(find());
+    ExpectScriptUsed();
+}
+
 TEST_F(ListWindowTest, EmptyFileAndNoFile) {
     Start();
     user.AnswerMessageBox("Must open file first", "Sorry...", IDOK);
