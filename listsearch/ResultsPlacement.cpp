@@ -10,14 +10,62 @@ ScreenBox At(const ScreenBox& window, int left, int top) {
     return {left, top, left + window.Width(), top + window.Height()};
 }
 
-// Inside the area where it fits; a window larger than the area keeps its top left corner in it.
 ScreenBox Inside(const ScreenBox& window, const ScreenBox& area) {
     const int left = std::max(area.left, std::min(window.left, area.right - window.Width()));
     const int top = std::max(area.top, std::min(window.top, area.bottom - window.Height()));
     return At(window, left, top);
 }
 
+long long Overlap(const ScreenBox& a, const ScreenBox& b) {
+    const long long width = std::max(0, std::min(a.right, b.right) - std::max(a.left, b.left));
+    const long long height = std::max(0, std::min(a.bottom, b.bottom) - std::max(a.top, b.top));
+    return width * height;
+}
+
+bool InsideArea(const ScreenBox& window, const ScreenBox& area) {
+    return window.left >= area.left && window.top >= area.top && window.right <= area.right &&
+           window.bottom <= area.bottom;
+}
+
 } // namespace
+
+ScreenBox FitInside(ScreenBox window, ScreenBox area) {
+    return Inside(window, area);
+}
+
+ScreenBox PlaceClearOf(ScreenBox window, std::span<const ScreenBox> keepClear, ScreenBox area) {
+    if (keepClear.empty()) {
+        return Inside(window, area);
+    }
+    const auto covered = [&](const ScreenBox& place) {
+        long long total = 0;
+        for (const ScreenBox& other : keepClear) {
+            total += Overlap(place, other);
+        }
+        return total;
+    };
+    ScreenBox best = Inside(window, area);
+    long long least = covered(best);
+    for (const ScreenBox& next : keepClear) {
+        const ScreenBox places[] = {
+            At(window, next.left, next.bottom + Gap),
+            At(window, next.right + Gap, next.top),
+            At(window, next.left - Gap - window.Width(), next.top),
+            At(window, next.left, next.top - Gap - window.Height()),
+        };
+        for (const ScreenBox& place : places) {
+            if (InsideArea(place, area) && covered(place) == 0) {
+                return place;
+            }
+            const ScreenBox moved = Inside(place, area);
+            if (const long long cover = covered(moved); cover < least) {
+                best = moved;
+                least = cover;
+            }
+        }
+    }
+    return best;
+}
 
 ScreenBox PlaceResultsWindow(ScreenBox window, const ScreenBox* listWindow, ScreenBox area, int index,
                              int step) {

@@ -1,13 +1,19 @@
 #include "platform/HelpWindow.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
+
+#include "platform/Window.h"
 
 namespace platform {
 
@@ -79,11 +85,38 @@ private:
 
 QPointer<GuideWindow> guide;
 
+// The guide opens whole inside the screen: as large as it likes where there is room, beside the
+// window it was asked from when it fits there, else in the middle of the screen.
+void PlaceGuide(GuideWindow& window, const Window* owner) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    // Not shown yet, the window has no frame: room is kept for a title bar and borders.
+    constexpr int FrameWidth = 12, FrameHeight = 40;
+    const QRect area = screen->availableGeometry();
+    const QSize size(std::min(window.width(), area.width() - FrameWidth),
+                     std::min(window.height(), area.height() - FrameHeight));
+    window.resize(size);
+    const QSize framed = size + QSize(FrameWidth, FrameHeight);
+    QPoint at(area.left() + (area.width() - framed.width()) / 2,
+              area.top() + (area.height() - framed.height()) / 2);
+    if (owner) {
+        const Rect beside = owner->ScreenRect();
+        if (beside.right + framed.width() <= area.right() + 1 &&
+            beside.top + framed.height() <= area.bottom() + 1) {
+            at = QPoint(beside.right, std::max(area.top(), beside.top));
+        }
+    }
+    window.move(at);
+}
+
 } // namespace
 
-void HelpWindow::ShowIndex(Window*) {
+void HelpWindow::ShowIndex(Window* owner) {
     if (!guide) {
         guide = new GuideWindow;
+        PlaceGuide(*guide, owner);
     }
     guide->ShowIndex();
     guide->show();

@@ -133,14 +133,17 @@ struct Window::Impl {
     bool acceptsDrops = false;
     bool topmost = false;
     bool answersDuringWork = false;
-    int pixelsPerUnitX4 = 7;  // average character width: a horizontal dialog unit is a quarter
-    int pixelsPerUnitY8 = 13; // character height: a vertical dialog unit is an eighth
+    bool placedOnScreen = false; // moved inside the screen at its first showing
+    int pixelsPerUnitX4 = 7;     // average character width: a horizontal dialog unit is a quarter
+    int pixelsPerUnitY8 = 13;    // character height: a vertical dialog unit is an eighth
 
     void Register();
     void Unregister();
     QWidget* ControlParent() const;
     void BuildFrame(const std::string& caption, bool systemMenu, bool sizable, bool modal);
     void ApplyControlColours();
+    // At its first showing a window that would reach past the screen's edge moves inside it.
+    void KeepOnScreen();
 };
 
 // The Qt widget of a control, for the control classes.

@@ -543,9 +543,36 @@ void Window::Show(ShowState state) {
         if (impl->widget->isMinimized()) {
             impl->widget->showNormal();
         } else {
+            impl->KeepOnScreen();
             impl->widget->show();
         }
         break;
+    }
+}
+
+void Window::Impl::KeepOnScreen() {
+    auto* frame = dynamic_cast<FrameWidget*>(widget.data());
+    if (placedOnScreen || !frame || frame->isVisible()) {
+        return;
+    }
+    placedOnScreen = true;
+    const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    // Before its first showing a window has no frame from the window manager: room is kept for a
+    // title bar and borders. Its position is the frame's.
+    QMargins margins = frame->FrameMargins();
+    if (margins.isNull()) {
+        margins = QMargins(4, 28, 4, 4);
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize framed = frame->size().grownBy(margins);
+    const QPoint at = frame->pos();
+    const int x = std::max(area.left(), std::min(at.x(), area.right() + 1 - framed.width()));
+    const int y = std::max(area.top(), std::min(at.y(), area.bottom() + 1 - framed.height()));
+    if (x != at.x() || y != at.y()) {
+        frame->move(x, y);
     }
 }
 
@@ -854,6 +881,16 @@ LResult SendMessage(WindowHandle window, unsigned message, WParam wParam, LParam
 
 void PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     QCoreApplication::postEvent(&ThePostOffice(), new PostedMessageEvent(window, {message, wParam, lParam}));
+}
+
+std::vector<Window*> ShownWindows() {
+    std::vector<Window*> shown;
+    for (auto& [handle, window] : Registry()) {
+        if (!dynamic_cast<Control*>(window) && window->IsVisible()) {
+            shown.push_back(window);
+        }
+    }
+    return shown;
 }
 
 void BroadcastMessage(unsigned message, WParam wParam, LParam lParam) {

@@ -126,6 +126,9 @@ protected:
     friend class Control;
 };
 
+// The program's top-level windows on show, in no particular order.
+std::vector<Window*> ShownWindows();
+
 template <class T> T& Window::ItemAs(int id) const {
     auto* control = dynamic_cast<T*>(&Item(id));
     if (!control) {

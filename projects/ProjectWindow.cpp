@@ -2,7 +2,9 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "listsearch/ResultsPlacement.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "platform/Menu.h"
@@ -73,6 +75,27 @@ void ProjectWindow::SetupWindow() {
     PatternDialog::SetupWindow();
     list = std::make_unique<ForwardingListBox>(*this, ListId);
     RefreshProjectList();
+    PlaceClearOfShownWindows();
+}
+
+void ProjectWindow::PlaceClearOfShownWindows() {
+    // Not shown yet, the window has no title bar: room is kept for one.
+    constexpr int TitleBarRoom = 32;
+    const auto box = [](const Rect& r) { return ScreenBox{r.left, r.top, r.right, r.bottom}; };
+    std::vector<ScreenBox> keepClear;
+    Window* main = Parent();
+    if (main && main->IsVisible()) {
+        keepClear.push_back(box(main->ScreenRect()));
+    }
+    for (Window* shown : ShownWindows()) {
+        if (shown != this && shown != main) {
+            keepClear.push_back(box(shown->ScreenRect()));
+        }
+    }
+    ScreenBox own = box(ScreenRect());
+    own.bottom += TitleBarRoom;
+    const ScreenBox place = PlaceClearOf(own, keepClear, box(WorkArea()));
+    MoveTo(place.left, place.top);
 }
 
 void ProjectWindow::RefreshProjectList() {

@@ -48,6 +48,9 @@ private:
     void PasteAtEnd();
     void ShowReference();
     void OpenPopupMenu(const platform::Message& message);
+    // It opens where it covers none of the program's windows on show, the main window above all,
+    // and inside the screen.
+    void PlaceClearOfShownWindows();
 
     ProjectFile& project;
     ReferenceStore& store;

@@ -80,6 +80,15 @@ void PressKeyInHelp(std::string_view keys) {
     QTest::keyClick(target, sequence[0].key(), sequence[0].keyboardModifiers());
 }
 
+Rect HelpWindowRect() {
+    QTextBrowser* text = HelpText();
+    if (!text) {
+        return {};
+    }
+    const QRect frame = text->window()->frameGeometry();
+    return {frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1};
+}
+
 int HelpScrollPosition() {
     QTextBrowser* text = HelpText();
     return text ? text->verticalScrollBar()->value() : -1;

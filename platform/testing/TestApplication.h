@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Drawing.h"
+
 namespace platform {
 class Window;
 }
@@ -28,5 +30,7 @@ bool HelpTextHasFocus();
 void PressKeyInHelp(std::string_view keys);
 // How far its text is scrolled down, in pixels.
 int HelpScrollPosition();
+// Where the help window stands on the screen, its frame as far as it is known.
+Rect HelpWindowRect();
 
 } // namespace platform::testing

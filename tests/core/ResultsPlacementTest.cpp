@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(ResultsPlacement, ResultsGoBesideTheListWindowAndCascadeInsideTheScreen) {
@@ -43,3 +45,36 @@ TEST(ResultsPlacement, ResultsGoBesideTheListWindowAndCascadeInsideTheScreen) {
 }
 
 } // namespace
+
+// A window that opens beside the main window and FolianView rather than over them (the project
+// window), and the windows that cannot help covering one (a screen too small).
+TEST(ResultsPlacement, AWindowOpensClearOfTheWindowsInUseAndInsideTheScreen) {
+    const ScreenBox main{35, 40, 640, 560};
+    const ScreenBox list{648, 40, 1110, 430};
+    const ScreenBox project{70, 195, 600, 440}; // its template place, over the main window
+    struct Case {
+        const char* name;
+        std::vector<ScreenBox> keepClear;
+        ScreenBox area;
+        ScreenBox place;
+    };
+    const Case cases[] = {
+        {"below the main window", {main, list}, {0, 0, 1280, 1024}, {35, 568, 565, 813}},
+        {"no room below: beside it", {main}, {0, 0, 1280, 768}, {648, 40, 1178, 285}},
+        {"beside it is FolianView: below FolianView", {main, list}, {0, 0, 1280, 768}, {648, 438, 1178, 683}},
+        {"no room anywhere: the least covered, inside",
+         {main, list},
+         {0, 0, 1100, 600},
+         {570, 355, 1100, 600}},
+        {"nothing to keep clear: where it is", {}, {0, 0, 1280, 1024}, project},
+        {"nothing to keep clear, off the screen: moved in", {}, {0, 0, 500, 400}, {0, 155, 530, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenBox place = PlaceClearOf(project, c.keepClear, c.area);
+        EXPECT_EQ(place, c.place) << place.left << "," << place.top << " " << place.right << ","
+                                  << place.bottom;
+        EXPECT_EQ(place.Width(), project.Width());
+        EXPECT_EQ(place.Height(), project.Height());
+    }
+}

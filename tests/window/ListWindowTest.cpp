@@ -64,6 +64,12 @@ TEST_F(ListWindowTest, FolianViewListsEveryReferenceSortedWithItsIndex) {
     EXPECT_TRUE(View().IsTopmost());
     EXPECT_TRUE(View().GetMenu()->IsChecked(106));
     EXPECT_GT(List().HorizontalScrollRange(), 0) << "long lines can be scrolled into view";
+    // Its template place beside the main window reaches past the edge of a narrow screen (the
+    // tests' is 800 pixels wide): it opens inside it.
+    const Rect area = WorkArea(), view = View().ScreenRect();
+    EXPECT_TRUE(view.left >= area.left && view.top >= area.top && view.right <= area.right &&
+                view.bottom <= area.bottom)
+        << view.left << "," << view.top << " " << view.right << "," << view.bottom;
 
     // Open again: neither refilled nor anything else.
     List().SetSelected(0, true);

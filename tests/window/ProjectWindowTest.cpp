@@ -118,6 +118,27 @@ TEST_F(ProjectWindowTest, ANewProjectStartsEmptyAndEveryExportedReferenceJoinsIt
     EXPECT_TRUE(user.MessageBoxes().empty());
 }
 
+// The project window opens where it covers neither the main window nor FolianView, inside the
+// screen, rather than at its template place over the main window's fields.
+TEST_F(ProjectWindowTest, TheProjectWindowOpensClearOfTheWindowsInUse) {
+    StartWithReferences(3);
+    Main().Move(0, 0, 360, 300);
+    Choose(401);
+    Main().FolianView().MoveTo(370, 0);
+    NewProject("paper");
+    const Rect area = WorkArea();
+    const Rect project = Window().ScreenRect();
+    EXPECT_TRUE(project.left >= area.left && project.top >= area.top && project.right <= area.right &&
+                project.bottom <= area.bottom);
+    for (const Rect& other : {Main().ScreenRect(), Main().FolianView().ScreenRect()}) {
+        const bool apart = project.right <= other.left || project.left >= other.right ||
+                           project.bottom <= other.top || project.top >= other.bottom;
+        EXPECT_TRUE(apart) << project.left << "," << project.top << " " << project.right << ","
+                           << project.bottom;
+    }
+    Main().FolianView().Destroy();
+}
+
 // FolianView's Export To File... formats the tagged references before it asks for the file: the project
 // gets them only once the file is written, never when the dialog is cancelled.
 TEST_F(ProjectWindowTest, ATaggedExportToFileAppendsToTheProjectOnlyWhenTheFileIsWritten) {

@@ -108,6 +108,11 @@ TEST_F(WindowFrameTest, HelpTakesTheKeyboardInItsTextAndEscapeClosesIt) {
     HelpWindow::ShowIndex(nullptr);
     platform::testing::ProcessMessages();
     ASSERT_TRUE(HelpWindow::IsShown());
+    // Whole inside the screen, however small the screen is for it.
+    const Rect area = WorkArea(), help = platform::testing::HelpWindowRect();
+    EXPECT_TRUE(help.left >= area.left && help.top >= area.top && help.right <= area.right &&
+                help.bottom <= area.bottom)
+        << help.left << "," << help.top << " " << help.right << "," << help.bottom;
     EXPECT_TRUE(platform::testing::HelpTextHasFocus());
     const int top = platform::testing::HelpScrollPosition();
     platform::testing::PressKeyInHelp("PgDown");
