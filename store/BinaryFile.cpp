@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/file.h>
@@ -81,7 +82,7 @@ std::string LockTimeoutReason() {
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : descriptor(std::exchange(other.descriptor, -1)), readOnly(std::exchange(other.readOnly, false)),
-      lockDepth(std::exchange(other.lockDepth, 0)), path(std::move(other.path)) {
+      lockDepth(std::exchange(other.lockDepth, 0)), guardName(other.guardName), path(std::move(other.path)) {
     other.path.clear();
 }
 
@@ -91,6 +92,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         descriptor = std::exchange(other.descriptor, -1);
         readOnly = std::exchange(other.readOnly, false);
         lockDepth = std::exchange(other.lockDepth, 0);
+        guardName = other.guardName;
         path = std::move(other.path);
         other.path.clear();
     }
@@ -236,11 +238,15 @@ void BinaryFile::Close() {
         throw FileError(FileOperation::Close, closedPath, errorCode);
 }
 
+// Never changes the file, so every failure says the file is unchanged.
 void BinaryFile::Lock(FileOperation operation) {
+    const auto refuse = [&](int errorCode, std::string_view reason) {
+        throw FileError(operation, path, errorCode, reason).MarkFileUnchanged();
+    };
     if (descriptor < 0)
-        Fail(operation, EBADF);
+        refuse(EBADF, std::strerror(EBADF));
     if (readOnly)
-        Fail(operation, EACCES, ReadOnlyReason);
+        refuse(EACCES, ReadOnlyReason);
     if (lockDepth > 0) {
         ++lockDepth;
         return;
@@ -252,12 +258,19 @@ void BinaryFile::Lock(FileOperation operation) {
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
-            Fail(operation, errno);
+            refuse(errno, std::strerror(errno));
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
-            Fail(operation, EWOULDBLOCK, LockTimeoutReason());
+            refuse(EWOULDBLOCK, LockTimeoutReason());
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
+    // Checked under the lock, once however many writes it covers.
+    if (guardName) {
+        if (const FileIdentity identity = Identity(); identity != FileIdentity::Same) {
+            ::flock(descriptor, LOCK_UN);
+            refuse(ESTALE, identity == FileIdentity::Replaced ? ReplacedReason : GoneReason);
+        }
     }
     lockDepth = 1;
 }
@@ -267,6 +280,15 @@ void BinaryFile::Unlock() noexcept {
         return;
     if (descriptor >= 0)
         ::flock(descriptor, LOCK_UN);
+}
+
+FileIdentity BinaryFile::Identity() const {
+    struct stat held {};
+    struct stat named {};
+    if (descriptor < 0 || ::fstat(descriptor, &held) != 0 || ::stat(path.c_str(), &named) != 0)
+        return FileIdentity::Gone;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? FileIdentity::Same
+                                                                      : FileIdentity::Replaced;
 }
 
 std::uint64_t BinaryFile::Size() const {

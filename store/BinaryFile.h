@@ -16,6 +16,13 @@ enum class FileAccess {
     AsAllowed, // read-write, or read-only when the file is read-only
 };
 
+// What a file's path names now, against the file that was opened by it.
+enum class FileIdentity {
+    Same,     // the path still names the file held open
+    Replaced, // another file has taken the name: another program wrote one and renamed it over
+    Gone,     // nothing has the name now (removed, or renamed away), or it cannot be looked up
+};
+
 // A regular file read and written at explicit offsets, straight to the system: no buffer, no cache,
 // so whatever a write has returned is in the file. Every failure throws a FileError, except opening an
 // existing file, which callers report themselves. Failures can be injected through FileFaults.
@@ -52,6 +59,13 @@ public:
     bool IsReadOnly() const noexcept { return readOnly; }
     // The path as given to OpenExisting or Create; empty when no file is open.
     const std::string& Path() const noexcept { return path; }
+    // Whether Path() still names the file held open. What is written to a file that has lost its
+    // name is lost with it when it is closed.
+    FileIdentity Identity() const;
+    // From now on, for every file this object opens, each outermost lock (and so every write)
+    // checks Identity first and refuses with a FileError, the file unchanged, when the path names
+    // another file or none: for files that other programs may replace under the program.
+    void RefuseWritesWhenReplaced() noexcept { guardName = true; }
 
     std::uint64_t Size() const;
     // Reads up to buffer.size() bytes at offset; fewer only at the end of the file.
@@ -73,6 +87,7 @@ private:
     int descriptor = -1;
     bool readOnly = false;
     int lockDepth = 0;
+    bool guardName = false;
     std::string path;
 };
 
@@ -81,6 +96,13 @@ bool IsReadOnlyFile(const std::string& path);
 
 // The reason of the FileError of a write to a file opened for reading only.
 inline constexpr std::string_view ReadOnlyReason = "the file is read-only";
+
+// The reasons of the FileError of a write refused because the path no longer names the file held;
+// its error code is ESTALE.
+inline constexpr std::string_view ReplacedReason =
+    "another program replaced the file, so nothing was written";
+inline constexpr std::string_view GoneReason =
+    "the file is no longer there (another program removed or renamed it), so nothing was written";
 
 // Renames a file, replacing any file of the new name.
 void RenameFile(const std::string& from, const std::string& to);

@@ -26,8 +26,10 @@ public:
     explicit RecordFile(RecordNames names) : names(names) {}
 
     // Whole records only.
-    std::int32_t Count() const {
-        const std::uint64_t records = Size() / sizeof(Record);
+    std::int32_t Count() const { return CountOf(Size()); }
+    // The whole records in a file of `size` bytes.
+    static std::int32_t CountOf(std::uint64_t size) {
+        const std::uint64_t records = size / sizeof(Record);
         constexpr auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
         return static_cast<std::int32_t>(records < limit ? records : limit);
     }

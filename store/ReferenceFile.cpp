@@ -1,8 +1,10 @@
 #include "store/ReferenceFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <span>
 #include <string>
+#include <vector>
 
 bool ReferenceFile::OpenExisting(const std::string& path, FileAccess access) {
     position = 0;
@@ -36,8 +38,10 @@ void ReferenceFile::Seek(std::int32_t index) {
     file.RequireOpen(FileOperation::Seek);
     const std::int32_t count = Count();
     if (index < 0 || index > count)
+        // Another program may have shortened the file: ReplaceRecord then writes nothing.
         throw FileError(FileOperation::Seek, Path(), EINVAL,
-                        "record " + std::to_string(index) + " is outside the file of " + file.Counted(count));
+                        "record " + std::to_string(index) + " is outside the file of " + file.Counted(count))
+            .MarkFileUnchanged();
     position = index;
     atEnd = index == count;
 }
@@ -74,23 +78,64 @@ void ReferenceFile::WriteRecords(std::span<const ReferenceRecord> records) {
 }
 
 std::int32_t ReferenceFile::WriteHere(std::span<const ReferenceRecord> records) {
-    file.RequireOpen(FileOperation::Write);
-    // Where the records go, and whether they fit, is decided under the lock.
-    const FileLock lock(file, FileOperation::Write);
-    const std::int32_t count = Count();
-    if (atEnd)
-        position = count;
-    if (position > count)
-        throw FileError(FileOperation::Write, Path(), EINVAL,
-                        "record " + std::to_string(position) + " is past the end of a file of " +
-                            file.Counted(count));
+    bool writing = false;
+    try {
+        file.RequireOpen(FileOperation::Write);
+        // Where the records go, and whether they fit, is decided under the lock.
+        const FileLock lock(file, FileOperation::Write);
+        const std::uint64_t size = file.Size();
+        const std::int32_t count = file.CountOf(size);
+        if (atEnd)
+            position = count;
+        if (position > count)
+            throw FileError(FileOperation::Write, Path(), EINVAL,
+                            "record " + std::to_string(position) + " is past the end of a file of " +
+                                file.Counted(count));
+        const std::int64_t end = std::int64_t{position} + static_cast<std::int64_t>(records.size());
+        if (end > count && end > MaxRecords)
+            throw FileError(FileOperation::Write, Path(), EFBIG);
+        writing = true;
+        WriteOrTakeBack(records, count, size);
+        const std::int32_t first = position;
+        position = static_cast<std::int32_t>(end);
+        return first;
+    } catch (FileError& error) {
+        if (!writing)
+            error.MarkFileUnchanged(); // refused before anything was written
+        throw;
+    }
+}
+
+void ReferenceFile::WriteOrTakeBack(std::span<const ReferenceRecord> records, std::int32_t count,
+                                    std::uint64_t size) {
+    // The records about to be written over, kept so that a write cut short can put them back.
     const std::int64_t end = std::int64_t{position} + static_cast<std::int64_t>(records.size());
-    if (end > count && end > MaxRecords)
-        throw FileError(FileOperation::Write, Path(), EFBIG);
-    file.WriteRecords(position, records);
-    const std::int32_t first = position;
-    position = static_cast<std::int32_t>(end);
-    return first;
+    std::vector<ReferenceRecord> replaced;
+    try {
+        if (position < count) {
+            replaced.resize(static_cast<std::size_t>(std::min<std::int64_t>(end, count) - position));
+            file.ReadRecords(position, replaced);
+        }
+    } catch (FileError& error) {
+        error.MarkFileUnchanged();
+        throw;
+    }
+    try {
+        file.WriteRecords(position, records);
+    } catch (FileError& error) {
+        bool takenBack = true;
+        try {
+            if (!replaced.empty())
+                file.WriteRecords(position, replaced);
+            if (end > count)
+                file.Truncate(size);
+        } catch (const FileError&) {
+            takenBack = false; // the error of the write is still the one to report
+        }
+        if (takenBack)
+            error.MarkFileUnchanged();
+        throw;
+    }
 }
 
 void ReferenceFile::Truncate() {

@@ -21,8 +21,14 @@ inline constexpr int MaxRecords = 32767;
 // write holds the file's lock, and a write at the end goes wherever the end is under that lock, so
 // that two writers appending both land. A write that changes several records at once (a shuffle)
 // holds LockForWriting around all of it.
+//
+// A write that fails leaves the file as it was (see Write). A file whose path has come to name
+// another file, or none (a sync tool renames its own copy over the library), is written no more:
+// every write then fails with a FileError whose reason is ReplacedReason or GoneReason.
 class ReferenceFile {
 public:
+    ReferenceFile() { file.RefuseWritesWhenReplaced(); }
+
     // False when the file cannot be opened as asked; the caller reports it.
     bool OpenExisting(const std::string& path, FileAccess access = FileAccess::ReadWrite);
     // Creates the file, or empties an existing one.
@@ -34,6 +40,8 @@ public:
     // Open for reading only: every write fails with a FileError, so check first.
     bool IsReadOnly() const noexcept { return file.IsReadOnly(); }
     const std::string& Path() const noexcept { return file.Path(); }
+    // Whether Path() still names the file open here.
+    FileIdentity Identity() const { return file.Identity(); }
     // Keeps other writers out until it goes; waits at most FileLock::WaitLimit for them.
     [[nodiscard]] FileLock LockForWriting() { return FileLock(file); }
 
@@ -50,11 +58,14 @@ public:
     // Reads the record at the position, which must be below Count, and advances.
     ReferenceRecord Read();
     // Replaces the record at the position or, at the end, appends one; advances. Appending beyond
-    // MaxRecords records fails with EFBIG.
+    // MaxRecords records fails with EFBIG. A write that fails (a full disk, the lock kept by another
+    // program) leaves the file as it was: the records it was writing over are put back and what it
+    // added is cut off, under the same lock, and its FileError says LeftFileUnchanged. Only when that
+    // cannot be done either does the error leave it unsaid.
     void Write(const ReferenceRecord& record);
     // Writes the records one after the other from the position in a single write, and advances past
-    // them. All or nothing as far as the checks go: a run that would take an appending file beyond
-    // MaxRecords fails with EFBIG and writes none of them.
+    // them. All or nothing: a run that would take an appending file beyond MaxRecords fails with
+    // EFBIG and writes none of them, and a run that fails part way is taken back as Write's is.
     void WriteRecords(std::span<const ReferenceRecord> records);
     // Drops every record from the position to the end, and any partial record after them.
     void Truncate();
@@ -70,6 +81,9 @@ public:
 private:
     // Write and WriteRecords: the index of the first record written.
     std::int32_t WriteHere(std::span<const ReferenceRecord> records);
+    // Writes the records at the position in a file of `count` records and `size` bytes, or puts it
+    // back as it was and throws.
+    void WriteOrTakeBack(std::span<const ReferenceRecord> records, std::int32_t count, std::uint64_t size);
 
     RecordFile<ReferenceRecord> file{{"record", "records", "no file is open"}};
     std::int32_t position = 0;

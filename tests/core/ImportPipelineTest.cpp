@@ -332,8 +332,9 @@ TEST(ImportBatches, AFailedBatchWriteIsTheErrorAndEarlierBatchesStay) {
     const Case cases[] = {
         {"full disk at the second batch", [] { FileFaults::Fail(FileOperation::Write, 2, ENOSPC); },
          static_cast<std::size_t>(batch) * 4442},
+        // Taken back whole: no partial batch, no partial record.
         {"second batch cut short", [] { FileFaults::ShortWrite(2, 3 * 4442 + 100); },
-         static_cast<std::size_t>(batch + 3) * 4442 + 100},
+         static_cast<std::size_t>(batch) * 4442},
         {"last, partial batch fails at the end", [] { FileFaults::Fail(FileOperation::Write, 3, EIO); },
          2 * static_cast<std::size_t>(batch) * 4442},
     };

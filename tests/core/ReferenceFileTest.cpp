@@ -437,3 +437,59 @@ TEST_F(ReferenceFileTest, ReadRecordsReadsARunAndLeavesThePosition) {
     file.Close();
     EXPECT_EQ(CatchFileError([&] { file.ReadRecords(0, run); }).ErrorCode(), EBADF);
 }
+
+// A sync tool writes its copy beside the library and renames it over; another program may remove
+// the file. The file held then has lost its name, and nothing is written to it.
+TEST_F(ReferenceFileTest, AFileThatLostItsNameIsWrittenNoMore) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& target)> replace;
+        FileIdentity identity;
+        std::string_view reason;
+    };
+    const Case cases[] = {
+        {"renamed over",
+         [this](const std::string& target) {
+             WriteBib(scratch.File("sync.tmp"), {ThreeRecords[2]});
+             ASSERT_EQ(std::rename(scratch.File("sync.tmp").c_str(), target.c_str()), 0);
+         },
+         FileIdentity::Replaced, ReplacedReason},
+        {"removed", [](const std::string& target) { ASSERT_EQ(::unlink(target.c_str()), 0); },
+         FileIdentity::Gone, GoneReason},
+        {"renamed away",
+         [this](const std::string& target) {
+             ASSERT_EQ(std::rename(target.c_str(), scratch.File("elsewhere.bib").c_str()), 0);
+         },
+         FileIdentity::Gone, GoneReason},
+    };
+    const std::vector<std::function<void(ReferenceFile&)>> writes = {
+        [](ReferenceFile& f) { f.Append(MakeRecord(ThreeRecords[0])); },
+        [](ReferenceFile& f) { f.ReplaceRecord(0, MakeRecord(ThreeRecords[0])); },
+        [](ReferenceFile& f) {
+            f.Seek(0);
+            f.Truncate();
+        },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBib(path, {ThreeRecords[1]});
+        ReferenceFile held;
+        ASSERT_TRUE(held.OpenExisting(path));
+        EXPECT_EQ(held.Identity(), FileIdentity::Same);
+        c.replace(path);
+        EXPECT_EQ(held.Identity(), c.identity);
+        for (const auto& write : writes) {
+            const FileError error = CatchFileError([&] { write(held); });
+            EXPECT_EQ(error.ErrorCode(), ESTALE);
+            EXPECT_EQ(error.Reason(), c.reason);
+            EXPECT_TRUE(error.LeftFileUnchanged());
+        }
+        EXPECT_EQ(held.Count(), 1); // the file held, still readable
+        EXPECT_EQ(Fields(held.ReadRecord(0)), ThreeRecords[1]);
+        if (c.identity == FileIdentity::Replaced) {
+            EXPECT_EQ(ReadBib(path), std::vector<BibRecord>{ThreeRecords[2]});
+        }
+        std::remove(path.c_str());
+        std::remove(scratch.File("elsewhere.bib").c_str());
+    }
+}
