@@ -312,6 +312,6 @@ void ListViewWindow::ExportToFile() {
     }
     Session::WriteExportText(*path, exported->PlainText);
     FormatResult appended;
-    appended.project = session.AppendToProject(exported->projectDue);
+    appended.project = session.AppendToProject(exported->projectDue, &appended.projectError);
     host.CarryOut(appended);
 }

@@ -15,6 +15,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 #include "projects/ProjectWindow.h"
+#include "store/Windows1252.h"
 #include "styles/StyleMessages.h"
 
 using namespace platform;
@@ -75,6 +76,12 @@ void MainWindow::CarryOut(const FormatResult& result) {
         break;
     case ProjectAppend::Full:
         ProjectWindow::ReportProjectFull(this);
+        break;
+    case ProjectAppend::Failed:
+        MessageBox(this,
+                   "The reference could not be added to the project.\n\n" +
+                       Utf8ToWindows1252(result.projectError) + "\n\nThe project is as it was.",
+                   "Not added", MB_OK | MB_ICONEXCLAMATION);
         break;
     }
     if (!result.clipboard.empty()) {

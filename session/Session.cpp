@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "store/AuxiliaryFiles.h"
 #include "store/FileError.h"
@@ -13,7 +14,8 @@
 namespace {
 
 // The end of a run, in the order the window carries it out.
-FormatResult Outcome(const FormatOutcome& outcome, const FormatterResults& results, ProjectAppend project) {
+FormatResult Outcome(const FormatOutcome& outcome, const FormatterResults& results, ProjectAppend project,
+                     std::string projectError) {
     FormatResult result;
     result.status = outcome.status;
     if (!outcome.Formatted()) {
@@ -22,6 +24,7 @@ FormatResult Outcome(const FormatOutcome& outcome, const FormatterResults& resul
     result.PlainText = results.PlainText;
     result.RtfText = results.RtfText;
     result.project = project;
+    result.projectError = std::move(projectError);
     if (outcome.putOnClipboard) {
         result.clipboard = CitationClipboardData(results.PlainText, RtfDocument(results.RtfText));
     }
@@ -63,14 +66,16 @@ FormatResult Session::Format(const FormatFlags& flags) {
     const FormatOutcome outcome = ::FormatReference(store.CurrentRecord, store.NewItemPending, CurrentStyle,
                                                     formatterFlags, styleFile, StyleBuffer, formatted);
     ProjectAppend appended = ProjectAppend::None;
+    std::string projectError;
     if (outcome.Formatted() && outcome.appendToProject && project.IsOpen()) {
-        appended = flags.HoldProjectAppend ? ProjectAppend::Held
-                                           : AppendToProject(std::span(&store.CurrentRecord, 1));
+        appended = flags.HoldProjectAppend
+                       ? ProjectAppend::Held
+                       : AppendToProject(std::span(&store.CurrentRecord, 1), &projectError);
     }
-    return Outcome(outcome, formatted, appended);
+    return Outcome(outcome, formatted, appended, std::move(projectError));
 }
 
-ProjectAppend Session::AppendToProject(std::span<const ReferenceRecord> records) {
+ProjectAppend Session::AppendToProject(std::span<const ReferenceRecord> records, std::string* error) {
     if (!project.IsOpen() || records.empty()) {
         return ProjectAppend::None;
     }
@@ -81,7 +86,18 @@ ProjectAppend Session::AppendToProject(std::span<const ReferenceRecord> records)
         if (!project.HasRoom()) {
             return ProjectAppend::Full;
         }
-        project.Append(record);
+        try {
+            project.Append(record);
+        } catch (const FileError& failure) {
+            // A full disk or a lock kept by another program: the citation stands without it.
+            if (!failure.LeftFileUnchanged()) {
+                throw;
+            }
+            if (error) {
+                *error = failure.what();
+            }
+            return ProjectAppend::Failed;
+        }
     }
     return ProjectAppend::Appended;
 }
@@ -149,13 +165,46 @@ void Session::WriteExportText(const std::string& path, std::string_view plainTex
     file.Commit();
 }
 
+FileFollowed Session::FollowReplacedFile() {
+    if (!store.FileOpen || !store.file.IsOpen()) {
+        return FileFollowed::Same;
+    }
+    switch (store.file.Identity()) {
+    case FileIdentity::Same:
+        return FileFollowed::Same;
+    case FileIdentity::Gone:
+        return FileFollowed::Gone;
+    case FileIdentity::Replaced:
+        break;
+    }
+    ReferenceFile reopened;
+    if (!reopened.OpenExisting(store.file.Path(), FileAccess::AsAllowed)) {
+        return FileFollowed::Gone;
+    }
+    // The file that lost its name goes with `reopened`, closed without a report: nothing is written
+    // to it any more.
+    std::swap(store.file, reopened);
+    return FileFollowed::Reopened;
+}
+
 void Session::CopyRecord() {
-    store.RecordClipboard = store.CurrentRecord;
-    EnsureRecordClipboardDirectory();
+    const ReferenceRecord record = store.CurrentRecord;
     ReferenceFile clipboard;
-    clipboard.Create(RecordClipboardPath());
-    clipboard.Write(store.RecordClipboard);
+    try {
+        EnsureRecordClipboardDirectory();
+        clipboard.OpenOrCreate(RecordClipboardPath());
+    } catch (FileError& error) {
+        throw error.MarkFileUnchanged(); // nothing written yet
+    }
+    // Written over in place rather than emptied first, so that a write that fails leaves the record
+    // copied before.
+    {
+        const FileLock lock = clipboard.LockForWriting();
+        clipboard.Write(record);
+        clipboard.Truncate();
+    }
     clipboard.Close();
+    store.RecordClipboard = record;
 }
 
 bool Session::ReadRecordClipboard() {
@@ -175,12 +224,13 @@ PasteOutcome Session::PasteRecord() {
     if (adding && count >= MaxRecords) {
         return PasteOutcome::FileFull;
     }
-    store.CurrentRecord = store.RecordClipboard;
+    const ReferenceRecord pasted = store.RecordClipboard;
     if (adding) {
-        store.CurrentIndex = store.file.Append(store.CurrentRecord);
+        store.CurrentIndex = store.file.Append(pasted);
     } else {
-        store.file.ReplaceRecord(store.CurrentIndex, store.CurrentRecord);
+        store.file.ReplaceRecord(store.CurrentIndex, pasted);
     }
+    store.CurrentRecord = pasted;
     return PasteOutcome::Pasted;
 }
 

@@ -35,6 +35,7 @@ enum class ProjectAppend {
     ReadOnly, // the project is open for reading only: nothing appended
     Full,     // the project holds all it can: nothing appended
     Held,     // due, and left to the caller (HoldProjectAppend)
+    Failed,   // the append failed and left the project as it was; projectError says why
 };
 
 // What one run did and what is left for the front end, in this order: report the project append,
@@ -44,6 +45,7 @@ struct FormatResult {
     std::string PlainText;
     std::string RtfText;
     ProjectAppend project = ProjectAppend::None;
+    std::string projectError; // the file error's message when the append failed
     ClipboardData clipboard;
     std::string_view statusText;
 
@@ -64,6 +66,13 @@ struct TaggedExport {
 enum class ProjectAppends { Now, Held };
 
 enum class PasteOutcome { Pasted, FileFull };
+
+// What FollowReplacedFile found.
+enum class FileFollowed {
+    Same,     // the name still names the open file, or no file is open
+    Reopened, // another file had taken its name, and that one is open now
+    Gone,     // nothing that can be opened has the name: the file held stays open, for reading only
+};
 
 // The state of one running program and the rules that guard its files, without any window: the
 // reference store, the style file with the current style, the export file, the open project, the
@@ -123,17 +132,28 @@ public:
                               const std::function<void(const FormatResult&)>& report,
                               ProjectAppends appends = ProjectAppends::Now);
     // The references a held export left due, appended to the open project in order, as Format
-    // appends one; stops at a project that is read-only or full. None when no project is open.
-    ProjectAppend AppendToProject(std::span<const ReferenceRecord> records);
+    // appends one; stops at a project that is read-only or full, or at an append that fails and
+    // leaves it as it was (error says why). None when no project is open.
+    ProjectAppend AppendToProject(std::span<const ReferenceRecord> records, std::string* error = nullptr);
     // A tagged export's plain text as a whole file, written beside it and renamed over it.
     static void WriteExportText(const std::string& path, std::string_view plainText);
 
-    // Copy Record: CurrentRecord into the record clipboard and its file.
+    // Before a command works on the open reference file. Another program may have put a new file in
+    // its place (a sync tool writes its copy and renames it over the library; another instance's
+    // Save As), and what is written to the file held would be lost. Reopened: the file now named is
+    // open instead (read-only when it may only be read); CurrentRecord, CurrentIndex and
+    // NewItemPending are left for the window to fit to it. Gone: the file held stays open, and its
+    // writes are refused (ReferenceFile), so that Save As can still save what it holds.
+    FileFollowed FollowReplacedFile();
+
+    // Copy Record: CurrentRecord into the record clipboard and its file. A FileError that says
+    // LeftFileUnchanged leaves both clipboards as they were.
     void CopyRecord();
     // Paste Record's first step: the record clipboard from its file; false when there is nothing.
     bool ReadRecordClipboard();
     // Paste Record into the open, writable file: replaces the record shown, or adds it when the
-    // shown item is new; the added one is refused when the file is full.
+    // shown item is new; the added one is refused when the file is full. CurrentRecord and
+    // CurrentIndex change only once the record is written.
     PasteOutcome PasteRecord();
 
     // A reference received from another program (CurrentRecord) stored as StoreReceivedReference

@@ -3,14 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "StyleFixture.h"
 #include "session/Session.h"
 #include "store/AuxiliaryFiles.h"
+#include "store/FileFaults.h"
 #include "styles/StyleMessages.h"
 #include "support/BibFixture.h"
 
@@ -240,6 +244,75 @@ TEST_F(SessionTest, AReceivedReferenceIsNotWrittenIntoATempfileThatIsAFileInUse)
     std::filesystem::remove(directory.File("tempfile.bib"));
     EXPECT_EQ(session.StoreReceivedReference().outcome, ReceivedReference::Stored);
     EXPECT_EQ(ReadBib(directory.File("tempfile.bib")), (std::vector<BibRecord>{{{"Authors", "Poked"}}}));
+}
+
+// A full disk: each single-record write says why and leaves what it wrote to, and what the session
+// holds, as it was.
+TEST_F(SessionTest, AFailedWriteLeavesTheClipboardsTheShownRecordAndTheProjectAsTheyWere) {
+    OpenFile("refs.bib", {"One", "Two"});
+    session.CopyRecord();
+    ReferenceStore& store = session.Store();
+    store.CurrentIndex = 1;
+    store.CurrentRecord = store.file.ReadRecord(1);
+    const auto expectUnchanged = [](const std::function<void()>& write) {
+        FileFaults::Fail(FileOperation::Write, 1, ENOSPC);
+        try {
+            write();
+            ADD_FAILURE() << "no FileError";
+        } catch (const FileError& error) {
+            EXPECT_TRUE(error.LeftFileUnchanged()) << error.what();
+        }
+        FileFaults::Clear();
+    };
+
+    expectUnchanged([&] { session.CopyRecord(); });
+    EXPECT_EQ(Fields(store.RecordClipboard), (BibRecord{{"Title", "One"}}));
+    EXPECT_EQ(ReadBib(RecordClipboardPath()), (std::vector<BibRecord>{{{"Title", "One"}}}));
+
+    ASSERT_TRUE(session.ReadRecordClipboard());
+    expectUnchanged([&] { session.PasteRecord(); });
+    EXPECT_EQ(Fields(store.CurrentRecord), (BibRecord{{"Title", "Two"}}));
+    store.NewItemPending = true;
+    expectUnchanged([&] { session.PasteRecord(); });
+    EXPECT_EQ(store.CurrentIndex, 1);
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")),
+              (std::vector<BibRecord>{{{"Title", "One"}}, {{"Title", "Two"}}}));
+
+    // The citation is made all the same; the project is not changed.
+    store.NewItemPending = false;
+    OpenProject("paper.pro");
+    FileFaults::Fail(FileOperation::Write, 1, ENOSPC);
+    const FormatResult result = session.Format({});
+    FileFaults::Clear();
+    EXPECT_TRUE(result.Formatted());
+    EXPECT_FALSE(result.clipboard.empty());
+    EXPECT_EQ(result.project, ProjectAppend::Failed);
+    EXPECT_EQ(result.projectError,
+              "Write failed on " + directory.File("paper.pro") + ": No space left on device");
+    EXPECT_EQ(ProjectSize("paper.pro"), 1u);
+}
+
+// A sync tool renamed its copy over the library, or it was removed: the session opens what the name
+// names now, or keeps what it holds.
+TEST_F(SessionTest, AFileReplacedUnderTheSessionIsOpenedAgainByItsName) {
+    OpenFile("refs.bib", {"One", "Two", "Three"}, 2);
+    ReferenceStore& store = session.Store();
+    EXPECT_EQ(session.FollowReplacedFile(), FileFollowed::Same);
+
+    WriteBib(directory.File(".refs.bib.sync"), {{{"Title", "Synced"}}});
+    ASSERT_EQ(std::rename(directory.File(".refs.bib.sync").c_str(), directory.File("refs.bib").c_str()), 0);
+    EXPECT_EQ(session.FollowReplacedFile(), FileFollowed::Reopened);
+    EXPECT_EQ(store.file.Path(), directory.File("refs.bib"));
+    EXPECT_EQ(store.file.Count(), 1);
+    EXPECT_EQ(store.CurrentIndex, 2); // for the window to fit to the file
+    EXPECT_EQ(store.file.Append(MakeRecord({{"Title", "Added"}})), 1);
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")),
+              (std::vector<BibRecord>{{{"Title", "Synced"}}, {{"Title", "Added"}}}));
+    EXPECT_EQ(session.FollowReplacedFile(), FileFollowed::Same);
+
+    ASSERT_EQ(std::remove(directory.File("refs.bib").c_str()), 0);
+    EXPECT_EQ(session.FollowReplacedFile(), FileFollowed::Gone);
+    EXPECT_EQ(Fields(store.file.ReadRecord(1)), (BibRecord{{"Title", "Added"}}));
 }
 
 } // namespace
