@@ -47,6 +47,11 @@ ScriptedUser& ScriptedUser::AnswerMessageBox(std::string text, std::string capti
     return *this;
 }
 
+ScriptedUser& ScriptedUser::AnswerMessageBoxCaptioned(std::string caption, int button) {
+    script.push_back({Step::Kind::MessageBox, "(any text)", std::move(caption), button, {}, {}, true});
+    return *this;
+}
+
 ScriptedUser& ScriptedUser::HandleDialog(std::string templateName, std::function<void(Dialog&)> action) {
     script.push_back({Step::Kind::Dialog, std::move(templateName), {}, 0, {}, std::move(action)});
     return *this;
@@ -128,7 +133,9 @@ int ScriptedUser::MessageBox(Window*, const std::string& text, const std::string
     if (!Take(Step::Kind::MessageBox, what, step)) {
         return (flags & MB_BUTTONMASK) == MB_OK ? IDOK : IDCANCEL;
     }
-    EXPECT_EQ(step.text, text) << "message box text";
+    if (!step.anyText) {
+        EXPECT_EQ(step.text, text) << "message box text";
+    }
     EXPECT_EQ(step.caption, caption) << "caption of message box " << Quoted(text);
     return step.answer;
 }

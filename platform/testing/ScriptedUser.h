@@ -26,6 +26,9 @@ public:
 
     // The script.
     ScriptedUser& AnswerMessageBox(std::string text, std::string caption, int button);
+    // A message box of that caption whatever its text, for texts that name a file the test does not
+    // know by name; the test looks at the text in Log().
+    ScriptedUser& AnswerMessageBoxCaptioned(std::string caption, int button);
     // The action gets the created dialog and must end it, for example with PressButton(IDOK).
     ScriptedUser& HandleDialog(std::string templateName, std::function<void(Dialog&)> action);
     ScriptedUser& PressInDialog(std::string templateName, int button);
@@ -87,6 +90,7 @@ private:
         int answer = 0;
         std::string path;
         std::function<void(Dialog&)> action;
+        bool anyText = false;
         std::string Describe() const;
     };
     bool Take(Step::Kind kind, const std::string& what, Step& step);
