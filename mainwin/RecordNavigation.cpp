@@ -25,6 +25,18 @@ template <std::size_t N> std::string FieldFromControl(const Window& window, int 
     return window.ItemText(id, static_cast<int>(N));
 }
 
+// Any of the fields the source line is made of holds something.
+bool HasSource(const ReferenceRecord& record) {
+    for (std::string_view field :
+         {FieldText(record.Source), FieldText(record.Year), FieldText(record.Volume), FieldText(record.Issue),
+          FieldText(record.Pages), FieldText(record.Editor)}) {
+        if (!field.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void MainWindow::BuildRecordDisplayCommands() {
@@ -138,6 +150,11 @@ void MainWindow::RefreshCounters() {
 void MainWindow::ShowNewItem() {
     for (int id : {112, 113, 114, 111}) {
         SetItemText(id, "");
+    }
+    // The new item keeps the source of the record shown before (a user enters several articles of
+    // one issue), and a save writes it: so it is shown.
+    if (HasSource(store.CurrentRecord)) {
+        SetItemText(113, SourceLine(store.CurrentRecord));
     }
     SetItemText(660, "NEW");
     SetItemText(661, store.FileOpen ? std::to_string(store.file.Count()) : std::string("NONE"));

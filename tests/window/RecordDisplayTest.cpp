@@ -211,6 +211,38 @@ TEST_F(RecordWindowTest, MovingAwayFromAPendingNewItem) {
     }
 }
 
+// New Item keeps the source of the record shown before, and shows it: what Save Item then writes is
+// what was on screen. A record without a source gives a new item without one.
+TEST_F(RecordWindowTest, ANewItemShowsTheSourceItKeepsAndSaveWritesWhatWasShown) {
+    WriteBib(directory.File("refs.bib"), {{{"Authors", "Shown A"},
+                                           {"Title", "Shown T"},
+                                           {"Source", "J Test"},
+                                           {"Year", "1990"},
+                                           {"Volume", "4"},
+                                           {"Pages", "1-9"},
+                                           {"Abstract", "Shown abstract"}},
+                                          {{"Title", "No source"}}});
+    MainWindow& window = Start({directory.File("refs.bib")});
+    Click(908);
+    EXPECT_EQ(window.ItemText(113), "J Test 1990;4:1-9");
+    EXPECT_EQ(Shown(), "NEW/2 ");
+    window.SetItemText(111, "Typed A");
+    window.SetItemText(112, "Typed T");
+    Click(909);
+    EXPECT_EQ(window.ItemText(113), "J Test 1990;4:1-9");
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).back(), (BibRecord{{"Authors", "Typed A"},
+                                                                     {"Title", "Typed T"},
+                                                                     {"Source", "J Test"},
+                                                                     {"Year", "1990"},
+                                                                     {"Volume", "4"},
+                                                                     {"Pages", "1-9"}}));
+
+    Click(913);
+    Click(912);
+    Click(908);
+    EXPECT_EQ(window.ItemText(113), "");
+}
+
 // Previous on the first record asks only for a new item the user typed into; Next on the last
 // record keeps the item on screen.
 TEST_F(RecordWindowTest, OnTheFirstAndLastRecordOnlyATypedItemIsAskedFor) {
