@@ -4,16 +4,19 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
+#include "store/ConflictCopies.h"
 #include "store/FileCaption.h"
 #include "store/FileError.h"
 #include "store/FileNames.h"
 #include "store/ReferenceFileCopy.h"
+#include "store/Windows1252.h"
 
 using namespace platform;
 
@@ -27,6 +30,25 @@ void MainWindow::BuildFileCommands() {
 
 void MainWindow::SetFileCaption(const std::string& name) {
     SetCaptionUtf8(FileCaption("Folianex   ", name));
+}
+
+// Once, as the file is opened: the other version a sync program kept may hold what this one lacks.
+void MainWindow::ReportConflictCopies(const std::string& name) {
+    const std::vector<std::string> copies = ConflictCopiesBeside(name);
+    if (copies.empty()) {
+        return;
+    }
+    const bool one = copies.size() == 1;
+    std::string text = one ? "A sync program left another version of this file beside it:\n"
+                           : "A sync program left other versions of this file beside it:\n";
+    for (const std::string& copy : copies) {
+        text += "\n" + Utf8ToWindows1252(copy);
+    }
+    text += one ? "\n\nIt was made when the file was changed in two places at once, and may hold references "
+                  "that this file does not: open it to compare."
+                : "\n\nThey were made when the file was changed in two places at once, and may hold "
+                  "references that this file does not: open them to compare.";
+    MessageBox(this, text, "Conflict copy", MB_OK | MB_ICONINFORMATION);
 }
 
 bool MainWindow::CloseFileAfterAsking() {
@@ -83,6 +105,7 @@ void MainWindow::OpenFile() {
     store.RequestedIndex = 0;
     ShowRecord();
     SetFileCaption(name);
+    ReportConflictCopies(name);
 }
 
 void MainWindow::SaveFile() {
@@ -99,6 +122,9 @@ void MainWindow::SaveFile() {
 void MainWindow::SaveFileAs() {
     if (!store.FileOpen) {
         SaveItem();
+        return;
+    }
+    if (!FollowReplacedFile()) {
         return;
     }
     FileDialog dialog(this, OFN_OVERWRITEPROMPT, "*.bib");
@@ -121,6 +147,9 @@ void MainWindow::SaveFileAs() {
 void MainWindow::AppendFile() {
     if (!store.FileOpen) {
         MessageBox(this, "First file must be open!", "Sorry...", MB_OK);
+        return;
+    }
+    if (!FollowReplacedFile()) {
         return;
     }
     if (store.file.IsReadOnly()) {

@@ -70,7 +70,8 @@ public:
         ShowSavedInListWindows(index, record, true);
     }
     void ShowNewItem();
-    // Stores the shown item; false when the user cancelled the file dialog or the file is full.
+    // Stores the shown item; false when the user cancelled the file dialog, the file is full or the
+    // write was refused (said, with the item left on screen).
     bool SaveItem();
     // The New Item and Save Item buttons' operations, as other windows ask for them.
     void StartNewItem() override { RunOperation(commands::ShowNewItemOperation); }
@@ -124,6 +125,18 @@ private:
 
     // RecordNavigation.cpp
     void BuildRecordDisplayCommands();
+    // ShowRecord once the file is known to be the one its name names.
+    void ShowRequestedRecord();
+    // Before a command reads or writes the open file: false when another program had replaced it,
+    // which is then open again, shown as it is now and said; the command goes no further.
+    bool FollowReplacedFile();
+    void ShowReplacedFile();
+    // A write that failed and left its file as it was: says why (the opening, the error, what is
+    // left as it was) under `caption`; a file replaced meanwhile is followed instead.
+    void ReportUnwritten(const FileError& error, const std::string& caption, const std::string& opening,
+                         const std::string& closing);
+    // Save Item with no file open: the item as record 0 of the file at `path`, created if need be.
+    bool SaveItemToNewFile(const std::string& path);
     // The four texts of CurrentRecord in their controls.
     void ShowRecordTexts();
     void TakeItemTexts();
@@ -146,6 +159,8 @@ private:
     // Asks to save, then closes the file and shows a new item; false when the user cancelled.
     bool CloseFileAfterAsking();
     void SetFileCaption(const std::string& name);
+    // The conflict copies of sync programs beside the file just opened, said once.
+    void ReportConflictCopies(const std::string& name);
     void NewFile();
     void OpenFile();
     void SaveFile();

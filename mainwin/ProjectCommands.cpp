@@ -107,9 +107,20 @@ void MainWindow::SaveProject() {
     if (RefuseFileInUse(*path, project.Path()) || RefuseReadOnlyFile(this, *path)) {
         return;
     }
-    WaitCursor wait;
-    project.MoveTo(*path);
-    ProjectWindow::BroadcastRefresh();
+    const std::string before = project.Path();
+    try {
+        WaitCursor wait;
+        project.MoveTo(*path);
+        ProjectWindow::BroadcastRefresh();
+    } catch (const FileError& error) {
+        // Save Project only reads the project's file: while that is still the one open, nothing of
+        // the project was lost, whatever failed in the copy (a full disk, the file beside the target).
+        if (!project.IsOpen() || project.Path() != before) {
+            throw;
+        }
+        ReportUnwritten(error, "Not saved", "The project could not be saved.",
+                        "The project is as it was and stays open.");
+    }
 }
 
 void MainWindow::CloseProject() {

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
+#include "listsearch/ListViewWindow.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
@@ -14,6 +18,7 @@
 #include "platform/Desktop.h"
 #include "store/FileNames.h"
 #include "store/SourceLine.h"
+#include "store/Windows1252.h"
 
 using namespace platform;
 
@@ -65,9 +70,13 @@ void MainWindow::BuildRecordDisplayCommands() {
 }
 
 void MainWindow::ShowRecord() {
-    if (!store.FileOpen) {
+    if (!store.FileOpen || !FollowReplacedFile()) {
         return;
     }
+    ShowRequestedRecord();
+}
+
+void MainWindow::ShowRequestedRecord() {
     const std::int32_t count = store.file.Count();
     if (count == 0) {
         store.CurrentIndex = 0;
@@ -85,6 +94,62 @@ void MainWindow::ShowRecord() {
 void MainWindow::ShowRecord(std::int32_t index) {
     store.RequestedIndex = index;
     SendMessage(ShowRecordMessage);
+}
+
+bool MainWindow::FollowReplacedFile() {
+    // A file that is gone is left open: it can still be read and saved elsewhere with Save As, and
+    // its writes are refused with their own message.
+    if (session.FollowReplacedFile() != FileFollowed::Reopened) {
+        return true;
+    }
+    ShowReplacedFile();
+    return false;
+}
+
+// The file is shown as it is now, but an item the user changed stays on screen to be saved again.
+// A changed record whose place is past the new end is saved as a new item, so that it never
+// overwrites another record.
+void MainWindow::ShowReplacedFile() {
+    const std::int32_t count = store.file.Count();
+    const bool kept = ShownItemChanged();
+    if (kept || store.NewItemPending) {
+        if (!store.NewItemPending && store.CurrentIndex >= count) {
+            store.NewItemPending = true;
+        }
+        if (store.NewItemPending) {
+            SetItemText(660, "NEW");
+            SetItemText(661, std::to_string(count));
+        } else {
+            RefreshCounters();
+        }
+    } else {
+        store.RequestedIndex = store.CurrentIndex;
+        ShowRequestedRecord();
+    }
+    // The lines of the list windows are those of the file that was replaced.
+    if (store.ListWindowOpen) {
+        FolianView().Refill();
+    }
+    for (ListViewWindow* window : SearchResultsWindows()) {
+        window->SendMessage(WM_CLOSE);
+    }
+    std::string text = "The file " + Utf8ToWindows1252(store.file.Path()) +
+                       " was replaced by another program and is shown as it is now.";
+    if (kept) {
+        text += "\n\nThe item you were editing was not saved and is still shown, so that you can save it "
+                "again.";
+    }
+    MessageBox(this, text, "File replaced", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void MainWindow::ReportUnwritten(const FileError& error, const std::string& caption,
+                                 const std::string& opening, const std::string& closing) {
+    if (error.Reason() == ReplacedReason && !FollowReplacedFile()) {
+        return; // replaced since the command looked
+    }
+    // The error names the file as the file system has it; message boxes take the program's texts.
+    MessageBox(this, opening + "\n\n" + Utf8ToWindows1252(error.what()) + "\n\n" + closing, caption,
+               MB_OK | MB_ICONEXCLAMATION);
 }
 
 void MainWindow::ShowSourceLine(std::string_view text) {
@@ -185,6 +250,21 @@ void MainWindow::ReportFileFull() {
                "Sorry...", MB_OK | MB_ICONEXCLAMATION);
 }
 
+namespace {
+
+const std::string NotSaved = "Not saved";
+const std::string ItemNotSaved = "The item could not be saved.";
+
+void CloseQuietly(ReferenceFile& file) {
+    try {
+        file.Close();
+    } catch (const FileError&) {
+        // Nothing of the item was left in it.
+    }
+}
+
+} // namespace
+
 bool MainWindow::SaveItem() {
     if (!store.FileOpen) {
         FileDialog dialog(this, OFN_OVERWRITEPROMPT, "");
@@ -192,14 +272,10 @@ bool MainWindow::SaveItem() {
             RefuseReadOnlyFile(this, WithBibExtension(dialog.Path()))) {
             return false;
         }
-        store.file.Create(WithBibExtension(dialog.Path()));
-        TakeItemTexts();
-        store.file.Write(store.CurrentRecord);
-        store.FileOpen = true;
-        store.CurrentIndex = 0;
-        store.NewItemPending = false;
-        RememberShownItem();
-        return true;
+        return SaveItemToNewFile(WithBibExtension(dialog.Path()));
+    }
+    if (!FollowReplacedFile()) {
+        return false;
     }
     if (store.file.IsReadOnly()) {
         ReportReadOnlyFile(this);
@@ -213,10 +289,22 @@ bool MainWindow::SaveItem() {
         return false;
     }
     TakeItemTexts();
-    if (adding) {
-        store.CurrentIndex = store.file.Append(store.CurrentRecord);
-    } else {
-        store.file.ReplaceRecord(store.CurrentIndex, store.CurrentRecord);
+    try {
+        if (adding) {
+            store.CurrentIndex = store.file.Append(store.CurrentRecord);
+        } else {
+            store.file.ReplaceRecord(store.CurrentIndex, store.CurrentRecord);
+        }
+    } catch (const FileError& error) {
+        // A full disk or a lock that another program keeps: the item stays on screen to be saved
+        // again, or elsewhere. Anything else ends the program as before.
+        if (!error.LeftFileUnchanged()) {
+            throw;
+        }
+        ReportUnwritten(error, NotSaved, ItemNotSaved,
+                        "The file is as it was, and the item is still shown: you can save it again, or save "
+                        "the file elsewhere with Save As first.");
+        return false;
     }
     ShowSavedInListWindows(store.CurrentIndex, store.CurrentRecord, adding);
     RememberShownItem();
@@ -225,9 +313,45 @@ bool MainWindow::SaveItem() {
     return true;
 }
 
+// The file is written over in place rather than emptied first, so that a failed write leaves a file
+// that was there as it was.
+bool MainWindow::SaveItemToNewFile(const std::string& path) {
+    std::error_code error;
+    const bool existed = std::filesystem::exists(path, error);
+    const std::string kept = "The item is still shown: you can save it again, under this name or another.";
+    try {
+        store.file.OpenOrCreate(path);
+    } catch (const FileError& failure) {
+        ReportUnwritten(failure, NotSaved, ItemNotSaved, kept);
+        return false;
+    }
+    TakeItemTexts();
+    try {
+        const FileLock lock = store.file.LockForWriting();
+        store.file.Write(store.CurrentRecord);
+        store.file.Truncate();
+    } catch (const FileError& failure) {
+        if (!failure.LeftFileUnchanged()) {
+            throw;
+        }
+        CloseQuietly(store.file);
+        if (!existed) {
+            std::filesystem::remove(path, error);
+        }
+        ReportUnwritten(failure, NotSaved, ItemNotSaved, kept);
+        return false;
+    }
+    store.FileOpen = true;
+    store.CurrentIndex = 0;
+    store.NewItemPending = false;
+    RememberShownItem();
+    return true;
+}
+
+// The navigation commands: the file is open, and it is the file its name names.
 bool MainWindow::RequireOpenFile() {
     if (store.FileOpen) {
-        return true;
+        return FollowReplacedFile();
     }
     MessageBox(this, "File must be open", "Sorry...", MB_OK);
     return false;

@@ -28,7 +28,15 @@ void MainWindow::SendToFocusedControl(unsigned message) {
 }
 
 void MainWindow::CopyRecord() {
-    session.CopyRecord();
+    try {
+        session.CopyRecord();
+    } catch (const FileError& error) {
+        if (!error.LeftFileUnchanged()) {
+            throw;
+        }
+        ReportUnwritten(error, "Not copied", "The record could not be copied.",
+                        "The record clipboard is as it was.");
+    }
 }
 
 void MainWindow::PasteRecord() {
@@ -49,7 +57,21 @@ void MainWindow::PasteRecord() {
             return;
         }
     }
-    if (session.PasteRecord() == PasteOutcome::FileFull) {
+    if (!FollowReplacedFile()) {
+        return;
+    }
+    PasteOutcome outcome = PasteOutcome::Pasted;
+    try {
+        outcome = session.PasteRecord();
+    } catch (const FileError& error) {
+        // The item shown stays: the record is shown only once it is in the file.
+        if (!error.LeftFileUnchanged()) {
+            throw;
+        }
+        ReportUnwritten(error, "Not pasted", "The record could not be pasted.", "The file is as it was.");
+        return;
+    }
+    if (outcome == PasteOutcome::FileFull) {
         ReportFileFull();
         return;
     }
@@ -65,7 +87,9 @@ void MainWindow::DeleteRecord() {
         ReportReadOnlyFile(this);
         return;
     }
-    if (MessageBox(this, "Are You Sure?", "Delete Record", MB_YESNOCANCEL) != IDYES) {
+    // The record the user agreed to delete may not be the one at its place in a file put in its stead.
+    if (MessageBox(this, "Are You Sure?", "Delete Record", MB_YESNOCANCEL) != IDYES ||
+        !FollowReplacedFile()) {
         return;
     }
     const std::int32_t deleted = store.CurrentIndex;

@@ -1,6 +1,7 @@
 // Every file command with each of its creates, writes, truncates, renames and closes made to fail in
-// turn: the program must end with the fatal report naming the failed operation, and no record that
-// was on disk before the command may be gone.
+// turn: the program must end with the fatal report naming the failed operation, or, for the commands
+// that write one record and can tell that nothing was written, say so in a message box and go on;
+// either way no record that was on disk before the command may be gone.
 
 #include "StyleWindowTest.h"
 
@@ -15,6 +16,7 @@
 #include <sstream>
 
 using namespace platform;
+using platform::testing::ScriptedUser;
 
 namespace {
 
@@ -52,6 +54,8 @@ struct Keep {
     std::vector<std::string> titles = {};
     std::string startsWith = {};
     std::function<void()> check = {};
+    // A refused command leaves the first file byte for byte as it was.
+    bool wholeWhenRefused = false;
 };
 using Kept = std::vector<Keep>;
 
@@ -63,6 +67,9 @@ protected:
         // survive it.
         std::function<Kept()> prepare;
         std::function<void()> run;
+        // The caption of the box in which the command says that it wrote nothing, for the commands
+        // that go on after a failure that left their file as it was.
+        const char* refusal = nullptr;
     };
 
     void TearDown() override {
@@ -78,8 +85,12 @@ protected:
         }
     }
 
-    void ExpectKept(const Kept& kept) {
-        for (const Keep& keep : kept) {
+    void ExpectKept(const Kept& kept, const std::vector<std::string>& bytesBefore, bool refused) {
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            const Keep& keep = kept[k];
+            if (refused && keep.wholeWhenRefused) {
+                EXPECT_EQ(ReadBytes(keep.files.front()), bytesBefore[k]) << keep.files.front() << " changed";
+            }
             std::vector<std::string> now;
             for (const std::string& file : keep.files) {
                 if (!std::filesystem::exists(file)) {
@@ -109,43 +120,79 @@ protected:
     // Runs the command once per call of the operation that it makes, failing that call. Returns
     // the matrix cell: how many calls were failed, or that the command never makes one.
     std::string RunCell(const Command& command, const Failure& failure) {
-        int failed = 0;
+        int fatal = 0;
+        int refused = 0;
         for (int nth = 1; nth <= MaxCalls; ++nth) {
             SCOPED_TRACE(std::string(command.name) + ", " + failure.name + " " + std::to_string(nth));
             EmptyDirectory();
             const Kept kept = command.prepare();
+            std::vector<std::string> bytesBefore;
+            for (const Keep& keep : kept) {
+                bytesBefore.push_back(keep.wholeWhenRefused ? ReadBytes(keep.files.front()) : std::string());
+            }
+            // Answered if it comes; a fatal report or a command that never makes the call leaves it.
+            if (command.refusal) {
+                user.AnswerMessageBoxCaptioned(command.refusal, IDOK);
+            }
+            const std::size_t boxesBefore = user.MessageBoxes().size();
             platform::testing::ExpectFatalErrors(true);
             failure.arm(nth);
             command.run();
             const bool hit = FileFaults::Pending() == 0;
             FileFaults::Clear();
+            const std::vector<std::string> reports = platform::testing::TakeFatalErrors();
+            platform::testing::ExpectFatalErrors(false);
+            const std::vector<ScriptedUser::Shown> boxes = user.MessageBoxes();
+            const bool said =
+                command.refusal && boxes.size() > boxesBefore && boxes.back().caption == command.refusal;
+            if (hit && reports.empty() && said) {
+                ++refused;
+                ExpectScriptUsed();
+                const std::string error = std::string(failure.reported) + " failed on ";
+                EXPECT_NE(boxes.back().text.find("\n\n" + error), std::string::npos) << boxes.back().text;
+                ExpectKept(kept, bytesBefore, true);
+                TearDown();
+                continue;
+            }
             if (hit) {
                 user.DropUnused();
             } else {
-                ExpectScriptUsed();
+                if (command.refusal) {
+                    // Only the refusal's answer is left.
+                    EXPECT_EQ(user.Unused().size(), 1u);
+                } else {
+                    ExpectScriptUsed();
+                }
+                user.DropUnused();
             }
-            const std::vector<std::string> reports = platform::testing::TakeFatalErrors();
-            platform::testing::ExpectFatalErrors(false);
             if (!hit) {
                 EXPECT_TRUE(reports.empty()) << reports.front();
                 TearDown();
                 break;
             }
-            ++failed;
+            ++fatal;
             EXPECT_EQ(reports.size(), 1u);
             if (!reports.empty()) {
                 EXPECT_EQ(reports.front().rfind(std::string(failure.reported) + " failed on ", 0), 0u)
                     << reports.front();
             }
-            ExpectKept(kept);
+            ExpectKept(kept, bytesBefore, false);
             TearDown();
         }
-        EXPECT_LT(failed, MaxCalls) << command.name << ": the command never stopped calling";
-        return failed == 0 ? "-" : "fatal x" + std::to_string(failed);
+        EXPECT_LT(fatal + refused, MaxCalls) << command.name << ": the command never stopped calling";
+        std::vector<std::string> cell;
+        if (refused > 0) {
+            cell.push_back("refused x" + std::to_string(refused));
+        }
+        if (fatal > 0) {
+            cell.push_back("fatal x" + std::to_string(fatal));
+        }
+        return cell.empty() ? "-" : cell.size() == 1 ? cell[0] : cell[0] + ", " + cell[1];
     }
 
     // The matrix for the record: "fatal xN" is N calls failed in turn, each reported and none losing
-    // a record; "-" is an operation the command does not make.
+    // a record; "refused xN" the calls after which the command said it wrote nothing and the program
+    // went on; "-" is an operation the command does not make.
     template <std::size_t N> void PrintMatrix(const Command (&commands)[N]) {
         std::ostringstream matrix;
         matrix << "command";
@@ -186,7 +233,8 @@ protected:
     // command before it; the unasked question is taken off the script.
     void PasteRecord() {
         Choose(206);
-        if (!user.Unused().empty()) {
+        if (!user.Unused().empty() &&
+            user.Unused().front().find("Sure you want to paste?") != std::string::npos) {
             user.MessageBox(nullptr, "Sure you want to paste?", "Excuse me...", MB_YESNO);
         }
     }
@@ -199,18 +247,27 @@ TEST_F(FaultMatrixTest, NoRecordIsLostWhenAnyFileOperationFails) {
              MainWindow& window = StartWith("refs.bib", 3);
              Click(908);
              window.SetItemText(112, "New");
-             return Kept{{{Refs()}, Titles(1, 3)}};
+             return Kept{{.files = {Refs()}, .titles = Titles(1, 3), .wholeWhenRefused = true}};
          },
-         [&] { Click(909); }},
+         [&] { Click(909); }, "Not saved"},
+        {"Save Item (no file, over a file)",
+         [&] {
+             WriteBib(directory.File("other.bib"), Numbered(2));
+             MainWindow& window = Start();
+             window.SetItemText(112, "New");
+             user.ChooseFile(directory.File("other.bib"));
+             return Kept{{.files = {directory.File("other.bib")}, .wholeWhenRefused = true}};
+         },
+         [&] { Click(909); }, "Not saved"},
         {"Save Item (edit)",
          [&] {
              MainWindow& window = StartWith("refs.bib", 3);
              Click(912);
              window.SetItemText(112, "Edited");
              // Record 2 is the one being replaced: either text may be on disk.
-             return Kept{{{Refs()}, {"Title 1", "Title 3"}}};
+             return Kept{{.files = {Refs()}, .titles = {"Title 1", "Title 3"}, .wholeWhenRefused = true}};
          },
-         [&] { Click(909); }},
+         [&] { Click(909); }, "Not saved"},
         {"Save As",
          [&] {
              StartWith("refs.bib", 3);
@@ -243,27 +300,31 @@ TEST_F(FaultMatrixTest, NoRecordIsLostWhenAnyFileOperationFails) {
         {"Copy Record",
          [&] {
              StartWith("refs.bib", 3);
-             return Kept{{{Refs()}, Titles(1, 3)}};
+             Choose(205);
+             Click(912);
+             // The record copied before stays in the clipboard file when the copy is refused.
+             return Kept{{{Refs()}, Titles(1, 3)},
+                         {.files = {RecordClipboardPath()}, .wholeWhenRefused = true}};
          },
-         [&] { Choose(205); }},
+         [&] { Choose(205); }, "Not copied"},
         {"Paste Record (replace)",
          [&] {
              StartWith("refs.bib", 3);
              Choose(205);
              Click(912);
              user.AnswerMessageBox("Sure you want to paste?", "Excuse me...", IDYES);
-             return Kept{{{Refs()}, {"Title 1", "Title 3"}}};
+             return Kept{{.files = {Refs()}, .titles = {"Title 1", "Title 3"}, .wholeWhenRefused = true}};
          },
-         [&] { PasteRecord(); }},
+         [&] { PasteRecord(); }, "Not pasted"},
         {"Paste Record (new item)",
          [&] {
              StartWith("refs.bib", 3);
              Choose(205);
              Click(908);
              user.AnswerMessageBox("Sure you want to paste?", "Excuse me...", IDYES);
-             return Kept{{{Refs()}, Titles(1, 3)}};
+             return Kept{{.files = {Refs()}, .titles = Titles(1, 3), .wholeWhenRefused = true}};
          },
-         [&] { PasteRecord(); }},
+         [&] { PasteRecord(); }, "Not pasted"},
     };
 
     PrintMatrix(commands);
@@ -383,19 +444,23 @@ TEST_F(FaultMatrixTest, NoRecordOrWrittenTextIsLostWhenImportExportStyleOrProjec
         {"Save Project",
          [&] {
              Kept kept = openProject(3);
+             kept.back().wholeWhenRefused = true;
              WriteBib(directory.File("draft.pro"), Numbered(1, 9));
              user.ChooseFile(directory.File("draft.pro"));
-             kept.push_back({{directory.File("draft.pro")}, {}, {}, NothingLeftBeside()});
+             kept.push_back({.files = {directory.File("draft.pro")},
+                             .check = NothingLeftBeside(),
+                             .wholeWhenRefused = true});
              return kept;
          },
-         [&] { Choose(703); }},
+         [&] { Choose(703); }, "Not saved"},
         {"Format into Project",
          [&] {
              Kept kept = openProject(3);
+             kept.back().wholeWhenRefused = true;
              ChooseInBox("DEFAULT");
              return kept;
          },
-         [&] { Choose(801); }},
+         [&] { Choose(801); }, "Not added"},
         {"Copy Reference",
          [&] {
              Kept kept = openProject(3);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "dialogs/StatusPopup.h"
 #include "listsearch/ListViewWindow.h"
@@ -390,24 +391,56 @@ TEST_F(ProjectWindowTest, SaveProjectOverAReadOnlyFileIsRefused) {
     EXPECT_EQ(Main().GetSession().Project().Path(), directory.File("paper.pro"));
 }
 
-TEST_F(ProjectWindowTest, AFailedRenameInSaveProjectLosesNoReference) {
-    WriteBib(directory.File("paper.pro"), Numbered(2));
-    WriteBib(directory.File("draft.pro"), Numbered(1, 9));
-    StartWithReferences(1);
-    OpenProject("paper.pro");
-    const std::string before = ReadBytes(directory.File("paper.pro"));
-    const std::string draftBefore = ReadBytes(directory.File("draft.pro"));
-    FileFaults::Fail(FileOperation::Rename, 1, EACCES);
-    platform::testing::ExpectFatalErrors(true);
-    user.ChooseFile(directory.File("draft.pro"));
-    Choose(703);
-    platform::testing::ExpectFatalErrors(false);
-    const std::vector<std::string> errors = platform::testing::TakeFatalErrors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].substr(0, 14), "Rename failed ");
-    EXPECT_EQ(ReadBytes(directory.File("paper.pro")), before);
-    EXPECT_EQ(ReadBytes(directory.File("draft.pro")), draftBefore);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"draft.pro", "paper.pro"}));
+// A full disk or a failed rename: Save Project says why, the project stays open on its own file as it
+// was, and saving again works.
+TEST_F(ProjectWindowTest, AFailedSaveProjectIsSaidAndTheProjectStaysOpenAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void()> arm;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"full disk", [] { FileFaults::Fail(FileOperation::Write, 2, ENOSPC); },
+         "Write failed on %: No space left on device"},
+        {"rename", [] { FileFaults::Fail(FileOperation::Rename, 1, EACCES); },
+         "Rename failed on %: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBib(directory.File("paper.pro"), Numbered(2));
+        WriteBib(directory.File("draft.pro"), Numbered(1, 9));
+        StartWithReferences(1);
+        OpenProject("paper.pro");
+        const std::string before = ReadBytes(directory.File("paper.pro"));
+        const std::string draftBefore = ReadBytes(directory.File("draft.pro"));
+        c.arm();
+        user.ChooseFile(directory.File("draft.pro")).AnswerMessageBoxCaptioned("Not saved", IDOK);
+        Choose(703);
+        ExpectScriptUsed();
+        // The file the copy went to, beside the target, is named in the error.
+        const std::string text = user.MessageBoxes().back().text;
+        const std::string failure = c.failure;
+        const std::string opening =
+            "The project could not be saved.\n\n" + failure.substr(0, failure.find('%'));
+        const std::string closing =
+            failure.substr(failure.find('%') + 1) + "\n\nThe project is as it was and stays open.";
+        EXPECT_EQ(text.substr(0, opening.size()), opening) << text;
+        ASSERT_GE(text.size(), closing.size());
+        EXPECT_EQ(text.substr(text.size() - closing.size()), closing) << text;
+        EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_EQ(ReadBytes(directory.File("paper.pro")), before);
+        EXPECT_EQ(ReadBytes(directory.File("draft.pro")), draftBefore);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"draft.pro", "paper.pro"})); // nothing left beside
+        EXPECT_EQ(Main().GetSession().Project().Path(), directory.File("paper.pro"));
+        EXPECT_EQ(Lines(), (std::vector<std::string>{Line(1, 1), Line(2, 2)}));
+
+        FileFaults::Clear();
+        user.ChooseFile(directory.File("draft.pro"));
+        Choose(703);
+        ExpectScriptUsed();
+        EXPECT_EQ(ReadBytes(directory.File("draft.pro")), before);
+        TearDown();
+    }
 }
 
 TEST_F(ProjectWindowTest, EveryWayOfClosingEndsTheProject) {
