@@ -107,7 +107,7 @@ void MainWindow::DeleteRecord() {
         const ReferenceRecord removed = store.file.ReadRecord(deleted);
         std::int32_t moved = deleted; // the records before this one have taken the next one's place
         for (; moved + 1 < count && !work->Cancelled(); ++moved) {
-            store.file.ReplaceRecord(moved, store.file.ReadRecord(moved + 1));
+            store.file.MoveRecord(moved + 1, moved);
             if (moved % 10 == 0) {
                 // The spaces wrap the record number onto the pop-up's second line.
                 UpdateStatusPopup("Deleting...." + std::string(55, ' ') + "Shuffling Record " +
@@ -117,7 +117,7 @@ void MainWindow::DeleteRecord() {
         if (moved + 1 < count) {
             // Cancelled: the records go back to their places and the file is as it was.
             for (std::int32_t back = moved - 1; back > deleted; --back) {
-                store.file.ReplaceRecord(back, store.file.ReadRecord(back - 1));
+                store.file.MoveRecord(back - 1, back);
             }
             store.file.ReplaceRecord(deleted, removed);
             return;

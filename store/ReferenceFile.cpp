@@ -77,7 +77,7 @@ void ReferenceFile::WriteRecords(std::span<const ReferenceRecord> records) {
     WriteHere(records);
 }
 
-std::int32_t ReferenceFile::WriteHere(std::span<const ReferenceRecord> records) {
+std::int32_t ReferenceFile::WriteHere(std::span<const ReferenceRecord> records, TakeBack takeBack) {
     bool writing = false;
     try {
         file.RequireOpen(FileOperation::Write);
@@ -95,7 +95,10 @@ std::int32_t ReferenceFile::WriteHere(std::span<const ReferenceRecord> records) 
         if (end > count && end > MaxRecords)
             throw FileError(FileOperation::Write, Path(), EFBIG);
         writing = true;
-        WriteOrTakeBack(records, count, size);
+        if (takeBack == TakeBack::Yes)
+            WriteOrTakeBack(records, count, size);
+        else
+            file.WriteRecords(position, records);
         const std::int32_t first = position;
         position = static_cast<std::int32_t>(end);
         return first;
@@ -171,6 +174,12 @@ void ReferenceFile::ReadRecords(std::int32_t first, std::span<ReferenceRecord> r
 void ReferenceFile::ReplaceRecord(std::int32_t index, const ReferenceRecord& record) {
     Seek(index);
     Write(record);
+}
+
+void ReferenceFile::MoveRecord(std::int32_t from, std::int32_t to) {
+    const ReferenceRecord record = ReadRecord(from);
+    Seek(to);
+    WriteHere(std::span(&record, 1), TakeBack::No);
 }
 
 std::int32_t ReferenceFile::Append(const ReferenceRecord& record) {

@@ -75,12 +75,17 @@ public:
     // must lie below Count. Leaves the position alone.
     void ReadRecords(std::int32_t first, std::span<ReferenceRecord> records);
     void ReplaceRecord(std::int32_t index, const ReferenceRecord& record);
+    // Copies record `from` over record `to`, for a shuffle of many records under the caller's
+    // LockForWriting. A failure is not taken back, which the shuffle as a whole could not be either,
+    // and so costs no read of the record written over.
+    void MoveRecord(std::int32_t from, std::int32_t to);
     // Returns the new record's index: the Count when it was written.
     std::int32_t Append(const ReferenceRecord& record);
 
 private:
     // Write and WriteRecords: the index of the first record written.
-    std::int32_t WriteHere(std::span<const ReferenceRecord> records);
+    enum class TakeBack { Yes, No };
+    std::int32_t WriteHere(std::span<const ReferenceRecord> records, TakeBack takeBack = TakeBack::Yes);
     // Writes the records at the position in a file of `count` records and `size` bytes, or puts it
     // back as it was and throws.
     void WriteOrTakeBack(std::span<const ReferenceRecord> records, std::int32_t count, std::uint64_t size);
