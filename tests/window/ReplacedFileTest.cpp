@@ -157,3 +157,18 @@ TEST_F(ReplacedFileTest, ConflictCopiesBesideTheFileAreSaidWhenItIsOpened) {
     EXPECT_EQ(user.MessageBoxes().size(), 1u);
     EXPECT_EQ(Shown(), "1/2 Author 1");
 }
+
+// A line of FolianView chosen after the file was replaced: the list it was chosen from is filled
+// again from the file as it is now.
+TEST_F(ReplacedFileTest, ALineChosenInFolianViewAfterAReplacementShowsTheFileAsItIsNow) {
+    MainWindow& window = ShowRecordOf(2, 7);
+    Choose(401);
+    ReplaceRefs(3);
+    user.AnswerMessageBox(ReplacedText(false), "File replaced", IDOK);
+    window.FolianView().List().UserDoubleClick(5);
+    ExpectScriptUsed();
+    EXPECT_EQ(Shown(), "2/3 Author 12");
+    ASSERT_EQ(window.FolianView().List().Count(), 3);
+    window.FolianView().List().UserDoubleClick(2);
+    EXPECT_EQ(Shown(), "3/3 Author 13");
+}
