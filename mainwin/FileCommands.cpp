@@ -1,6 +1,7 @@
 // The File menu's commands on whole reference files: New, Open, Save, Save As and Append.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -135,11 +136,21 @@ void MainWindow::SaveFileAs() {
     if (RefuseFileInUse(chosen, store.file.Path()) || RefuseReadOnlyFile(this, chosen)) {
         return;
     }
-    WaitCursor wait;
     // The copy is written beside the chosen file and renamed over it, so the chosen name may be the
     // open file's own; until then the open file stays open and shown. From then on the window works
     // on the chosen file, even if closing the old one fails.
-    ReferenceFile previous = std::exchange(store.file, ReplaceWithCopy(store.file, chosen));
+    std::optional<ReferenceFile> copy;
+    try {
+        WaitCursor wait;
+        copy = ReplaceWithCopy(store.file, chosen);
+    } catch (const FileError& error) {
+        // Nothing has changed hands: a copy that failed part way was removed, and the window goes on
+        // with the open file (a copy renamed into place that cannot be opened again is whole).
+        ReportUnwritten(error, "Not saved", "The file could not be saved under the name chosen.",
+                        "The open file is as it was and stays open.");
+        return;
+    }
+    ReferenceFile previous = std::exchange(store.file, std::move(*copy));
     SetFileCaption(chosen);
     previous.Close();
 }

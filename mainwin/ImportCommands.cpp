@@ -99,6 +99,11 @@ void MainWindow::ImportCommand(int command) {
     if (input.Execute() != IDOK) {
         return;
     }
+    // Another program may have put a new file in the open one's place while the dialog was up: the
+    // references would go into the file that is gone.
+    if (store.FileOpen && !FollowReplacedFile()) {
+        return;
+    }
     ImportResult result;
     {
         MenuImportHost host(*this, [this](const std::string& path) { SetFileCaption(path); });

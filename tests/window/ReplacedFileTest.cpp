@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "listsearch/ListViewWindow.h"
+#include "store/FileFaults.h"
 
 using namespace platform;
 
@@ -171,4 +172,51 @@ TEST_F(ReplacedFileTest, ALineChosenInFolianViewAfterAReplacementShowsTheFileAsI
     ASSERT_EQ(window.FolianView().List().Count(), 3);
     window.FolianView().List().UserDoubleClick(2);
     EXPECT_EQ(Shown(), "3/3 Author 13");
+}
+
+// An import appends to the open file: into one that lost its name while the input was being chosen,
+// its references would be lost. The window shows the file as it is now, and the next import goes
+// into it.
+TEST_F(ReplacedFileTest, AnImportAfterTheFileWasReplacedShowsItFirst) {
+    const std::string input = std::string(FOLIAN_TEST_DATA) + "/import/pubmed-three-records.txt";
+    MainWindow& window = ShowRecordOf(2, 3);
+    ReplaceRefs(4);
+    const std::string replacement = ReadBytes(Refs());
+
+    user.ChooseFile(input).AnswerMessageBox(ReplacedText(false), "File replaced", IDOK);
+    Choose(301);
+    ExpectScriptUsed();
+    EXPECT_EQ(ReadBytes(Refs()), replacement);
+    EXPECT_EQ(Shown(), "2/4 Author 12");
+
+    user.ChooseFile(input);
+    Choose(301);
+    ExpectScriptUsed();
+    EXPECT_EQ(window.Store().file.Count(), 7);
+    EXPECT_EQ(TitlesIn(Refs())[5], "Sleep and memory.");
+}
+
+// Save As that cannot write its copy says why; the open file stays open, as it was.
+TEST_F(ReplacedFileTest, ASaveAsThatCannotWriteKeepsTheOpenFile) {
+    MainWindow& window = ShowRecordOf(2, 3);
+    const std::string before = ReadBytes(Refs());
+    const std::string chosen = directory.File("copy.bib");
+    FileFaults::Fail(FileOperation::Write, 1, ENOSPC);
+    user.ChooseFile(chosen).AnswerMessageBox(
+        "The file could not be saved under the name chosen.\n\nWrite failed on " + chosen +
+            ": No space left on device\n\nThe open file is as it was and stays open.",
+        "Not saved", IDOK);
+    Choose(102);
+    ExpectScriptUsed();
+    FileFaults::Clear();
+    EXPECT_FALSE(std::filesystem::exists(chosen));
+    EXPECT_EQ(window.Store().file.Path(), Refs());
+    EXPECT_EQ(ReadBytes(Refs()), before);
+    EXPECT_EQ(Shown(), "2/3 Author 2");
+
+    user.ChooseFile(chosen);
+    Choose(102);
+    ExpectScriptUsed();
+    EXPECT_EQ(ReadBytes(chosen), before);
+    EXPECT_EQ(window.Store().file.Path(), chosen);
 }
