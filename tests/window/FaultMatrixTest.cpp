@@ -272,16 +272,22 @@ TEST_F(FaultMatrixTest, NoRecordIsLostWhenAnyFileOperationFails) {
          [&] {
              StartWith("refs.bib", 3);
              user.ChooseFile(directory.File("copy.bib"));
-             return Kept{{{Refs()}, Titles(1, 3), {}, NothingLeftBeside()}};
+             return Kept{{.files = {Refs()},
+                          .titles = Titles(1, 3),
+                          .check = NothingLeftBeside(),
+                          .wholeWhenRefused = true}};
          },
-         [&] { Choose(102); }},
+         [&] { Choose(102); }, "Not saved"},
         {"Save As (its own name)",
          [&] {
              StartWith("refs.bib", 3);
              user.ChooseFile(Refs());
-             return Kept{{{Refs()}, Titles(1, 3), {}, NothingLeftBeside()}};
+             return Kept{{.files = {Refs()},
+                          .titles = Titles(1, 3),
+                          .check = NothingLeftBeside(),
+                          .wholeWhenRefused = true}};
          },
-         [&] { Choose(102); }},
+         [&] { Choose(102); }, "Not saved"},
         {"Append",
          [&] {
              StartWith("refs.bib", 3);
