@@ -1,5 +1,6 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cli/RecordChoice.h"
 #include "cli/StyleChoice.h"
 #include "listsearch/RecordSlices.h"
 #include "listsearch/RecordWalk.h"
@@ -41,20 +42,21 @@ void OpenChosenStyle(Session& session, const CiteOptions& options) {
     session.CurrentStyle = ChooseStyle(session.Styles(), options.style, session.StyleBuffer);
 }
 
-// The session's reference file, open for reading, and its record `number` as the one shown.
-void ShowNumberedRecord(Session& session, const std::string& bibPath, std::int64_t number) {
+// The session's reference file, open for reading, and the record `name` (a number or a key) as the
+// one shown.
+void ShowNamedRecord(Session& session, const std::string& bibPath, const std::string& name) {
     ReferenceStore& store = session.Store();
     OpenReferenceFile(store.file, bibPath);
     store.FileOpen = true;
-    store.CurrentRecord = ReadNumberedRecord(store.file, number);
+    store.CurrentRecord = ReadNamedRecord(store.file, name);
     store.NewItemPending = false;
 }
 
 } // namespace
 
-void RunCite(const std::string& bibPath, std::int64_t number, const CiteOptions& options, bool rtf) {
+void RunCite(const std::string& bibPath, const std::string& record, const CiteOptions& options, bool rtf) {
     Session session;
-    ShowNumberedRecord(session, bibPath, number);
+    ShowNamedRecord(session, bibPath, record);
     OpenChosenStyle(session, options);
 
     const FormatResult result = session.Format({.Quiet = true});
@@ -107,9 +109,10 @@ void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf
         WriteOutput(lines);
 }
 
-void RunInText(const std::string& bibPath, std::int64_t number, const CiteOptions& options, InTextMode mode) {
+void RunInText(const std::string& bibPath, const std::string& record, const CiteOptions& options,
+               InTextMode mode) {
     Session session;
-    ShowNumberedRecord(session, bibPath, number);
+    ShowNamedRecord(session, bibPath, record);
     OpenChosenStyle(session, options);
 
     const InTextResult result = session.MakeInTextCitation(mode);

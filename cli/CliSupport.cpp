@@ -2,6 +2,7 @@
 
 #include "listsearch/RecordWalk.h"
 #include "store/FileLock.h"
+#include "store/ReferenceKey.h"
 #include "store/Windows1252.h"
 
 #include <nlohmann/json.hpp>
@@ -112,6 +113,7 @@ nlohmann::ordered_json RecordObject(const ReferenceRecord& record, std::optional
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     if (number)
         object["number"] = *number;
+    object["key"] = ReferenceKey(record);
     for (const ReferenceField& field : ReferenceFields)
         object[std::string(field.name)] = Windows1252ToUtf8(FieldText(record, field));
     return object;

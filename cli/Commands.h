@@ -11,9 +11,10 @@
 // One function per subcommand. Each writes its result to standard output and throws CliError (or
 // the core's FileError) for a failure.
 
-// The records as lines, or with json a JSON array of objects: "number" and every field.
+// The records as lines, or with json a JSON array of objects: "number", "key" and every field.
 void RunList(const std::string& bibPath, bool json);
-void RunShow(const std::string& bibPath, std::int64_t number, bool json);
+// `record` is a record's number or key (cli/RecordChoice.h), as for cite and intext.
+void RunShow(const std::string& bibPath, const std::string& record, bool json);
 void RunFind(const std::string& bibPath, const std::string& query, const FindSettings& settings, bool json);
 
 enum class ExportKind { Ris, Bibtex, CslJson };
@@ -30,10 +31,11 @@ struct CiteOptions {
     std::optional<std::string> style;
     std::string styleFile;
 };
-void RunCite(const std::string& bibPath, std::int64_t number, const CiteOptions& options, bool rtf);
+void RunCite(const std::string& bibPath, const std::string& record, const CiteOptions& options, bool rtf);
 // Every record in file order, one citation (or RTF document) a line.
 void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf);
-void RunInText(const std::string& bibPath, std::int64_t number, const CiteOptions& options, InTextMode mode);
+void RunInText(const std::string& bibPath, const std::string& record, const CiteOptions& options,
+               InTextMode mode);
 
 // The Style Editor's fields; what is not given stays as the style holds it.
 struct StyleOptions {

@@ -3,6 +3,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/CslJsonExport.h"
+#include "cli/RecordChoice.h"
 #include "cli/RisExport.h"
 #include "listsearch/ListLine.h"
 #include "listsearch/RecordWalk.h"
@@ -50,10 +51,10 @@ void RunList(const std::string& bibPath, bool json) {
     out.Write();
 }
 
-void RunShow(const std::string& bibPath, std::int64_t number, bool json) {
+void RunShow(const std::string& bibPath, const std::string& name, bool json) {
     ReferenceFile file;
     OpenReferenceFile(file, bibPath);
-    const ReferenceRecord record = ReadNumberedRecord(file, number);
+    const ReferenceRecord record = ReadNamedRecord(file, name);
     if (json) {
         WriteOutput(RecordObject(record, std::nullopt).dump(2) + "\n");
         return;

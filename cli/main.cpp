@@ -2,6 +2,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cli/RecordChoice.h"
 #include "store/FileError.h"
 #include "styles/StyleFile.h"
 
@@ -136,18 +137,23 @@ int main(int argc, char** argv) {
                          "Print the version and exit");
 
     std::string bib, input, target, query, out, styleName;
-    std::int64_t number = 0;
+    // A record number (from 1) or a key.
+    std::string record;
+    const CLI::Validator recordName(CheckRecordName, "N|KEY");
     bool json = false;
 
     CLI::App* list =
         app.add_subcommand("list", "One line per record, in file order: its number, a tab, its list line");
     list->add_option("FILE", bib, "Reference file (.bib)")->required();
-    list->add_flag("--json", json, "A JSON array of the records: \"number\" (from 1) and every field");
+    list->add_flag("--json", json,
+                   "A JSON array of the records: \"number\" (from 1), \"key\" and every field");
 
-    CLI::App* show = app.add_subcommand("show", "Every field of record N (from 1)");
+    CLI::App* show = app.add_subcommand("show", "Every field of record N (from 1) or of the record with KEY");
     show->add_option("FILE", bib, "Reference file (.bib)")->required();
-    show->add_option("N", number, "Record number, from 1")->required();
-    show->add_flag("--json", json, "One JSON object keyed by field name");
+    show->add_option("N", record, "Record number, from 1, or key (the first record that has it)")
+        ->required()
+        ->transform(recordName);
+    show->add_flag("--json", json, "One JSON object: \"key\" and every field by its name");
 
     CLI::App* dups =
         app.add_subcommand("dups", "Groups of records that are the same reference entered twice");
@@ -170,7 +176,8 @@ int main(int argc, char** argv) {
     CLI::App* citeCommand =
         app.add_subcommand("cite", "Record N, or every record, formatted in a journal style");
     citeCommand->add_option("FILE", bib, "Reference file (.bib)")->required();
-    CLI::Option* citeNumber = citeCommand->add_option("N", number, "Record number, from 1");
+    CLI::Option* citeNumber =
+        citeCommand->add_option("N", record, "Record number, from 1, or key")->transform(recordName);
     CLI::Option* citeAllFlag =
         citeCommand->add_flag("--all", citeAll, "Every record, one citation a line, in file order");
     citeNumber->excludes(citeAllFlag);
@@ -183,9 +190,9 @@ int main(int argc, char** argv) {
     citeCommand->add_flag("--rtf", rtf, "The RTF document, as it goes to the clipboard");
 
     bool paren = false, yearForm = false;
-    CLI::App* intext = app.add_subcommand("intext", "The in-text citation of record N");
+    CLI::App* intext = app.add_subcommand("intext", "The in-text citation of record N (or KEY)");
     intext->add_option("FILE", bib, "Reference file (.bib)")->required();
-    intext->add_option("N", number, "Record number, from 1")->required();
+    intext->add_option("N", record, "Record number, from 1, or key")->required()->transform(recordName);
     CLI::Option* parenFlag = intext->add_flag("--paren", paren, "...(Smith, 1987)");
     CLI::Option* yearFlag = intext->add_flag("--year", yearForm, "...Smith (1987)");
     parenFlag->excludes(yearFlag);
@@ -282,7 +289,7 @@ int main(int argc, char** argv) {
         if (list->parsed())
             RunList(bib, json);
         else if (show->parsed())
-            RunShow(bib, number, json);
+            RunShow(bib, record, json);
         else if (import->parsed())
             RunImport(format, input, target);
         else if (dups->parsed())
@@ -290,9 +297,9 @@ int main(int argc, char** argv) {
         else if (citeCommand->parsed() && citeAll)
             RunCiteAll(bib, cite, rtf);
         else if (citeCommand->parsed())
-            RunCite(bib, number, cite, rtf);
+            RunCite(bib, record, cite, rtf);
         else if (intext->parsed())
-            RunInText(bib, number, cite, paren ? InTextMode::Parenthesised : InTextMode::YearInParentheses);
+            RunInText(bib, record, cite, paren ? InTextMode::Parenthesised : InTextMode::YearInParentheses);
         else if (findCommand->parsed())
             RunFind(bib, query, find, json);
         else if (styles->parsed())

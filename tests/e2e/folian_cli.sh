@@ -30,8 +30,9 @@ run show refs.bib 3 --json
 python3 -c '
 import json, sys
 record = json.loads(sys.stdin.read())
-assert list(record) == ["Authors", "Title", "Source", "Year", "Journal", "Volume", "Issue", "Pages",
+assert list(record) == ["key", "Authors", "Title", "Source", "Year", "Journal", "Volume", "Issue", "Pages",
                         "Editor", "Publisher", "City", "Abstract", "Keywords"], list(record)
+assert record["key"] == "garcialope2022-8703ad", record["key"]
 assert record["Title"] == "Café culture and the \u201ccoffee\u201d question.", record["Title"]
 assert record["Year"] == "2022" and record["Editor"] == ""
 ' <<<"$out" || fail "show --json: $out"
@@ -58,6 +59,29 @@ assert none == [], none
 ' "$sandbox" || fail "list/find --json: $(cat "$sandbox/list.json" "$sandbox/find.json")"
 : >empty-json.bib
 expect_out "[]" list empty-json.bib --json
+
+# A key names a record as its number does, in show, cite and intext; in any letter case; the first
+# record that has it when two have; a key no record has, or a name that is neither, is refused.
+run show refs.bib 2
+by_number=$out
+expect_out "$by_number" show refs.bib doe1998-8d428d
+expect_out "$by_number" show refs.bib DOE1998-8D428D
+"$seed" . >/dev/null || fail "folian-seed ."
+run cite refs.bib 2 --style Author-year
+expect_out "$out" cite refs.bib doe1998-8d428d --style Author-year
+expect_out "(Doe, 1998) " intext refs.bib doe1998-8d428d --paren --style Author-year
+printf 'AU-Twin A\nTI-Same title\nYR-2001\nJO-First journal\n.\nAU-Twin A\nTI-Same title.\nYR-2001\nJO-Second journal\n.\n' |
+    "$cli" import generic - twins.bib >/dev/null || fail "import twins"
+run list twins.bib --json
+python3 -c 'import json, sys; r = json.load(sys.stdin); assert r[0]["key"] == r[1]["key"] == "twin2001-a3cc07", r' <<<"$out" ||
+    fail "two entries of one reference do not share their key: $out"
+run show twins.bib twin2001-a3cc07
+[[ "$out" == *"Source: First journal"* ]] || fail "a key shared by two records shows the second: $out"
+expect_failure 1 'refs.bib: no record has the key "smith1990-000000"' show refs.bib smith1990-000000
+expect_failure 1 'no record has the key "smith1990-000000"' cite refs.bib smith1990-000000
+expect_failure 1 'no record has the key "smith1990-000000"' intext refs.bib smith1990-000000 --year
+expect_failure 1 "no record 99999999999999999999 (the file holds 3 records)" show refs.bib 99999999999999999999
+expect_failure 2 'its key, such as smith1990-6b53fa; not "smith1990"' show refs.bib smith1990
 
 # "-" is standard input for import and standard output for export; a file of that name is neither
 # read nor written.

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/ReferenceRecord.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// A reference's key: a name for it that stays while record numbers move (Delete, a re-sorted or
+// re-imported file), made from the reference's content alone, such as "smith1990-3fa9c2":
+//
+// - the first author's surname (the first name of Authors, a leading "*" dropped, the text before
+//   its last blank), folded: letters lower-cased and stripped of their marks ("Müller" "muller",
+//   "Æ" "ae", "ß" "ss"), digits kept, everything else dropped; cut to 10 characters; "anon" when
+//   nothing is left;
+// - the digits of Year (none for an empty year);
+// - "-" and six hexadecimal digits: a hash of the title folded the same way, its words (runs of
+//   letters and digits) joined by single blanks, so that case, accents, punctuation and spacing do
+//   not change it.
+//
+// A key is 8 to 21 ASCII characters, lower-case letters and digits with one "-", never all digits,
+// so that it cannot be taken for a record number. Two records of the same reference give the same
+// key; a record whose surname, year or title is corrected gets a new one.
+std::string ReferenceKey(const ReferenceRecord& record);
+
+// Whether text has the form of a key (not whether any record has it). Letter case does not count.
+bool LooksLikeReferenceKey(std::string_view text);
+
+inline constexpr std::size_t MaxReferenceKeyLength = 21;
