@@ -34,6 +34,8 @@ struct CiteOptions {
 void RunCite(const std::string& bibPath, const std::string& record, const CiteOptions& options, bool rtf);
 // Every record in file order, one citation (or RTF document) a line.
 void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf);
+// The references of a JSON request (standard input for "-") formatted in one style, as JSON.
+void RunFormat(const std::string& inputPath);
 void RunInText(const std::string& bibPath, const std::string& record, const CiteOptions& options,
                InTextMode mode);
 

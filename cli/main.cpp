@@ -203,6 +203,12 @@ int main(int argc, char** argv) {
             throw CLI::ValidationError("intext needs --paren or --year");
     });
 
+    CLI::App* formatCommand = app.add_subcommand(
+        "format", "Many references formatted in one style: a JSON request in, JSON out (see README)");
+    std::string request(StandardStream);
+    formatCommand->add_option("REQUEST", request, "The request; - (the default) reads standard input")
+        ->capture_default_str();
+
     FindSettings find;
     CLI::App* findCommand =
         app.add_subcommand("find", "Records matching a query (& and, | or, ! not, parentheses)");
@@ -300,6 +306,8 @@ int main(int argc, char** argv) {
             RunCite(bib, record, cite, rtf);
         else if (intext->parsed())
             RunInText(bib, record, cite, paren ? InTextMode::Parenthesised : InTextMode::YearInParentheses);
+        else if (formatCommand->parsed())
+            RunFormat(request);
         else if (findCommand->parsed())
             RunFind(bib, query, find, json);
         else if (styles->parsed())
