@@ -144,6 +144,8 @@ struct Reference {
     ReferenceRecord record;
     std::optional<bool> found;         // looked up by key in the request's bib
     std::optional<std::int32_t> index; // its record in the bib
+    // The key, when it named no record and the reference gave no fields: nothing to format.
+    std::optional<std::string> unresolved;
 };
 
 class ReferenceSource {
@@ -163,7 +165,8 @@ public:
             Fail(where, "a reference must be a JSON object");
         std::optional<std::string> key = StringMember(object, "key", where);
         bool anyField = false;
-        Reference reference{RecordFromFields(object, where, anyField), std::nullopt, std::nullopt};
+        Reference reference{RecordFromFields(object, where, anyField), std::nullopt, std::nullopt,
+                            std::nullopt};
         if (!key || !open) {
             if (!anyField && key)
                 Fail(where, "the key \"" + *key + "\" names no record: no \"bib\" is given, nor fields");
@@ -179,7 +182,7 @@ public:
             reference.index = hit->second;
             reference.record = file.ReadRecord(hit->second);
         } else if (!anyField) {
-            Fail(file.Path(), "no record has the key \"" + *key + "\", and the reference gives no fields");
+            reference.unresolved = lowered;
         }
         return reference;
     }
@@ -239,6 +242,12 @@ void RunFormat(const std::string& inputPath) {
     for (std::size_t i = 0; i < references.size(); ++i) {
         const Reference& reference = references[i];
         OrderedJson item = OrderedJson::object();
+        if (reference.unresolved) {
+            item["key"] = *reference.unresolved;
+            item["found"] = false;
+            out.push_back(std::move(item));
+            continue;
+        }
         item["key"] = ReferenceKey(reference.record);
         if (reference.found)
             item["found"] = *reference.found;
@@ -278,6 +287,10 @@ void RunFormat(const std::string& inputPath) {
     OrderedJson sorted = OrderedJson::array();
     for (const ListItem& line : lines)
         sorted.push_back(line.value);
+    // What could not be formatted has no line: it comes last, in the request's order.
+    for (std::size_t i = 0; i < references.size(); ++i)
+        if (references[i].unresolved)
+            sorted.push_back(i);
     answer["sorted"] = sorted;
     answer["references"] = std::move(out);
     WriteOutput(answer.dump(2) + "\n");

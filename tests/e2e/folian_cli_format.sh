@@ -75,6 +75,17 @@ expect_cite=$("$cli" cite refs.bib 2 --style 'Numbered journal')
 python3 -c 'import json, sys; assert json.load(open("answer.json"))["references"][1]["plain"] == "2. " + sys.argv[1]' "$expect_cite" ||
     fail "a numbered entry is not the number and the citation"
 
+# A key that no record has, given without fields (all a document may keep of a citation): that
+# reference alone answers found false and nothing else, and comes last in the order.
+request keyonly.json '{"bib": "refs.bib", "forms": ["plain", "intext"], "style": "Author-year",
+  "references": [{"key": "SMITH1990-6B53FA"}, {"key": "doe1998-8d428d"}]}'
+python3 -c '
+import json
+a = json.load(open("answer.json"))
+assert a["references"][0] == {"key": "smith1990-6b53fa", "found": False}, a["references"][0]
+assert a["references"][1]["intext"] == "(Doe, 1998) " and a["sorted"] == [1, 0], a
+' || fail "a key-only reference not in the file: $(cat answer.json)"
+
 # Standard input, the default style and forms; nothing to format answers an empty list.
 run format <<<'{"references": [{"Authors": "Smith J", "Title": "T", "Year": "1990"}]}'
 python3 -c 'import json, sys; a = json.loads(sys.argv[1]); assert a["style"] == "DEFAULT" and list(a["references"][0]) == ["key", "listLine", "plain"], a' "$out" ||
@@ -111,7 +122,6 @@ bad 'reference 2: "Autors" is not a field' '{"references": [{"Title": "x"}, {"Au
 bad 'reference 1: "Year" must be a string' '{"references": [{"Year": 1990}]}'
 bad 'reference 1: a reference must be a JSON object' '{"references": ["smith1990-6b53fa"]}'
 bad 'the key "smith1990-6b53fa" names no record: no "bib" is given, nor fields' '{"references": [{"key": "smith1990-6b53fa"}]}'
-bad 'refs.bib: no record has the key "smith1990-6b53fa", and the reference gives no fields' '{"bib": "refs.bib", "references": [{"key": "smith1990-6b53fa"}]}'
 bad 'missing.bib: No such file or directory' '{"bib": "missing.bib", "references": []}'
 bad 'no style named "Nothing"' '{"style": "Nothing", "references": []}'
 bad 'none.st1: no such style file' '{"styles": "none.st1", "references": []}'
