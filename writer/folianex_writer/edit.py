@@ -1,0 +1,48 @@
+"""Insert, Edit and Remove Citation: what they write before the Refresh that follows them."""
+
+from dataclasses import dataclass
+from typing import Dict, Iterable, List, Optional
+
+from . import storage
+from .model import Citation, Reference
+
+
+@dataclass
+class CitationWrite:
+    citation: Citation
+    names: List[str]  # its bookmarks, all over the citation's text
+    properties: Dict[str, str]  # its own and its references' properties
+    text: str  # what stands in the text until the Refresh that follows formats it
+
+
+PLACEHOLDER = "[?]"
+
+
+def references_from_records(records: Iterable[dict]) -> List[Reference]:
+    """The references of records as folian-cli's JSON gives them (find --json, show --json)."""
+    references = []
+    for record in records:
+        key = record.get("key")
+        if not isinstance(key, str) or not storage.is_key(key):
+            raise storage.StorageError("a record without a key: %r" % (record,))
+        references.append(Reference(key, {name: value for name, value in record.items()
+                                          if isinstance(value, str) and name != "key"}))
+    return references
+
+
+def write_citation(references: List[Reference], locator: str = "", taken_ids: Iterable[str] = (),
+                   citation_id: Optional[str] = None) -> CitationWrite:
+    """A new citation (an id none of taken_ids is), or citation_id with new references or locator."""
+    if not references:
+        raise storage.StorageError("a citation cites at least one reference")
+    # One reference once: a citation of the same reference twice would number it twice over.
+    unique: List[Reference] = []
+    for reference in references:
+        if reference.key not in (kept.key for kept in unique):
+            unique.append(reference)
+    citation = Citation(citation_id or storage.new_id(taken_ids), unique, locator.strip())
+    properties = storage.citation_properties(citation)
+    for reference in unique:
+        properties.update(storage.reference_properties(reference))
+    return CitationWrite(citation, storage.bookmark_names(citation.id, citation.keys()), properties,
+                         PLACEHOLDER)
