@@ -46,9 +46,10 @@ RUN_PACKAGES=(libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-dejavu-co
 # cups-daemon and cups-client: a private spooler for the print queue tests; openbox: a window
 # manager for the tests that use menus as a user does; texlive-base: bibtex and plain.bst.
 # help2man makes the manual pages; desktop-file-utils, appstream, shared-mime-info, libglib2.0-bin
-# (gio) and man-db check what is installed.
+# (gio) and man-db check what is installed; libreoffice-writer-nogui and python3-uno run the Writer
+# extension headless.
 TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool imagemagick bibtool poppler-utils python3 jabref cups-daemon cups-client openbox pandoc texlive-base
-    help2man desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db)
+    help2man desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db libreoffice-writer-nogui python3-uno)
 # clang builds the fuzz targets; its runtime (sanitizers, libFuzzer) is only recommended by it.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

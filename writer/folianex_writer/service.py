@@ -8,7 +8,7 @@ import json
 import os
 import shutil
 import subprocess
-from typing import List, Optional, Protocol, Sequence
+from typing import List, Optional, Protocol, Sequence, Tuple
 
 
 class ServiceError(Exception):
@@ -21,6 +21,13 @@ class FolianexService(Protocol):
 
     def find(self, bib: str, query: str) -> List[dict]:
         """The records of `bib` that match `query`, as `folian-cli find --json` gives them."""
+
+    def find_lines(self, bib: str, query: str) -> List[Tuple[int, str]]:
+        """The hits of `query` as the Insert dialog lists them: record number and FolianView line,
+        in file order."""
+
+    def show(self, bib: str, record: str) -> dict:
+        """Record `record` (a number or a key) of `bib`, as `folian-cli show --json` gives it."""
 
 
 MISSING_PROGRAM = ("folian-cli was not found (looked for %s). Install Folianex, or set FOLIANEX_CLI "
@@ -75,9 +82,24 @@ class CliService:
         except ValueError:
             raise ServiceError("folian-cli format gave an answer that is not JSON") from None
 
-    def find(self, bib: str, query: str) -> List[dict]:
-        answer = self._run(["find", "--json", "--", bib, query])
+    def _json(self, arguments: Sequence[str]):
+        answer = self._run(arguments)
         try:
             return json.loads(answer)
         except ValueError:
-            raise ServiceError("folian-cli find gave an answer that is not JSON") from None
+            raise ServiceError("folian-cli %s gave an answer that is not JSON" % arguments[0]) from None
+
+    def find(self, bib: str, query: str) -> List[dict]:
+        return self._json(["find", "--json", "--", bib, query])
+
+    def find_lines(self, bib: str, query: str) -> List[Tuple[int, str]]:
+        # The plain lines: a query that matches most of a large file must not cost its abstracts.
+        hits = []
+        for line in self._run(["find", "--", bib, query]).splitlines():
+            number, _, text = line.partition("\t")
+            if number.isdigit():
+                hits.append((int(number), text))
+        return hits
+
+    def show(self, bib: str, record: str) -> dict:
+        return self._json(["show", "--json", "--", bib, record])

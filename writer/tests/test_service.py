@@ -93,6 +93,9 @@ class ThroughTheProgram(Scratch):
         [hit] = self.service.find(self.bib, "sleep")
         self.assertEqual((hit["key"], hit["number"]), ("doe1998-8d428d", 2))
         self.assertEqual(self.service.find(self.bib, "-nothing"), [])
+        self.assertEqual(self.service.find_lines(self.bib, "heart | sleep"),
+                         [(1, "Smith JM(1990) : Heart failure"), (2, "Doe J(1998) : Sleep and memory")])
+        self.assertEqual(self.service.show(self.bib, "doe1998-8d428d")["Title"], "Sleep and memory")
 
     def test_a_document_numbered_then_author_year_then_its_record_deleted(self):
         document = FakeDocument()
