@@ -189,6 +189,26 @@ check(citations(doc) == want, "formatted from the document: %s" % citations(doc)
 check(isinstance(report, str) and report.count("Not in") == 3, "report: %r" % report)
 os.replace(bib + ".kept", bib)
 
+# Edit and Remove work on the citation at the cursor.
+def cursor_into_first_citation():
+    view.gotoRange(first_bookmark(doc).getAnchor().getStart(), False)
+    view.goRight(1, False)
+
+
+cursor_into_first_citation()
+run(doc, "Edit", locator="p. 9")
+check(citations(doc)[0] == want[0][:-1] + ", p. 9)", "edited: %s" % citations(doc))
+cursor_into_first_citation()
+run(doc, "Remove")
+check(citations(doc) == want[1:], "removed: %s" % citations(doc))
+view.gotoStart(False)
+message = helper.executeDispatch(doc.getCurrentController().getFrame(), "org.folianex.writer:Remove?quiet=1",
+                                 "", 0, ()).Result
+check(message == "Error: The cursor is not in a citation.", "Remove outside a citation: %r" % message)
+message = helper.executeDispatch(doc.getCurrentController().getFrame(), "org.folianex.writer:CiteShown?quiet=1",
+                                 "", 0, ()).Result
+check(message.startswith("Error: This command needs Folianex's window"), "CiteShown: %r" % message)
+
 # folian-cli missing: a clear message, the document unchanged.
 run(doc, "Preferences", intext="brackets")
 cli = os.environ.get("FOLIANEX_CLI_UNDER_TEST")
