@@ -265,8 +265,9 @@ int main(int argc, char** argv) {
     projectExport->add_option("--style", projectCite.style,
                               "Style name (default: the first beginning with DEFAULT)");
     projectExport->add_option("--styles", projectCite.styleFile, "The style file")->capture_default_str();
-    projectExport->add_flag("--utf8", utf8,
-                            "Write UTF-8 instead of the records' Windows-1252, as the window does");
+    projectExport->add_flag(
+        "--utf8", utf8,
+        "Write UTF-8 instead of the records' Windows-1252, as the window's Encoding choice can");
 
     bool abstracts = false;
     CLI::App* print =

@@ -33,6 +33,12 @@ void FileDialog::StartBeside(const std::string& file) {
     }
 }
 
+void FileDialog::OfferChoice(std::string label, std::vector<std::string> items, int offered) {
+    choiceLabel = std::move(label);
+    choices = std::move(items);
+    chosen = offered;
+}
+
 int FileDialog::Execute() {
     if (status != 0) {
         return status;
@@ -46,9 +52,13 @@ int FileDialog::Execute() {
     request.flags = flags;
     request.defaultSuffix = defaultExtension;
     request.canClose = [this](const std::string& chosen) { return CanClose(chosen); };
+    request.choiceLabel = choiceLabel;
+    request.choices = choices;
+    request.chosen = chosen;
     FileDialogResult result = GetDesktop().RunFileDialog(request);
     if (result.code == IDOK) {
         path = result.path;
+        chosen = result.chosen;
         return IDOK;
     }
     if (result.code == IDCANCEL || result.code == 0) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/Window.h"
@@ -23,6 +24,10 @@ public:
     void SetDefaultExtension(std::string extension) { defaultExtension = std::move(extension); }
     // The dialog opens in the folder of this file instead of the current directory.
     void StartBeside(const std::string& file);
+    // A choice of the command's own in the dialog, under the file's name; Chosen() is the item the
+    // user left chosen, the one offered until the dialog has run.
+    void OfferChoice(std::string label, std::vector<std::string> items, int offered);
+    int Chosen() const { return chosen; }
 
     const std::string& Path() const { return path; }
     const std::string& Title() const { return title; }
@@ -43,5 +48,8 @@ private:
     std::string name;
     std::string path;
     std::string defaultExtension;
+    std::string choiceLabel;
+    std::vector<std::string> choices;
+    int chosen = 0;
     int status = 0;
 };

@@ -8,4 +8,5 @@ list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ForwardingListBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PatternDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusPopup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextExportDialog.cpp
 )

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/ExtensionSaveDialog.h"
 #include "dialogs/MemoryText.h"
+#include "dialogs/TextExportDialog.h"
 #include "listsearch/ListLine.h"
 #include "platform/Clipboard.h"
 #include "platform/Control.h"
@@ -305,12 +305,12 @@ void ListViewWindow::ExportToFile() {
     if (!exported) {
         return;
     }
-    ExtensionSaveDialog dialog(this, "*.ref", &ExportFile::WithDefaultExtension);
+    TextExportDialog dialog(this, "*.ref", &ExportFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
     if (!path || host.RefuseFileInUse(*path)) {
         return;
     }
-    Session::WriteExportText(*path, exported->PlainText);
+    Session::WriteExportText(*path, exported->PlainText, dialog.Encoding());
     FormatResult appended;
     appended.project = session.AppendToProject(exported->projectDue, &appended.projectError);
     host.CarryOut(appended);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/ExtensionSaveDialog.h"
+#include "dialogs/TextExportDialog.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
@@ -136,12 +136,12 @@ void MainWindow::ExportToFile() {
         return;
     }
     if (!session.ExportFileOpen()) {
-        ExtensionSaveDialog dialog(this, "", &ExportFile::WithDefaultExtension);
+        TextExportDialog dialog(this, "", &ExportFile::WithDefaultExtension);
         const std::optional<std::string> path = dialog.Run();
         if (!path || RefuseFileInUse(*path)) {
             return;
         }
-        session.OpenExportFile(*path);
+        session.OpenExportFile(*path, dialog.Encoding());
     }
     CarryOut(session.ExportToFile({}));
 }

@@ -10,6 +10,7 @@
 #include "dialogs/ExtensionSaveDialog.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
+#include "dialogs/TextExportDialog.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
@@ -138,7 +139,7 @@ void MainWindow::ExportProject() {
         return;
     }
     Restore<ReferenceRecord> keptRecord(store.CurrentRecord, store.CurrentRecord);
-    ExtensionSaveDialog dialog(this, "*.txt", &ProjectExportFile::WithDefaultExtension);
+    TextExportDialog dialog(this, "*.txt", &ProjectExportFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
     if (!path || RefuseFileInUse(*path)) {
         return;
@@ -153,7 +154,8 @@ void MainWindow::ExportProject() {
     int exported = 0;
     const bool whole = WriteProjectEntries(
         session.Project(), output, numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
-        [this, &exported](const ReferenceRecord& record) -> std::optional<std::string> {
+        [this, &exported,
+         encoding = dialog.Encoding()](const ReferenceRecord& record) -> std::optional<std::string> {
             store.CurrentRecord = record;
             const FormatResult result = session.Format({.ProjectExport = true});
             CarryOut(result);
@@ -161,7 +163,7 @@ void MainWindow::ExportProject() {
             if (!result.Formatted()) {
                 return std::nullopt;
             }
-            return result.PlainText;
+            return InTextEncoding(result.PlainText, encoding);
         },
         [&work] { return work.Cancelled(); });
     if (whole) {

@@ -1,11 +1,13 @@
 #include "platform/Desktop.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -84,6 +86,26 @@ void FitFileColumns(QFileDialog& dialog) {
     }
     const QFontMetrics metrics(view->font());
     dialog.resize(std::max(dialog.width(), metrics.averageCharWidth() * 110), std::max(dialog.height(), 420));
+}
+
+// The request's own choice as one more row of the dialog, under "Files of type", label and list in
+// the columns of the rows above. Null when the dialog has no layout to take it.
+QComboBox* AddChoice(QFileDialog& dialog, const FileDialogRequest& request) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid) {
+        return nullptr;
+    }
+    auto* label = new QLabel(ToQt(request.choiceLabel), &dialog);
+    auto* box = new QComboBox(&dialog);
+    for (const std::string& item : request.choices) {
+        box->addItem(ToQt(item));
+    }
+    box->setCurrentIndex(request.chosen);
+    label->setBuddy(box);
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box, row, 1);
+    return box;
 }
 
 // A box is only as wide as its text, and the window manager cuts a longer caption ("So...");
@@ -166,7 +188,8 @@ public:
     FileDialogResult RunFileDialog(const FileDialogRequest& request) override {
         QFileDialog dialog(request.owner ? WidgetOf(*request.owner) : nullptr, ToQt(request.title),
                            ToQtPath(request.directory));
-        dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+        // The desktop's own dialog cannot show a choice of the program's.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, !request.choices.empty());
         QString name = ToQtPath(request.fileName);
         bool pattern = name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
         if (pattern) {
@@ -184,6 +207,7 @@ public:
             dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                    : QFileDialog::AnyFile);
         }
+        QComboBox* choice = request.choices.empty() ? nullptr : AddChoice(dialog, request);
         FitFileColumns(dialog);
         KeepAboveTopmost(dialog);
         while (dialog.exec() == QDialog::Accepted) {
@@ -193,7 +217,7 @@ public:
             }
             std::string path = FromQtPath(chosen.first());
             if (!request.canClose || request.canClose(path)) {
-                return {IDOK, path};
+                return {IDOK, path, choice ? choice->currentIndex() : request.chosen};
             }
         }
         return {IDCANCEL, {}};

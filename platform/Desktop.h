@@ -49,11 +49,17 @@ struct FileDialogRequest {
     std::string defaultSuffix;
     // The hook's close test: the dialog's OK goes through only when it agrees.
     std::function<bool(const std::string& path)> canClose;
+    // A choice of the dialog's own below the file's name and type ("&Encoding:"), when it has items:
+    // its label, its items and the one offered.
+    std::string choiceLabel;
+    std::vector<std::string> choices;
+    int chosen = 0;
 };
 
 struct FileDialogResult {
     int code = IDCANCEL; // IDOK, IDCANCEL, or a negative extended error code
     std::string path;    // full path after IDOK
+    int chosen = 0;      // after IDOK, the item of the request's choice that the user left chosen
 };
 
 enum class CursorShape { Arrow, Wait };

@@ -9,6 +9,7 @@
 #include "store/FileNames.h"
 #include "store/OutputCheck.h"
 #include "store/ReplacementFile.h"
+#include "store/Windows1252.h"
 #include "styles/StyleMessages.h"
 
 namespace {
@@ -158,9 +159,9 @@ TaggedExport Session::ExportTagged(std::span<const std::int32_t> indices,
     return exported;
 }
 
-void Session::WriteExportText(const std::string& path, std::string_view plainText) {
+void Session::WriteExportText(const std::string& path, std::string_view plainText, TextEncoding encoding) {
     ReplacementFile file(path);
-    file.Write(plainText);
+    file.Write(InTextEncoding(plainText, encoding));
     file.Write("\r\n");
     file.Commit();
 }

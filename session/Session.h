@@ -107,7 +107,9 @@ public:
 
     bool ExportFileOpen() const { return exportFile.IsOpen(); }
     // Creates (or empties) the export file; the caller has checked the name with FileInUse.
-    void OpenExportFile(const std::string& path) { exportFile.Create(path); }
+    void OpenExportFile(const std::string& path, TextEncoding encoding = TextEncoding::Windows1252) {
+        exportFile.Create(path, encoding);
+    }
     void CloseExportFile() { exportFile.Close(); }
 
     // The texts of the last run of Format that formatted.
@@ -136,7 +138,8 @@ public:
     // leaves it as it was (error says why). None when no project is open.
     ProjectAppend AppendToProject(std::span<const ReferenceRecord> records, std::string* error = nullptr);
     // A tagged export's plain text as a whole file, written beside it and renamed over it.
-    static void WriteExportText(const std::string& path, std::string_view plainText);
+    static void WriteExportText(const std::string& path, std::string_view plainText,
+                                TextEncoding encoding = TextEncoding::Windows1252);
 
     // Before a command works on the open reference file. Another program may have put a new file in
     // its place (a sync tool writes its copy and renames it over the library; another instance's

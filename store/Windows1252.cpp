@@ -84,3 +84,7 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
     }
     return out;
 }
+
+std::string InTextEncoding(std::string_view windows1252, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? Windows1252ToUtf8(windows1252) : std::string(windows1252);
+}

@@ -21,3 +21,10 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // or "?" when it has none; every byte of malformed UTF-8 becomes "?" too
 // (overlong forms, surrogates, values above U+10FFFF, cut-off sequences, stray continuation bytes).
 std::string Utf8ToWindows1252(std::string_view utf8);
+
+// How text written out for people is encoded: as the records hold it, or as UTF-8, which today's
+// editors expect.
+enum class TextEncoding { Windows1252, Utf8 };
+
+// Windows-1252 bytes as the encoding writes them.
+std::string InTextEncoding(std::string_view windows1252, TextEncoding encoding);

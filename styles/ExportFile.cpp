@@ -12,7 +12,7 @@ std::string ExportFile::WithDefaultExtension(std::string_view path) {
 void ExportFile::Append(std::string_view plainText) {
     if (!IsOpen())
         throw FileError(FileOperation::Write, "", EBADF, "no export file is open");
-    std::string paragraph(plainText);
+    std::string paragraph = InTextEncoding(plainText, encoding);
     paragraph += "\r\n\r\n";
     file.WriteAt(file.Size(), std::as_bytes(std::span(paragraph.data(), paragraph.size())));
 }

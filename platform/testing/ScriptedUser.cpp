@@ -43,17 +43,17 @@ ScriptedUser::~ScriptedUser() {
 }
 
 ScriptedUser& ScriptedUser::AnswerMessageBox(std::string text, std::string caption, int button) {
-    script.push_back({Step::Kind::MessageBox, std::move(text), std::move(caption), button, {}, {}});
+    script.push_back({Step::Kind::MessageBox, std::move(text), std::move(caption), button, {}, -1, {}});
     return *this;
 }
 
 ScriptedUser& ScriptedUser::AnswerMessageBoxCaptioned(std::string caption, int button) {
-    script.push_back({Step::Kind::MessageBox, "(any text)", std::move(caption), button, {}, {}, true});
+    script.push_back({Step::Kind::MessageBox, "(any text)", std::move(caption), button, {}, -1, {}, true});
     return *this;
 }
 
 ScriptedUser& ScriptedUser::HandleDialog(std::string templateName, std::function<void(Dialog&)> action) {
-    script.push_back({Step::Kind::Dialog, std::move(templateName), {}, 0, {}, std::move(action)});
+    script.push_back({Step::Kind::Dialog, std::move(templateName), {}, 0, {}, -1, std::move(action)});
     return *this;
 }
 
@@ -61,23 +61,23 @@ ScriptedUser& ScriptedUser::PressInDialog(std::string templateName, int button) 
     return HandleDialog(std::move(templateName), [button](Dialog& dialog) { dialog.PressButton(button); });
 }
 
-ScriptedUser& ScriptedUser::ChooseFile(std::string path) {
-    script.push_back({Step::Kind::FileDialog, {}, {}, IDOK, std::move(path), {}});
+ScriptedUser& ScriptedUser::ChooseFile(std::string path, int chosen) {
+    script.push_back({Step::Kind::FileDialog, {}, {}, IDOK, std::move(path), chosen, {}});
     return *this;
 }
 
 ScriptedUser& ScriptedUser::CancelFileDialog() {
-    script.push_back({Step::Kind::FileDialog, {}, {}, IDCANCEL, {}, {}});
+    script.push_back({Step::Kind::FileDialog, {}, {}, IDCANCEL, {}, -1, {}});
     return *this;
 }
 
 ScriptedUser& ScriptedUser::FailFileDialog(int extendedErrorCode) {
-    script.push_back({Step::Kind::FileDialog, {}, {}, -extendedErrorCode, {}, {}});
+    script.push_back({Step::Kind::FileDialog, {}, {}, -extendedErrorCode, {}, -1, {}});
     return *this;
 }
 
 ScriptedUser& ScriptedUser::ChooseFromPopupMenu(int command) {
-    script.push_back({Step::Kind::PopupMenu, {}, {}, command, {}, {}});
+    script.push_back({Step::Kind::PopupMenu, {}, {}, command, {}, -1, {}});
     return *this;
 }
 
@@ -169,7 +169,13 @@ FileDialogResult ScriptedUser::RunFileDialog(const FileDialogRequest& request) {
         ADD_FAILURE() << "the file dialog's close test refused " << Quoted(step.path);
         return {IDCANCEL, {}};
     }
-    return {step.answer, step.answer == IDOK ? step.path : std::string()};
+    if (step.chosen >= static_cast<int>(request.choices.size())) {
+        ADD_FAILURE() << "the file dialog " << Quoted(request.title) << " has no choice " << step.chosen;
+    }
+    if (step.answer != IDOK) {
+        return {step.answer, {}, request.chosen};
+    }
+    return {IDOK, step.path, step.chosen >= 0 ? step.chosen : request.chosen};
 }
 
 int ScriptedUser::TrackPopupMenu(Window&, const std::vector<MenuEntry>&, int, int) {

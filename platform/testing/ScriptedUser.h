@@ -32,7 +32,8 @@ public:
     // The action gets the created dialog and must end it, for example with PressButton(IDOK).
     ScriptedUser& HandleDialog(std::string templateName, std::function<void(Dialog&)> action);
     ScriptedUser& PressInDialog(std::string templateName, int button);
-    ScriptedUser& ChooseFile(std::string path);
+    // chosen: the item to pick in the dialog's own choice (Encoding); -1 leaves the one offered.
+    ScriptedUser& ChooseFile(std::string path, int chosen = -1);
     ScriptedUser& CancelFileDialog();
     ScriptedUser& FailFileDialog(int extendedErrorCode);
     ScriptedUser& ChooseFromPopupMenu(int command);
@@ -89,6 +90,7 @@ private:
         std::string text, caption;
         int answer = 0;
         std::string path;
+        int chosen = -1;
         std::function<void(Dialog&)> action;
         bool anyText = false;
         std::string Describe() const;
