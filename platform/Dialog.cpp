@@ -1,5 +1,10 @@
 #include "platform/Dialog.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +29,32 @@ const DialogTemplate& TemplateNamed(const std::string& name) {
     }
     return *found;
 }
+
+// As on the old system, the owner gets the activation back when its modal dialog goes. The window
+// manager moves the focus on its own as the dialog goes, and may give it to a window that takes
+// none (a pop-up shown over the dialog, "Saving Item..."): the user's keys would then do nothing
+// until a click. So while that settles, a focus that lands nowhere goes to the owner.
+void ReturnActivation(QWidget& owner) {
+    constexpr int SettleMilliseconds = 300;
+    owner.activateWindow();
+    QPointer<QWidget> target(&owner);
+    const auto reclaim = [target] {
+        if (target && target->isVisible() && !QGuiApplication::focusWindow()) {
+            target->activateWindow();
+        }
+    };
+    auto* watch = new QObject(&owner);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, watch, [reclaim](QWindow* focus) {
+        if (!focus) {
+            reclaim();
+        }
+    });
+    QTimer::singleShot(SettleMilliseconds, watch, [watch, reclaim] {
+        reclaim();
+        watch->deleteLater();
+    });
+}
+
 } // namespace
 
 void Dialog::Create() {
@@ -39,7 +70,13 @@ int Dialog::Execute() {
     CreateFromTemplate(TemplateNamed(templateName), true);
     impl->topmost = KeepAboveTopmost(*impl->widget, this);
     int answer = ended ? result : GetDesktop().RunModal(*this);
+    Window* owner = Parent();
+    const bool hadActivation =
+        impl->widget && (impl->widget->isActiveWindow() || !QApplication::activeWindow());
     Destroy();
+    if (hadActivation && owner && owner->IsCreated() && owner->IsVisible()) {
+        ReturnActivation(*WidgetOf(*owner));
+    }
     return answer;
 }
 

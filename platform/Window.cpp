@@ -751,6 +751,10 @@ void Window::Activate() {
     }
 }
 
+bool Window::IsActive() const {
+    return impl->widget && impl->widget->isActiveWindow();
+}
+
 void Window::SetFocus() {
     if (impl->widget) {
         impl->widget->setFocus(Qt::OtherFocusReason);

@@ -83,6 +83,8 @@ public:
     void SetTopmost(bool topmost);
     bool IsTopmost() const;
     void Activate();
+    // Whether the window is the one the user's keys go to.
+    bool IsActive() const;
     void SetFocus();
     void SetIcon(const Bitmap& icon);
     void DragAcceptFiles(bool accept);

@@ -48,6 +48,10 @@ void QueueCloseBox(Window& window) {
     QCoreApplication::postEvent(WidgetOf(window), new QCloseEvent);
 }
 
+void GiveActivation(Window& window) {
+    QApplication::setActiveWindow(WidgetOf(window));
+}
+
 namespace {
 QTextBrowser* HelpText() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {

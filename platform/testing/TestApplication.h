@@ -23,6 +23,9 @@ std::vector<std::string> TakeFatalErrors();
 // What the window manager does and shows, outside the program's controls.
 // The close box's request, queued as the window system delivers it.
 void QueueCloseBox(Window& window);
+// The window becomes the active one, as the window manager makes a dialog it shows (the scripted
+// user's dialogs are never on the screen).
+void GiveActivation(Window& window);
 
 // The help window: whether its text holds the keyboard focus, and a key pressed there as a user
 // presses it ("Escape", "PgDown").

@@ -6,6 +6,7 @@
 
 #include "platform/Control.h"
 #include "platform/testing/StandIn.h"
+#include "platform/testing/TestApplication.h"
 #include "store/SourceLine.h"
 #include "support/BibFixture.h"
 
@@ -318,6 +319,7 @@ TEST_F(SourceDialogTest, ANewItemSavedFromTheDialogReachesTheFile) {
     window.SendMessage(WM_COMMAND, 157, 1); // New Item
     window.SetItemText(111, "Jones K");
     user.HandleDialog("SOURCE", [](Dialog& dialog) {
+        platform::testing::GiveActivation(dialog);
         dialog.SetItemText(107, "Lancet");
         dialog.SetItemText(106, "1991");
         dialog.SetItemText(118, "liver");
@@ -325,6 +327,8 @@ TEST_F(SourceDialogTest, ANewItemSavedFromTheDialogReachesTheFile) {
     });
     user.AnswerMessageBox("Save Reference ?", "New Reference...", IDYES);
     PressSource();
+    platform::testing::ProcessMessages();
+    EXPECT_TRUE(window.IsActive()) << "the keys go to the main window again, not to the closed dialog";
     const std::vector<BibRecord> records = ReadBib(scratch.File("refs.bib"));
     ASSERT_EQ(records.size(), 2u);
     const ReferenceRecord saved = MakeRecord(records[1]);
