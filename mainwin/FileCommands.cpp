@@ -9,6 +9,7 @@
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
+#include "listsearch/ListViewWindow.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
@@ -192,5 +193,16 @@ void MainWindow::AppendFile() {
     other.Close();
     if (full) {
         ReportFileFull();
+        return;
     }
+    // The shown record stays; the count, and the list of the file, take in what came.
+    if (store.NewItemPending) {
+        SetItemText(661, std::to_string(store.file.Count()));
+    } else {
+        RefreshCounters();
+    }
+    if (count > 0 && store.ListWindowOpen) {
+        FolianView().RefillLines();
+    }
+    ShowStatusText(std::to_string(count) + (count == 1 ? " reference appended" : " references appended"));
 }

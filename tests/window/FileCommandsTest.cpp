@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "dialogs/StatusPopup.h"
+#include "listsearch/ListViewWindow.h"
 #include "projects/ProjectWindow.h"
 #include "store/ReferenceFile.h"
 
@@ -204,18 +205,31 @@ TEST_F(RecordWindowTest, SaveAsOfAFileNamedSaveTmpKeepsItsRecords) {
     EXPECT_EQ(window.Store().file.Count(), 2);
 }
 
-TEST_F(RecordWindowTest, AppendAddsTheOtherFilesRecordsInOrderAndKeepsTheCounter) {
-    StartWith("five.bib", 5);
+// The shown record stays, and the counter, the status line and FolianView show what was appended.
+TEST_F(RecordWindowTest, AppendAddsTheOtherFilesRecordsInOrderAndCountsThem) {
+    MainWindow& window = StartWith("five.bib", 5);
     WriteBib(directory.File("three.bib"), Numbered(3, 6));
+    WriteBib(directory.File("one.bib"), Numbered(1, 9));
+    Choose(401);
     user.ChooseFile(directory.File("three.bib"));
     Choose(110);
     ExpectScriptUsed();
     EXPECT_EQ(TitlesIn(directory.File("five.bib")),
               (std::vector<std::string>{"Title 1", "Title 2", "Title 3", "Title 4", "Title 5", "Title 6",
                                         "Title 7", "Title 8"}));
-    EXPECT_EQ(Shown(), "1/5 Author 1");
-    Click(912);
-    EXPECT_EQ(Shown(), "2/8 Author 2");
+    EXPECT_EQ(Shown(), "1/8 Author 1");
+    EXPECT_EQ(window.ItemText(999), "3 references appended");
+    EXPECT_EQ(window.FolianView().List().Count(), 8);
+
+    // A new item stays new, with the file's count beside it.
+    Click(908);
+    window.SetItemText(111, "Typed");
+    user.ChooseFile(directory.File("one.bib"));
+    Choose(110);
+    EXPECT_EQ(Shown(), "NEW/9 Typed");
+    EXPECT_EQ(window.ItemText(999), "1 reference appended");
+    EXPECT_EQ(window.FolianView().List().Count(), 9);
+    window.FolianView().Destroy();
 }
 
 TEST_F(RecordWindowTest, AppendRefusals) {
