@@ -54,8 +54,10 @@ void MainWindow::ReportConflictCopies(const std::string& name) {
 }
 
 bool MainWindow::CloseFileAfterAsking() {
-    const int answer =
-        MessageBox(this, "Do you want to save ?", "File not saved", MB_YESNOCANCEL | MB_ICONSTOP);
+    // An untouched item, a new one or a record as it is stored, has nothing to save.
+    const int answer = ShownItemToSave() ? MessageBox(this, "Do you want to save ?", "File not saved",
+                                                      MB_YESNOCANCEL | MB_ICONSTOP)
+                                         : IDNO;
     if (answer == IDCANCEL) {
         return false;
     }

@@ -137,6 +137,7 @@ void MainWindow::SetupWindow() {
         button->Bind();
     }
     RememberShownItem(); // the template's texts are the start-up item as it is shown
+    shownItem.blank = true;
     About();
     SetTimer(StatusLineTimer, 5000);
     LoadStyles();
@@ -160,16 +161,21 @@ void MainWindow::ShowStatusText(std::string_view text) {
 }
 
 bool MainWindow::CanClose() {
-    if (!ShownItemUnsaved()) {
+    if (!ShownItemToSave()) {
         return true;
     }
     return MessageBox(this, "Do you want to save?", "File has Changed", MB_YESNO | MB_ICONQUESTION) != IDYES;
 }
 
 void MainWindow::Exit() {
-    // A save the user cancelled (or a full file) keeps the program open with the item shown.
-    if (!CanClose() && !SaveItem()) {
-        return;
+    if (ShownItemToSave()) {
+        const int answer =
+            MessageBox(this, "Do you want to save?", "File has Changed", MB_YESNOCANCEL | MB_ICONQUESTION);
+        // Cancel, or a save the user cancelled (or a full file), keeps the program open with the item
+        // shown.
+        if (answer == IDCANCEL || (answer == IDYES && !SaveItem())) {
+            return;
+        }
     }
     store.NewItemPending = false;
     RememberShownItem(); // answered: closing the window must not ask again

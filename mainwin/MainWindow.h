@@ -81,6 +81,12 @@ public:
     // True when the user edited Authors, Title or Abstract: changes that are not yet in CurrentRecord.
     bool ShownTextsChanged() const;
     bool ShownItemUnsaved() const override { return Store().NewItemPending || ShownItemChanged(); }
+    // What closing asks about (Exit, the close box, New, Open): a change the user made, or a new item
+    // that came in filled (a reference another program sent that could not be stored). A new item
+    // as New Item or the start-up left it, nothing typed, has nothing to save.
+    bool ShownItemToSave() const {
+        return ShownItemChanged() || (Store().NewItemPending && !shownItem.blank);
+    }
     bool AskToSaveChangedItem() override;
     void ShowSourceLine(std::string_view text) override;
 
@@ -234,12 +240,14 @@ private:
     std::shared_ptr<ListWindows> listWindows;
     InTextMode inTextMode = InTextMode::Parenthesised;
     bool hideMainMode = false;
-    // RememberShownItem's copy: the record and the three texts read back from their controls, and
-    // whether Citation Source has changed the record since.
+    // RememberShownItem's copy: the record and the three texts read back from their controls,
+    // whether Citation Source has changed the record since, and whether the item started empty.
     struct ShownItem {
         ReferenceRecord record;
         std::string authors, title, abstract;
         bool sourceChanged = false;
+        // The empty item of New Item or the start-up.
+        bool blank = false;
     };
     ShownItem shownItem;
     // shared_ptr: its type is complete only in ProjectCommands.cpp. Last, so that the window, which

@@ -225,6 +225,7 @@ void MainWindow::ShowNewItem() {
     SetItemText(661, store.FileOpen ? std::to_string(store.file.Count()) : std::string("NONE"));
     store.NewItemPending = true;
     RememberShownItem();
+    shownItem.blank = true;
 }
 
 // New Item of the menu and the toolbar: the user is about to type the new reference, so the

@@ -2,7 +2,8 @@
 # Quits and closes through the menus of the real program under Xvfb with a window manager, with
 # the keyboard and the mouse as a user does: Close FolianView in the FolianView window and in a
 # search-results window, Close Project in the project window and in the main menu, and File >
-# Exit, with and without the question about the new item (asked once, also for a typed one). The
+# Exit, without a question about an untouched new item and with one (asked once, Cancel keeping the
+# program) about a typed one. The
 # program must stay up after each close and end with status 0 after Exit. FOLIAN_E2E_WRAPPER (for example "valgrind
 # --error-exitcode=99") runs the program under a checker.
 set -u
@@ -74,22 +75,30 @@ ended_early() { # what
     fail "$1 ended the program: status $status"
 }
 
-# Exit with the new item of a fresh start: the program asks once, No ends it; the same with a
-# new item typed in after Edit > New Item, which puts the keyboard in Authors.
-for typed in "" "Smith J"; do
-    start
-    main=$(find_window "^FOLIANEX$") || { echo "no main window"; show_state; exit 1; }
-    if [ -n "$typed" ]; then
-        menu_keys "$main" e Return # New Item, the first item of Edit
-        xdotool type --delay 20 "$typed"
-    fi
-    menu_keys "$main" f Up Return # Exit is the last item of File
-    ask=$(find_window "^File has Changed$") || fail "Exit did not ask about the new item \"$typed\""
-    [ -n "$ask" ] && activate "$ask" && xdotool key --clearmodifiers alt+n
+# Exit with the untouched new item of a fresh start ends the program without a question.
+start
+main=$(find_window "^FOLIANEX$") || { echo "no main window"; show_state; exit 1; }
+menu_keys "$main" f Up Return # Exit is the last item of File
+wait_for_end
+[ "$status" = 0 ] || fail "File > Exit of a fresh start: status $status"
+
+# A new item typed in after Edit > New Item, which puts the keyboard in Authors: Exit asks once,
+# Cancel keeps the program, and No ends it.
+start
+main=$(find_window "^FOLIANEX$") || { echo "no main window"; show_state; exit 1; }
+menu_keys "$main" e Return # New Item, the first item of Edit
+xdotool type --delay 20 "Smith J"
+for key in Escape alt+n; do
+    menu_keys "$main" f Up Return
+    ask=$(find_window "^File has Changed$") || fail "Exit did not ask about the typed item"
+    [ -n "$ask" ] && activate "$ask" && xdotool key --clearmodifiers "$key"
     gone "$ask" || fail "the question stayed"
-    wait_for_end
-    [ "$status" = 0 ] || fail "File > Exit with the new item \"$typed\": status $status"
+    if [ "$key" = Escape ]; then
+        ! ended_early "Cancel of Exit's question"
+    fi
 done
+wait_for_end
+[ "$status" = 0 ] || fail "File > Exit with a typed item: status $status"
 
 # Every close command of a window with a file open, then Exit.
 start "$sandbox/refs.bib"

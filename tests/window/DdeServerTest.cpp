@@ -492,6 +492,11 @@ TEST_F(DdeServerTest, AReadOnlyFileRefusesThePokedReferenceAndKeepsItOnScreen) {
     EXPECT_EQ(ReadBytes(directory.File("refs.bib")), before);
     EXPECT_TRUE(Main().Store().NewItemPending);
     EXPECT_EQ(Main().ItemText(111), "Not stored");
+    // Not typed, but not blank either: Exit does not drop it unasked.
+    user.AnswerMessageBox("Do you want to save?", "File has Changed", IDCANCEL);
+    Choose(103);
+    ExpectScriptUsed();
+    EXPECT_EQ(Main().ItemText(111), "Not stored");
 }
 
 // With no file open the reference would go to "tempfile.bib": one that is the style file or the record

@@ -51,9 +51,10 @@ TEST_F(RecordWindowTest, OpenWhileAFileIsOpenAsksFirst) {
         size_t firstFileRecords;
     };
     const Case cases[] = {
-        {"Cancel", IDCANCEL, false, "1/2 Author 1", 2},
+        {"Cancel", IDCANCEL, true, "NEW/2 Typed", 2},
         {"No", IDNO, true, "1/3 Other", 2},
         {"Yes saves the pending item first", IDYES, true, "1/3 Other", 3},
+        {"A record as it is stored is not asked about", 0, false, "1/3 Other", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,13 +64,19 @@ TEST_F(RecordWindowTest, OpenWhileAFileIsOpenAsksFirst) {
             Click(908);
             window.SetItemText(111, "Typed");
         }
-        user.AnswerMessageBox("Do you want to save ?", "File not saved", c.answer);
+        if (c.answer != 0) {
+            user.AnswerMessageBox("Do you want to save ?", "File not saved", c.answer);
+        }
         if (c.answer != IDCANCEL) {
             user.ChooseFile(directory.File("second.bib"));
         }
+        const std::size_t asked = user.MessageBoxes().size();
         Choose(106);
         ExpectScriptUsed();
-        EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_YESNOCANCEL | MB_ICONSTOP));
+        ASSERT_EQ(user.MessageBoxes().size(), asked + (c.answer != 0 ? 1 : 0));
+        if (c.answer != 0) {
+            EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_YESNOCANCEL | MB_ICONSTOP));
+        }
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(window.Caption(),
                   CaptionFor(directory.File(c.answer == IDCANCEL ? "first.bib" : "second.bib")));
@@ -81,6 +88,7 @@ TEST_F(RecordWindowTest, OpenWhileAFileIsOpenAsksFirst) {
 TEST_F(RecordWindowTest, ADroppedFileIsOpenedWithoutADialogAfterTheQuestion) {
     MainWindow& window = StartWith("first.bib", 2);
     WriteBib(directory.File("dropped.bib"), {{{"Authors", "Dropped"}}});
+    window.SetItemText(112, "Retitled");
     user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
     window.DropFiles({directory.File("dropped.bib")});
     ExpectScriptUsed();
@@ -116,8 +124,7 @@ TEST_F(RecordWindowTest, NewWithYesAndTheFileDialogCancelledKeepsTheItem) {
 
 TEST_F(RecordWindowTest, NewThenOpenOfAMissingFileKeepsTheNewItem) {
     MainWindow& window = StartWith("refs.bib", 2);
-    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
-    Choose(104);
+    Choose(104); // a record as it is stored: nothing to ask about
     user.ChooseFile(directory.File("missing.bib")).AnswerMessageBox("File Not Found", "...Sorry", IDOK);
     Choose(106);
     ExpectScriptUsed();
@@ -363,7 +370,6 @@ TEST_F(RecordWindowTest, ReadOnlyFilesAreReadWhereReadingIsAllAndNeverCreatedOve
     EXPECT_EQ(TitlesIn(directory.File("refs.bib")),
               (std::vector<std::string>{"Title 1", "Title 4", "Title 5"}));
 
-    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
     Choose(104);
     window.SetItemText(111, "Kept");
     user.ChooseFile(other).AnswerMessageBox("File is read-only", "Sorry...", IDOK);
@@ -441,9 +447,6 @@ TEST_F(RecordWindowTest, TheCaptionShowsAUtf8FileNameWholeHoweverDeepItsFolder) 
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         WriteBib(deep + "/" + name, Numbered(1));
-        if (window.Store().FileOpen) {
-            user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
-        }
         user.ChooseFile(deep + "/" + name);
         Choose(106);
         ExpectScriptUsed();

@@ -245,7 +245,6 @@ TEST_F(ListWindowTest, NewAndOpenCloseTheList) {
     StartWithFile();
     Choose(401);
     Choose(403);
-    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
     Choose(104);
     EXPECT_FALSE(View().IsCreated());
     EXPECT_FALSE(Main().Store().ListWindowOpen);
@@ -384,7 +383,6 @@ TEST_F(ListWindowTest, FindKeepsItsSettingsAndSaysWhenTheParenthesesDoNotPair) {
     EXPECT_TRUE(Main().Store().ListWindowOpen);
     ExpectScriptUsed();
 
-    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
     user.AnswerMessageBox("Sorry, No File Open", "ERROR", IDOK);
     Choose(104);
     Choose(212);
@@ -660,7 +658,6 @@ TEST_F(ListWindowTest, FindDuplicatesWithoutDuplicatesOrFileSaysSo) {
     EXPECT_TRUE(Main().SearchResultsWindows().empty());
     EXPECT_EQ(LatestStatusPopup(), nullptr);
 
-    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
     Choose(104);
     user.AnswerMessageBox("Sorry, No File Open", "ERROR", IDOK);
     Choose(405);
@@ -680,7 +677,6 @@ TEST_F(ListWindowTest, OpenAndNewCloseEveryResultsWindow) {
     Choose(405);
     ASSERT_EQ(Main().SearchResultsWindows().size(), 2u);
     // Their lines lead to records of the file that is going.
-    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
     user.ChooseFile(directory.File("other.bib"));
     Choose(106);
     EXPECT_EQ(Main().ItemText(111), "Smith JM, Jones AB");
@@ -693,7 +689,6 @@ TEST_F(ListWindowTest, OpenAndNewCloseEveryResultsWindow) {
     });
     Choose(212);
     ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
-    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
     Choose(104);
     EXPECT_TRUE(Main().SearchResultsWindows().empty());
 
@@ -705,6 +700,7 @@ TEST_F(ListWindowTest, OpenAndNewCloseEveryResultsWindow) {
         dialog.PressButton(IDOK);
     });
     Choose(212);
+    Main().SetItemText(112, "Retitled"); // something to ask about
     user.AnswerMessageBox("Do you want to save ?", "File not saved", IDCANCEL);
     Choose(106);
     EXPECT_EQ(Main().SearchResultsWindows().size(), 1u);

@@ -202,6 +202,7 @@ TEST_F(MainWindowTest, OnlyTheFirstDroppedFileIsTaken) {
 
 TEST_F(MainWindowTest, CloseBoxWithAPendingItemAsksAndYesKeepsTheWindow) {
     MainWindow& window = Start();
+    window.SetItemText(111, "Typed");
     user.AnswerMessageBox("Do you want to save?", "File has Changed", IDYES);
     window.UserClose();
     EXPECT_TRUE(window.IsCreated());
@@ -212,17 +213,26 @@ TEST_F(MainWindowTest, CloseBoxWithAPendingItemAsksAndYesKeepsTheWindow) {
     EXPECT_FALSE(window.IsCreated());
 }
 
-TEST_F(MainWindowTest, ExitAsksOnceAndCloses) {
+// An untouched new item (the start-up's, or one started on a record) has nothing to save; a typed
+// one is asked about once, and Cancel keeps the program.
+TEST_F(MainWindowTest, ExitAsksOnlyAboutATypedItemAndCancelKeepsIt) {
     for (const char* typed : {"", "Typed, then dropped"}) {
         SCOPED_TRACE(typed);
         MainWindow& window = Start();
         window.SetItemText(111, typed);
         const std::size_t asked = user.MessageBoxes().size();
-        user.AnswerMessageBox("Do you want to save?", "File has Changed", IDNO);
+        if (*typed) {
+            user.AnswerMessageBox("Do you want to save?", "File has Changed", IDCANCEL);
+            window.GetMenu()->Choose(103);
+            EXPECT_TRUE(window.IsCreated());
+            EXPECT_EQ(window.ItemText(111), typed);
+            EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
+            user.AnswerMessageBox("Do you want to save?", "File has Changed", IDNO);
+        }
         window.GetMenu()->Choose(103);
         EXPECT_FALSE(window.IsCreated());
         EXPECT_FALSE(window.Store().NewItemPending);
-        EXPECT_EQ(user.MessageBoxes().size(), asked + 1);
+        EXPECT_EQ(user.MessageBoxes().size(), asked + (*typed ? 2 : 0));
         TearDown();
     }
 }

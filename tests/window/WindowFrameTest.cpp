@@ -127,7 +127,7 @@ TEST_F(WindowFrameTest, OpenStartsInTheOpenFilesFolder) {
     std::filesystem::create_directories(directory.File("elsewhere"));
     WriteBib(directory.File("elsewhere/refs.bib"), Numbered(1));
     Start({directory.File("elsewhere/refs.bib")});
-    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO).CancelFileDialog();
+    user.CancelFileDialog();
     Choose(106);
     EXPECT_EQ(LastFileDialog().fileRequest.directory, directory.File("elsewhere"));
     EXPECT_EQ(LastFileDialog().fileRequest.fileName, "*.bib");
