@@ -53,36 +53,43 @@ void MainWindow::ReportConflictCopies(const std::string& name) {
     MessageBox(this, text, "Conflict copy", MB_OK | MB_ICONINFORMATION);
 }
 
-bool MainWindow::CloseFileAfterAsking() {
+void MainWindow::SetNoFileCaption() {
+    SetCaption(NoFileCaption);
+}
+
+bool MainWindow::AskToSaveBeforeClosing() {
     // An untouched item, a new one or a record as it is stored, has nothing to save.
-    const int answer = ShownItemToSave() ? MessageBox(this, "Do you want to save ?", "File not saved",
-                                                      MB_YESNOCANCEL | MB_ICONSTOP)
-                                         : IDNO;
-    if (answer == IDCANCEL) {
-        return false;
+    if (!ShownItemToSave()) {
+        return true;
     }
+    const int answer =
+        MessageBox(this, "Do you want to save ?", "File not saved", MB_YESNOCANCEL | MB_ICONSTOP);
     // A cancelled file dialog or a full file keeps everything as it was rather than dropping the item.
-    if (answer == IDYES && !SaveItem()) {
-        return false;
-    }
+    return answer == IDNO || (answer == IDYES && SaveItem());
+}
+
+void MainWindow::CloseFile() {
     if (store.FileOpen) {
         store.file.Close();
     }
     store.FileOpen = false;
     ShowNewItem();
+    SetNoFileCaption();
     // The list window shows the file just closed.
     CloseListWindows();
-    return true;
 }
 
 void MainWindow::NewFile() {
-    CloseFileAfterAsking();
+    if (AskToSaveBeforeClosing()) {
+        CloseFile();
+    }
 }
 
 void MainWindow::OpenFile() {
     // The dialog starts where the file open until now lies, not in the working directory.
     const std::string previous = store.FileOpen ? store.file.Path() : std::string();
-    if (store.FileOpen && !CloseFileAfterAsking()) {
+    // With no file open, a typed item is asked about too: the opened file would take its place.
+    if (!AskToSaveBeforeClosing()) {
         return;
     }
     std::string name;
@@ -94,11 +101,13 @@ void MainWindow::OpenFile() {
         if (!previous.empty()) {
             dialog.StartBeside(previous);
         }
+        // Cancelled, the open file stays open and the item shown stays as it is.
         if (dialog.Execute() != IDOK) {
             return;
         }
         name = dialog.Path();
     }
+    CloseFile();
     // A file that may only be read opens all the same; the commands that would write to it say so.
     if (!store.file.OpenExisting(name, FileAccess::AsAllowed)) {
         MessageBox(this, "File Not Found", "...Sorry", MB_OK);

@@ -28,6 +28,7 @@ public:
     static constexpr unsigned ShowRecordMessage = platform::WM_USER + 1;
     static constexpr unsigned ButtonHoverMessage = platform::WM_USER + 99;
     static constexpr int StatusLineTimer = 1;
+    static constexpr const char* NoFileCaption = "FOLIANEX";
 
     // arguments: the command line after the program's name. firstInstance: whether this instance
     // serves other programs, asked afresh by every DDE message.
@@ -162,11 +163,16 @@ private:
 
     // FileCommands.cpp
     void BuildFileCommands();
-    // Asks to save, then closes the file and shows a new item; false when the user cancelled.
-    bool CloseFileAfterAsking();
+    // "Do you want to save ?" when the shown item has something to save; false when the user
+    // cancelled, or chose Yes and the item could not be saved.
+    bool AskToSaveBeforeClosing();
+    // Closes the open file, if any, and shows a new item under a caption that names no file.
+    void CloseFile();
     void SetFileCaption(const std::string& name);
     // The conflict copies of sync programs beside the file just opened, said once.
     void ReportConflictCopies(const std::string& name);
+    // The template's caption, as the start-up shows it: no file is open.
+    void SetNoFileCaption();
     void NewFile();
     void OpenFile();
     void SaveFile();

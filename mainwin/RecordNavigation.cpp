@@ -346,6 +346,8 @@ bool MainWindow::SaveItemToNewFile(const std::string& path) {
     store.CurrentIndex = 0;
     store.NewItemPending = false;
     RememberShownItem();
+    // The caption names the file the window now works on.
+    SetFileCaption(path);
     return true;
 }
 

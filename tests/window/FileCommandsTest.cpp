@@ -85,6 +85,51 @@ TEST_F(RecordWindowTest, OpenWhileAFileIsOpenAsksFirst) {
     }
 }
 
+// The caption names the open file, or none; a cancelled question or file dialog changes nothing.
+TEST_F(RecordWindowTest, TheCaptionFollowsTheOpenFileAndACancelledOpenChangesNothing) {
+    MainWindow& window = StartWith("refs.bib", 2);
+    const std::string refs = CaptionFor(directory.File("refs.bib"));
+    Click(912);
+    user.CancelFileDialog(); // an untouched record: no question first
+    Choose(106);
+    EXPECT_EQ(Shown(), "2/2 Author 2");
+    EXPECT_EQ(window.Caption(), refs);
+    window.SetItemText(112, "Retitled");
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO).CancelFileDialog();
+    Choose(106);
+    EXPECT_EQ(Shown(), "2/2 Author 2");
+    EXPECT_EQ(window.ItemText(112), "Retitled");
+    EXPECT_TRUE(window.Store().file.IsOpen());
+    EXPECT_EQ(window.Caption(), refs);
+
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDNO);
+    Choose(104);
+    EXPECT_EQ(Shown(), "NEW/NONE ");
+    EXPECT_EQ(window.Caption(), "FOLIANEX");
+
+    // With no file open a typed item is asked about; Yes saves it into a new file, which stays
+    // open when the Open dialog is then cancelled.
+    window.SetItemText(111, "Typed");
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDCANCEL);
+    Choose(106);
+    EXPECT_EQ(window.ItemText(111), "Typed");
+    user.AnswerMessageBox("Do you want to save ?", "File not saved", IDYES)
+        .ChooseFile(directory.File("typed"))
+        .CancelFileDialog();
+    Choose(106);
+    EXPECT_TRUE(window.Store().FileOpen);
+    EXPECT_EQ(TitlesIn(directory.File("typed.bib")).size(), 1u);
+    EXPECT_EQ(window.Caption(), CaptionFor(directory.File("typed.bib")));
+
+    // A file that cannot be opened leaves none open.
+    user.AnswerMessageBox("File Not Found", "...Sorry", IDOK);
+    window.DropFiles({directory.File("missing.bib")});
+    ExpectScriptUsed();
+    EXPECT_FALSE(window.Store().FileOpen);
+    EXPECT_EQ(Shown(), "NEW/NONE ");
+    EXPECT_EQ(window.Caption(), "FOLIANEX");
+}
+
 TEST_F(RecordWindowTest, ADroppedFileIsOpenedWithoutADialogAfterTheQuestion) {
     MainWindow& window = StartWith("first.bib", 2);
     WriteBib(directory.File("dropped.bib"), {{{"Authors", "Dropped"}}});

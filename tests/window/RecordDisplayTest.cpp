@@ -286,7 +286,7 @@ TEST_F(RecordWindowTest, SaveItemWithoutAFileCreatesTheNamedFile) {
               (BibRecord{{"Authors", "Smith J"}, {"Title", "Heart"}, {"Abstract", std::string(2872, 'a')}}));
     EXPECT_TRUE(window.Store().FileOpen);
     EXPECT_FALSE(window.Store().NewItemPending);
-    EXPECT_EQ(window.Caption(), "FOLIANEX");
+    EXPECT_EQ(window.Caption(), CaptionFor(directory.File("refs.bib"))) << "the caption names the open file";
     EXPECT_EQ(Shown(), "NEW/NONE Smith J");
 }
 
