@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -146,7 +147,11 @@ private:
     bool SaveItemToNewFile(const std::string& path);
     // The four texts of CurrentRecord in their controls.
     void ShowRecordTexts();
-    void TakeItemTexts();
+    // Authors, Title and Abstract from their controls into CurrentRecord; how many of the typed
+    // characters they could not keep as they were.
+    std::size_t TakeItemTexts();
+    // After a save: the controls show the texts as stored, the status line the replaced characters.
+    void ShowStoredTexts(std::size_t replaced);
     // The shown item as the user last saw it unchanged: after it was shown, started or saved.
     void RememberShownItem();
     bool RequireOpenFile();

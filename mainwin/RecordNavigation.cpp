@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
@@ -40,6 +41,12 @@ bool HasSource(const ReferenceRecord& record) {
         }
     }
     return false;
+}
+
+// The characters of the control's text that the field, read as FieldFromControl reads it, does not
+// keep as they were typed.
+template <std::size_t N> std::size_t ReplacedInField(const Window& window, int id, const char (&)[N]) {
+    return Windows1252Replacements(window.ItemTextUtf8(id), N - 1);
 }
 
 } // namespace
@@ -239,11 +246,34 @@ void MainWindow::StartNewItemForUser() {
     Item(111).SetFocus();
 }
 
-void MainWindow::TakeItemTexts() {
+std::size_t MainWindow::TakeItemTexts() {
     ReferenceRecord& record = store.CurrentRecord;
+    const std::size_t replaced = ReplacedInField(*this, 111, record.Authors) +
+                                 ReplacedInField(*this, 112, record.Title) +
+                                 ReplacedInField(*this, 114, record.Abstract);
     StoreField(record.Authors, FieldFromControl(*this, 111, record.Authors));
     StoreField(record.Title, FieldFromControl(*this, 112, record.Title));
     StoreField(record.Abstract, FieldFromControl(*this, 114, record.Abstract));
+    return replaced;
+}
+
+// A text that the field could not keep as typed (a character Windows-1252 cannot hold, a text longer
+// than the field) would stay on screen as typed until the user moved away: the control takes the
+// stored text instead, and the status line says how many characters were replaced. A control that
+// shows its text as stored is left alone, with the cursor where the user left it.
+void MainWindow::ShowStoredTexts(std::size_t replaced) {
+    const ReferenceRecord& record = store.CurrentRecord;
+    const std::pair<int, std::string_view> stored[] = {
+        {111, FieldText(record.Authors)}, {112, FieldText(record.Title)}, {114, FieldText(record.Abstract)}};
+    for (const auto& [id, text] : stored) {
+        if (ItemTextUtf8(id) != Windows1252ToUtf8(text)) {
+            SetItemText(id, text);
+        }
+    }
+    if (replaced > 0) {
+        ShowStatusText(std::to_string(replaced) +
+                       (replaced == 1 ? " character replaced" : " characters replaced"));
+    }
 }
 
 void MainWindow::ReportFileFull() {
@@ -289,7 +319,7 @@ bool MainWindow::SaveItem() {
         ReportFileFull();
         return false;
     }
-    TakeItemTexts();
+    const std::size_t replaced = TakeItemTexts();
     try {
         if (adding) {
             store.CurrentIndex = store.file.Append(store.CurrentRecord);
@@ -308,6 +338,7 @@ bool MainWindow::SaveItem() {
         return false;
     }
     ShowSavedInListWindows(store.CurrentIndex, store.CurrentRecord, adding);
+    ShowStoredTexts(replaced);
     RememberShownItem();
     ShowStatusPopup("Save Item", "Saving Item...", 0.5);
     store.NewItemPending = false;
@@ -326,7 +357,7 @@ bool MainWindow::SaveItemToNewFile(const std::string& path) {
         ReportUnwritten(failure, NotSaved, ItemNotSaved, kept);
         return false;
     }
-    TakeItemTexts();
+    const std::size_t replaced = TakeItemTexts();
     try {
         const FileLock lock = store.file.LockForWriting();
         store.file.Write(store.CurrentRecord);
@@ -345,6 +376,7 @@ bool MainWindow::SaveItemToNewFile(const std::string& path) {
     store.FileOpen = true;
     store.CurrentIndex = 0;
     store.NewItemPending = false;
+    ShowStoredTexts(replaced);
     RememberShownItem();
     // The caption names the file the window now works on.
     SetFileCaption(path);

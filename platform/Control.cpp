@@ -727,6 +727,26 @@ std::string Control::Text(int bufferSize) const {
     return text;
 }
 
+std::string Control::TextUtf8() const {
+    QWidget* w = impl->widget;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        text = label->text();
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+        text = edit->toPlainText();
+        text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        text = line->text();
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        text = group->title();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        text = button->text();
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        text = combo->currentText();
+    }
+    return text.toUtf8().toStdString();
+}
+
 Rect Control::Geometry() const {
     QRect g = impl->widget ? impl->widget->geometry() : QRect();
     return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};

@@ -31,6 +31,9 @@ public:
     void SetText(std::string_view text);
     // bufferSize 0: the whole text; otherwise at most bufferSize - 1 characters.
     std::string Text(int bufferSize = 0) const;
+    // The whole text as the user sees it, in UTF-8, before it becomes Windows-1252 (line breaks as
+    // Text gives them).
+    std::string TextUtf8() const;
     Rect Geometry() const; // pixels, in the parent's client area
     // Whether the whole text shows in the laid-out place, measured in the control's font.
     bool ShowsWholeText() const;

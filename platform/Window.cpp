@@ -855,6 +855,10 @@ std::string Window::ItemText(int id, int bufferSize) const {
     return Item(id).Text(bufferSize);
 }
 
+std::string Window::ItemTextUtf8(int id) const {
+    return Item(id).TextUtf8();
+}
+
 int Window::FocusedItem() const {
     QWidget* focus = QApplication::focusWidget();
     for (auto& control : impl->controls) {

@@ -105,6 +105,8 @@ public:
     void SetItemText(int id, std::string_view text);
     // At most bufferSize - 1 characters, as from a buffer of bufferSize bytes.
     std::string ItemText(int id, int bufferSize = 256) const;
+    // The control's whole text in UTF-8, as typed: what ItemText turns into Windows-1252.
+    std::string ItemTextUtf8(int id) const;
     // Id of the control holding the keyboard focus, or 0.
     int FocusedItem() const;
     Menu* GetMenu() const;

@@ -85,6 +85,27 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
     return out;
 }
 
+std::size_t Windows1252Replacements(std::string_view utf8, std::size_t limit) {
+    std::size_t replaced = 0;
+    std::string out;
+    while (!utf8.empty() && out.size() < limit) {
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(utf8, codePoint);
+        if (length == 0) {
+            ++replaced;
+            out += Windows1252Replacement;
+            utf8.remove_prefix(1);
+            continue;
+        }
+        if (!Windows1252FromCodePoint(codePoint)) {
+            ++replaced;
+        }
+        AppendWindows1252Form(out, codePoint);
+        utf8.remove_prefix(length);
+    }
+    return replaced;
+}
+
 std::string InTextEncoding(std::string_view windows1252, TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? Windows1252ToUtf8(windows1252) : std::string(windows1252);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // or "?" when it has none; every byte of malformed UTF-8 becomes "?" too
 // (overlong forms, surrogates, values above U+10FFFF, cut-off sequences, stray continuation bytes).
 std::string Utf8ToWindows1252(std::string_view utf8);
+
+// How many characters of utf8 Utf8ToWindows1252 does not keep as they are (each byte of malformed
+// UTF-8 counts as one), among those that begin within the first `limit` bytes of its result: what a
+// field of that size keeps.
+std::size_t Windows1252Replacements(std::string_view utf8, std::size_t limit = std::string_view::npos);
 
 // How text written out for people is encoded: as the records hold it, or as UTF-8, which today's
 // editors expect.

@@ -85,3 +85,28 @@ TEST(Windows1252, MalformedUtf8BecomesOneQuestionMarkPerByte) {
 }
 
 } // namespace
+
+// What a saved field tells the user: every character not kept as typed counts, up to what the field
+// keeps.
+TEST(Windows1252, ReplacementsCountEveryCharacterNotKeptAsItIs) {
+    struct Case {
+        std::string utf8;
+        std::size_t limit;
+        std::size_t replaced;
+    };
+    const Case cases[] = {
+        {"M\xC3\xBCller \xE2\x82\xAC", std::string::npos, 0}, // ü and € are held
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         std::string::npos, 2},                             // Łódź: Ł -> L, ź -> z
+        {"\xCE\xB2-blocker", std::string::npos, 1},         // β -> beta
+        {"\xE4\xB8\xAD\xE6\x96\x87", std::string::npos, 2}, // 中文 -> ??
+        {"a\xFF", std::string::npos, 1},                    // a malformed byte
+        {"ab\xCE\xB2\xCE\xB2", 3, 1}, // the first beta begins within 3 bytes, the second after them
+        {"ab\xCE\xB2\xCE\xB2", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(Windows1252Replacements(c.utf8, c.limit), c.replaced);
+    }
+}

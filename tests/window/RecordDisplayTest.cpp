@@ -7,6 +7,7 @@
 
 #include "dialogs/StatusPopup.h"
 #include "listsearch/ListViewWindow.h"
+#include "platform/testing/Keyboard.h"
 
 using namespace platform;
 
@@ -264,6 +265,36 @@ TEST_F(RecordWindowTest, OnTheFirstAndLastRecordOnlyATypedItemIsAskedFor) {
     EXPECT_EQ(Shown(), "NEW/1 Kept on screen");
     EXPECT_TRUE(window.Store().NewItemPending);
     EXPECT_EQ(ReadRecords(directory.File("one.bib")).size(), 1u);
+    ExpectScriptUsed();
+}
+
+// What Save Item cannot keep as typed, a character that Windows-1252 cannot hold or a text longer
+// than its field, the window shows as it was stored, and the status line counts the replaced
+// characters.
+TEST_F(RecordWindowTest, SaveItemShowsWhatWasStoredAndCountsTheReplacedCharacters) {
+    MainWindow& window = StartWith("refs.bib", 1);
+    Click(908);
+    platform::testing::TypeCharacters(window, 111, "\xC5\x81uk\xC3\xB3w A");          // Łukow, ó is held
+    platform::testing::TypeCharacters(window, 112, "\xCE\xB2-blockers \xE4\xB8\xAD"); // β, 中
+    window.SetItemText(114, std::string(3000, 'a'));
+    Click(909);
+    const ReferenceRecord stored = ReadRecords(directory.File("refs.bib")).at(1);
+    EXPECT_EQ(FieldText(stored.Authors), "Luk\xF3w A");
+    EXPECT_EQ(FieldText(stored.Title), "beta-blockers ?");
+    EXPECT_EQ(window.ItemTextUtf8(111), "Luk\xC3\xB3w A");
+    EXPECT_EQ(window.ItemTextUtf8(112), "beta-blockers ?");
+    EXPECT_EQ(window.ItemText(114, 4000).size(), 2872u);
+    EXPECT_EQ(window.ItemText(999), "3 characters replaced");
+
+    // Held as typed, the text stays as it is on screen, with the cursor where it was, and the
+    // status line says nothing of it.
+    window.SetItemText(999, "");
+    window.ItemAs<platform::Edit>(111).SetSelection(1000, -1);
+    platform::testing::TypeCharacters(window, 111, " M\xC3\xBCller");
+    Click(909);
+    platform::testing::TypeCharacters(window, 111, "!");
+    EXPECT_EQ(window.ItemTextUtf8(111), "Luk\xC3\xB3w A M\xC3\xBCller!");
+    EXPECT_EQ(window.ItemText(999), "");
     ExpectScriptUsed();
 }
 
