@@ -1,6 +1,6 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
-#include "printing/PaperSize.h"
+#include "paper/PaperSize.h"
 #include "printing/PdfPrintDevice.h"
 #include "printing/ReferenceBlock.h"
 

@@ -1,7 +1,5 @@
-# Files of dialogs/: CORE_SOURCES are pure, APP_SOURCES use the platform layer.
-list(APPEND CORE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/MemoryText.cpp
-)
+# Files of dialogs/: the dialogs and pop-ups that several windows share (all of it uses the platform
+# layer).
 list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ExtensionSaveDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialog.cpp

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/MemoryText.h"
 #include "dialogs/TextExportDialog.h"
 #include "listsearch/ListLine.h"
 #include "platform/Clipboard.h"
@@ -20,6 +19,7 @@
 #include "printing/PrintSelectedDialog.h"
 #include "session/Session.h"
 #include "session/SessionHost.h"
+#include "store/MemoryText.h"
 #include "styles/ExportFile.h"
 
 using namespace platform;

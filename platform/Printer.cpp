@@ -20,12 +20,12 @@
 #include <fstream>
 #include <system_error>
 
+#include "paper/PaperSize.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "platform/Dialog.h"
 #include "platform/Profile.h"
 #include "platform/QtSupport.h"
-#include "printing/PaperSize.h"
 #include "store/FileNames.h"
 #include "store/ReplacementFile.h"
 #include "store/Windows1252.h"

@@ -15,7 +15,7 @@ namespace printing {
 
 // The page of the window's "Print to PDF" printer at its default settings: margins of 10 points,
 // 300 dots per inch, a 12-point monospaced font, on a letter page unless the paper is given (see
-// PaperSize.h for the system's).
+// paper/PaperSize.h for the system's).
 struct PdfPage {
     int widthPoints = 612;
     int heightPoints = 792;

@@ -1,7 +1,6 @@
 # Files of printing/: CORE_SOURCES are pure, APP_SOURCES use the platform layer.
 list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PageLayout.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PaperSize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfPrintDevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProfileFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceBlock.cpp

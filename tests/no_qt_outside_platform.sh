@@ -4,7 +4,7 @@
 # does not include platform/ either. Outside mainwin/ nothing includes the main window: other windows
 # and servers reach it through session/SessionHost.h.
 cd "$1" || exit 2
-folders=(store dialogs mainwin styles projects import listsearch printing session)
+folders=(store paper dialogs mainwin styles projects import listsearch printing session)
 status=0
 
 hits=$(grep -rn -E '#\s*include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/)' \

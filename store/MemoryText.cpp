@@ -1,4 +1,4 @@
-#include "dialogs/MemoryText.h"
+#include "store/MemoryText.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "printing/PaperSize.h"
+#include "paper/PaperSize.h"
 
 #include <algorithm>
 #include <array>
