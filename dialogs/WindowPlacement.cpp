@@ -1,4 +1,4 @@
-#include "listsearch/ResultsPlacement.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <algorithm>
 

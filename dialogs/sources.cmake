@@ -1,5 +1,5 @@
-# Files of dialogs/: the dialogs and pop-ups that several windows share (all of it uses the platform
-# layer).
+# Files of dialogs/: the dialogs and pop-ups that several windows share, and where a window opens on
+# the screen (all of it part of the windows).
 list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ExtensionSaveDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialog.cpp
@@ -7,4 +7,5 @@ list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PatternDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusPopup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextExportDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
 )

@@ -2,7 +2,6 @@
 list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ListLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordWalk.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ResultsPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchExpression.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FindSearch.cpp
 )

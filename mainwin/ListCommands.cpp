@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "dialogs/StatusPopup.h"
+#include "dialogs/WindowPlacement.h"
 #include "import/DuplicateGroups.h"
 #include "listsearch/FindDialog.h"
 #include "listsearch/FindSearch.h"
 #include "listsearch/ListLine.h"
 #include "listsearch/ListViewWindow.h"
 #include "listsearch/RecordWalk.h"
-#include "listsearch/ResultsPlacement.h"
 #include "listsearch/SearchResultsWindow.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "listsearch/ResultsPlacement.h"
+#include "dialogs/WindowPlacement.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "platform/Menu.h"
