@@ -12,7 +12,6 @@
 #include <fstream>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #ifndef FOLIAN_SAMPLES_FROM_BIN
 #define FOLIAN_SAMPLES_FROM_BIN "../share/folianex/samples"
@@ -31,42 +30,31 @@ bool Exists(const std::string& path) {
 // Both sample files are written beside their place and renamed into it, so that an interrupted
 // start never leaves half a sample file that later starts take for the user's own.
 void CopyFile(const std::string& from, const std::string& to) {
-    const std::string scratch = CreateSibling(to);
+    ReplacementFile copy(to, {.byName = true});
     std::error_code error;
-    if (!std::filesystem::copy_file(from, scratch, std::filesystem::copy_options::overwrite_existing,
-                                    error)) {
-        ::unlink(scratch.c_str());
+    if (!std::filesystem::copy_file(from, copy.ScratchName(),
+                                    std::filesystem::copy_options::overwrite_existing, error)) {
         throw FileError(FileOperation::Create, to, error ? error.value() : EEXIST);
     }
-    try {
-        ReplaceWithSibling(scratch, to);
-    } catch (const FileError&) {
-        ::unlink(scratch.c_str());
-        throw;
-    }
+    copy.Commit();
 }
 
 void ImportSamples(const std::string& download, const std::string& target) {
     const std::unique_ptr<ImportFileSource> input = ImportFileSource::Open(download);
     if (!input)
         throw FileError(FileOperation::Open, download, errno);
-    const std::string scratch = CreateSibling(target);
-    try {
-        ReferenceStore store;
-        store.file.OpenOrCreate(scratch);
-        store.FileOpen = true;
-        UnattendedImportHost host(store);
-        const ImportResult result = ImportFrom(*input, ImportFormat::Nlm, host);
-        store.file.Close();
-        if (result.outcome != ImportOutcome::Completed) {
-            throw FileError(FileOperation::Write, target, 0,
-                            host.message.empty() ? "the import did not complete" : host.message);
-        }
-        ReplaceWithSibling(scratch, target);
-    } catch (...) {
-        ::unlink(scratch.c_str());
-        throw;
+    ReplacementFile samples(target, {.byName = true});
+    ReferenceStore store;
+    store.file.OpenOrCreate(samples.ScratchName());
+    store.FileOpen = true;
+    UnattendedImportHost host(store);
+    const ImportResult result = ImportFrom(*input, ImportFormat::Nlm, host);
+    store.file.Close();
+    if (result.outcome != ImportOutcome::Completed) {
+        throw FileError(FileOperation::Write, target, 0,
+                        host.message.empty() ? "the import did not complete" : host.message);
     }
+    samples.Commit();
 }
 
 } // namespace

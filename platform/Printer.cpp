@@ -15,9 +15,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "paper/PaperSize.h"
@@ -212,41 +212,24 @@ OutputFile OutputFileOf(std::string_view port, const char* extension, Window* ow
 // ---- Device contexts ----
 
 // A printed file is written beside its target and takes its place only when the job ends well, so
-// a failed or cut-off job leaves an earlier file of that name as it was.
-class SiblingOutput {
-public:
-    explicit SiblingOutput(std::string target) : target(std::move(target)) {}
-    ~SiblingOutput() {
-        if (!sibling.empty()) {
-            std::remove(sibling.c_str());
-        }
+// a failed or cut-off job leaves an earlier file of that name as it was. Both printers open their
+// file by name.
+std::unique_ptr<ReplacementFile> BeginOutput(const std::string& target) {
+    try {
+        return std::make_unique<ReplacementFile>(target, ReplacementOptions{.byName = true});
+    } catch (const FileError&) {
+        return nullptr;
     }
-    SiblingOutput(const SiblingOutput&) = delete;
-    SiblingOutput& operator=(const SiblingOutput&) = delete;
+}
 
-    // The name to write to; empty when no file can be made beside the target.
-    const std::string& Begin() {
-        try {
-            sibling = CreateSibling(target);
-        } catch (const FileError&) {
-            sibling.clear();
-        }
-        return sibling;
+bool CommitOutput(ReplacementFile& output) {
+    try {
+        output.Commit();
+    } catch (const FileError&) {
+        return false;
     }
-    bool Commit() {
-        try {
-            ReplaceWithSibling(sibling, target);
-        } catch (const FileError&) {
-            return false;
-        }
-        sibling.clear();
-        return true;
-    }
-
-private:
-    std::string target;
-    std::string sibling;
-};
+    return true;
+}
 
 // PDF files and the system's print queues, through Qt's printer. A page end is only noted: the
 // next page begins with the next text, so that a job never ends on an empty page. A print queue
@@ -258,7 +241,7 @@ public:
     // With a file, the job is a PDF file of that name; otherwise it goes to the printer set up.
     QtPrinterDC(const PageSettings& settings, std::string file)
         : printer(QPrinter::HighResolution), settings(settings), toFile(!file.empty()),
-          output(std::move(file)) {
+          path(std::move(file)) {
         SetPage();
         font = QFont(QStringLiteral("DejaVu Sans Mono"));
         font.setStyleHint(QFont::Monospace);
@@ -295,11 +278,11 @@ public:
                 return 1;
             }
             if (toFile) {
-                const std::string& name = output.Begin();
-                if (name.empty()) {
+                output = BeginOutput(path);
+                if (!output) {
                     return -1;
                 }
-                printer.setOutputFileName(ToQtPath(name));
+                printer.setOutputFileName(ToQtPath(output->ScratchName()));
                 return Begin() ? 1 : -1;
             }
             return printer.isValid() ? 1 : -1;
@@ -314,7 +297,7 @@ public:
             if (drawn && !painter.end()) {
                 failed = true;
             }
-            if (toFile && !failed && !output.Commit()) {
+            if (toFile && !failed && !(output && CommitOutput(*output))) {
                 failed = true;
             }
             if (!queue.empty() && drawn && !failed && !Submit()) {
@@ -409,7 +392,8 @@ private:
 
     PageSettings settings;
     bool toFile;
-    SiblingOutput output;
+    std::string path;
+    std::unique_ptr<ReplacementFile> output; // from STARTDOC to ENDDOC
     std::string queue;
     bool valid = true;
     std::unique_ptr<QTemporaryFile> spool;
@@ -421,16 +405,16 @@ private:
 class TextPrinterDC : public PrinterDC {
 public:
     TextPrinterDC(const TextSettings& settings, std::string path)
-        : settings(settings), output(std::move(path)) {}
+        : settings(settings), path(std::move(path)) {}
 
     int Escape(int code, std::string_view) override {
         switch (code) {
         case STARTDOC: {
-            const std::string& name = output.Begin();
-            if (name.empty()) {
+            output = BeginOutput(path);
+            if (!output) {
                 return -1;
             }
-            out.open(name, std::ios::binary | std::ios::trunc);
+            out.open(output->ScratchName(), std::ios::binary | std::ios::trunc);
             return out ? 1 : -1;
         }
         case NEWFRAME:
@@ -438,7 +422,7 @@ public:
             return out.flush() ? 1 : -1;
         case ENDDOC:
             out.close();
-            return out && output.Commit() ? 1 : -1;
+            return out && output && CommitOutput(*output) ? 1 : -1;
         default:
             return -1;
         }
@@ -461,7 +445,8 @@ public:
 
 private:
     TextSettings settings;
-    SiblingOutput output;
+    std::string path;
+    std::unique_ptr<ReplacementFile> output; // from STARTDOC to ENDDOC
     std::ofstream out;
 };
 

@@ -492,44 +492,13 @@ bool IsOpenStreamName(const std::string& name) {
     return StreamDescriptor(name).has_value();
 }
 
-std::string CreateSibling(const std::string& name, unsigned newFileMode) {
-    if (IsOpenStreamName(name)) {
-        throw FileError(FileOperation::Create, name, EINVAL, "an open stream cannot be replaced by a file");
-    }
-    const std::string target = ResolveLink(name);
-    if (const auto fault = FileFaults::Take(FileOperation::Create)) {
-        throw FileError(FileOperation::Create, target, fault->errorCode);
-    }
-    struct stat status {};
-    const bool exists = ::stat(target.c_str(), &status) == 0;
-    std::string sibling;
-    const int created =
-        CreateNamedSibling(target, exists ? 0600 : static_cast<mode_t>(newFileMode), sibling, name);
-    ::close(created);
-    return sibling;
-}
-
-void ReplaceWithSibling(const std::string& sibling, const std::string& name) {
-    const std::string target = ResolveLink(name);
-    int descriptor = ::open(sibling.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
-        throw FileError(FileOperation::Open, name, errno);
-    }
-    std::string named = sibling;
-    try {
-        PutInPlace(descriptor, named, target, name, true);
-    } catch (const FileError&) {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-        throw;
-    }
-    ClearLeftovers(target);
-}
-
 ReplacementFile::ReplacementFile(std::string name, ReplacementOptions options)
-    : given(std::move(name)), faultsApply(options.faultsApply) {
+    : given(std::move(name)), faultsApply(options.faultsApply), byName(options.byName) {
     if (const auto stream = StreamDescriptor(given)) {
+        if (byName) {
+            throw FileError(FileOperation::Create, given, EINVAL,
+                            "an open stream cannot be replaced by a file");
+        }
         target = given;
         writingDirectly = true;
         // What the program printed before comes first.
@@ -545,6 +514,9 @@ ReplacementFile::ReplacementFile(std::string name, ReplacementOptions options)
     const bool exists = ::stat(target.c_str(), &status) == 0;
     if (exists && !S_ISREG(status.st_mode)) {
         writingDirectly = true;
+        if (byName) {
+            return;
+        }
         descriptor = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
         if (descriptor < 0) {
             throw FileError(FileOperation::Create, given, errno);
@@ -559,7 +531,7 @@ ReplacementFile::ReplacementFile(std::string name, ReplacementOptions options)
     // A file that replaces another gets the old one's mode at Commit; until then it is the user's
     // alone.
     const mode_t mode = exists ? 0600 : static_cast<mode_t>(options.newFileMode);
-    bool unnamed = true;
+    bool unnamed = !byName;
     if (const auto fault = TakeFault(faultsApply, FileOperation::Create)) {
         if (fault->errorCode != EOPNOTSUPP) {
             throw FileError(FileOperation::Create, given, fault->errorCode);
@@ -571,6 +543,11 @@ ReplacementFile::ReplacementFile(std::string name, ReplacementOptions options)
     }
     if (descriptor < 0) {
         descriptor = CreateNamedSibling(target, mode, scratch, given);
+    }
+    if (byName) {
+        // The writer opens the file itself; Commit opens what it left there.
+        ::close(descriptor);
+        descriptor = -1;
     }
 }
 
@@ -607,20 +584,32 @@ void ReplacementFile::Commit() {
     if (committed) {
         return;
     }
-    if (descriptor < 0) {
-        throw FileError(FileOperation::Write, given, EBADF);
-    }
-    if (writingDirectly) {
-        const int closing = descriptor;
-        descriptor = -1;
-        committed = true;
-        if (::close(closing) != 0 && errno != EINTR) {
-            throw FileError(FileOperation::Close, given, errno);
+    if (byName) {
+        // The writer has written and closed the file by its name: what is there now is put in place.
+        if (writingDirectly) {
+            committed = true;
+            return;
         }
-        return;
-    }
-    if (const auto fault = TakeFault(faultsApply, FileOperation::Close)) {
-        throw FileError(FileOperation::Close, given, fault->errorCode);
+        descriptor = ::open(scratch.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor < 0) {
+            throw FileError(FileOperation::Open, given, errno);
+        }
+    } else {
+        if (descriptor < 0) {
+            throw FileError(FileOperation::Write, given, EBADF);
+        }
+        if (writingDirectly) {
+            const int closing = descriptor;
+            descriptor = -1;
+            committed = true;
+            if (::close(closing) != 0 && errno != EINTR) {
+                throw FileError(FileOperation::Close, given, errno);
+            }
+            return;
+        }
+        if (const auto fault = TakeFault(faultsApply, FileOperation::Close)) {
+            throw FileError(FileOperation::Close, given, fault->errorCode);
+        }
     }
     PutInPlace(descriptor, scratch, target, given, faultsApply);
     committed = true;

@@ -1,11 +1,12 @@
 #include "styles/StarterStyles.h"
 
-#include "store/BinaryFile.h"
 #include "store/ReferenceRecord.h"
+#include "store/ReplacementFile.h"
 #include "styles/StyleFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include <span>
 
 namespace {
 
@@ -78,16 +79,11 @@ SeedResult SeedStyleFile(const std::string& directory) {
         return SeedResult::LeftAlone;
     // Written aside and renamed, so that an interrupted seed never leaves a half file that later
     // runs would take for the user's own.
-    const std::string scratch = path + ".seed";
-    StyleFile file;
-    file.Create(scratch);
-    for (const StyleRecord& style : StarterStyles())
-        file.Append(style);
-    file.Close();
-    if (Exists(path)) {
-        ::unlink(scratch.c_str());
+    ReplacementFile file(path);
+    const std::vector<StyleRecord> styles = StarterStyles();
+    file.Write(std::as_bytes(std::span(styles)));
+    if (Exists(path))
         return SeedResult::LeftAlone;
-    }
-    RenameFile(scratch, path);
+    file.Commit();
     return SeedResult::Created;
 }

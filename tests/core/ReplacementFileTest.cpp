@@ -24,8 +24,8 @@
 
 namespace {
 
-// The two ways a whole file is written: through ReplacementFile, and by a writer that opens a
-// file of its own beside the target by name.
+// The two ways a whole file is written: through ReplacementFile, and by a writer that opens the
+// new file beside the target by name.
 struct Writer {
     const char* name;
     std::function<void(const std::string& target, const std::string& text)> write;
@@ -38,11 +38,11 @@ const Writer writers[] = {
          file.Write(text);
          file.Commit();
      }},
-    {"sibling by name",
+    {"writer by name",
      [](const std::string& target, const std::string& text) {
-         const std::string sibling = CreateSibling(target);
-         WriteBytes(sibling, text);
-         ReplaceWithSibling(sibling, target);
+         ReplacementFile file(target, {.byName = true});
+         WriteBytes(file.ScratchName(), text);
+         file.Commit();
      }},
 };
 
@@ -226,10 +226,31 @@ TEST_F(ReplacementFileTest, AnOpenStreamsNameIsWrittenThroughTheStream) {
         expected += name + "\n";
         EXPECT_EQ(ReadBytes(log), expected);
         EXPECT_EQ(StatOf(log).st_ino, inode);
-        EXPECT_THROW(CreateSibling(name), FileError);
+        EXPECT_THROW(ReplacementFile(name, {.byName = true}), FileError);
     }
     ::close(stream);
     EXPECT_EQ(Names(), (std::vector<std::string>{"link", "log.txt"}));
+}
+
+// Nothing can be renamed over a pipe or a device without putting a plain file in its place (root
+// could do that to /dev/null): it is written where it is.
+TEST_F(ReplacementFileTest, ATargetThatIsNoRegularFileIsWrittenWhereItIs) {
+    const std::string pipe = scratch.File("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        // Open for reading first, so that the writer's open does not wait for a reader.
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        writer.write(pipe, "through the pipe\n");
+        char buffer[64] = {};
+        const ssize_t got = ::read(reader, buffer, sizeof buffer);
+        ::close(reader);
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+                  "through the pipe\n");
+        EXPECT_TRUE(S_ISFIFO(StatOf(pipe).st_mode));
+        EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
+    }
 }
 
 TEST_F(ReplacementFileTest, AKilledWriterLeavesNothingBesideItsTarget) {

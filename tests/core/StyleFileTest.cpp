@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -299,7 +300,8 @@ TEST(StyleSeed, WritesTheStarterStylesOnceAndLeavesAnExistingFileAlone) {
     EXPECT_EQ(list.entries[static_cast<std::size_t>(list.selection)].name, "DEFAULT");
     EXPECT_EQ(FieldText(file.Read(0).Descriptor), "A. T. J Y;V:P.");
     file.Close();
-    EXPECT_FALSE(std::filesystem::exists(path + ".seed"));
+    // Nothing else is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 1);
 
     WriteBytes(path, "the user's own");
     EXPECT_EQ(SeedStyleFile(scratch.Path()), SeedResult::LeftAlone);
