@@ -82,9 +82,12 @@ void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf
         FormatterResults results;
         AppendCitationLine(out, ReadNumberedRecord(file, 1), formatter, results, rtf);
     }
+    // The slices share the file and the style, and only read them.
+    const ReferenceFile& records = file;
     const StyleRecord& style = session.StyleBuffer;
-    const auto citeRecords = [&](std::int32_t first, std::int32_t end, std::string& lines, bool stream) {
-        RecordWalk walk(file, first, end);
+    const auto citeRecords = [&records, &style, rtf](std::int32_t first, std::int32_t end, std::string& lines,
+                                                     bool stream) {
+        RecordWalk walk(records, first, end);
         for (const ReferenceRecord* record = walk.Next(); record; record = walk.Next()) {
             const Citation citation = FormatCitation(*record, style);
             lines += CitationLine(citation.PlainText, citation.RtfText, rtf);

@@ -117,7 +117,7 @@ std::size_t WriteSearchableText(const ReferenceRecord& record, const FindSetting
 namespace {
 
 // Tests records first to end - 1; onHit (when set) sees each hit as the walk meets it.
-FindOutcome SearchRecords(ReferenceFile& file, std::int32_t first, std::int32_t end,
+FindOutcome SearchRecords(const ReferenceFile& file, std::int32_t first, std::int32_t end,
                           std::string_view queryText, const FindSettings& settings,
                           const FindHitFunction& onHit) {
     FindOutcome outcome;
@@ -149,7 +149,8 @@ FindOutcome SearchRecords(ReferenceFile& file, std::int32_t first, std::int32_t 
 
 // Reads the hits' records again, consecutive ones a block at a time, and hands them to onHit in
 // order. Copies kept by the slices while they searched cost more, in fresh memory, than these reads.
-void ReportHits(ReferenceFile& file, const std::vector<std::int32_t>& hits, const FindHitFunction& onHit) {
+void ReportHits(const ReferenceFile& file, const std::vector<std::int32_t>& hits,
+                const FindHitFunction& onHit) {
     constexpr std::size_t BlockRecords = 64;
     std::vector<ReferenceRecord> block;
     for (std::size_t at = 0; at < hits.size();) {
@@ -166,15 +167,15 @@ void ReportHits(ReferenceFile& file, const std::vector<std::int32_t>& hits, cons
 
 } // namespace
 
-FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, const FindSettings& settings,
-                           const FindHitFunction& onHit) {
+FindOutcome FindReferences(const ReferenceFile& file, std::string_view queryText,
+                           const FindSettings& settings, const FindHitFunction& onHit) {
     const std::int32_t count = file.Count();
     const unsigned slices = SlicesFor(count);
     if (slices == 1)
         return SearchRecords(file, 0, count, queryText, settings, onHit);
 
-    // Each slice reads its own records (reads do not move the file's position) into a walk and an
-    // expression of its own. The first slice is the caller's, which meets its hits as it goes; the
+    // Each slice reads its own records into a walk and an expression of its own; the file is only
+    // read. The first slice is the caller's, which meets its hits as it goes; the
     // others' hits are reported afterwards, in file order, on the caller's thread.
     const std::vector<FindOutcome> outcomes =
         InSlices<FindOutcome>(count, slices, [&](unsigned slice, std::int32_t first, std::int32_t end) {

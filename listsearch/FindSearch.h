@@ -47,5 +47,5 @@ struct FindOutcome {
 // searched in slices on several threads. A failing read throws the FileError. onHit, when given, sees
 // each hit with its record, in file order, on the calling thread.
 using FindHitFunction = std::function<void(std::int32_t index, const ReferenceRecord& record)>;
-FindOutcome FindReferences(ReferenceFile& file, std::string_view queryText, const FindSettings& settings,
-                           const FindHitFunction& onHit = {});
+FindOutcome FindReferences(const ReferenceFile& file, std::string_view queryText,
+                           const FindSettings& settings, const FindHitFunction& onHit = {});

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <span>
 
-RecordWalk::RecordWalk(ReferenceFile& file) : file(file), count(file.Count()) {}
+RecordWalk::RecordWalk(const ReferenceFile& file) : file(file), count(file.Count()) {}
 
-RecordWalk::RecordWalk(ReferenceFile& file, std::int32_t first, std::int32_t end)
+RecordWalk::RecordWalk(const ReferenceFile& file, std::int32_t first, std::int32_t end)
     : file(file), count(std::min(end, file.Count())), index(std::max(first, 0)), blockFirst(index) {}
 
 const ReferenceRecord* RecordWalk::Next() {

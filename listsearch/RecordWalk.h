@@ -7,14 +7,15 @@
 #include <vector>
 
 // Reads every record of a reference file in order into records of its own, so that a walk never
-// touches the store's CurrentRecord or CurrentIndex, nor the file's position. Records are read many
+// touches the store's CurrentRecord or CurrentIndex, nor the file's position: it only reads, and
+// several walks may read one file at once, each on its own thread. Records are read many
 // at a time: one read per record would cost more than everything a search or a list does with them.
 // A failing read throws its FileError, which the caller's error report handles.
 class RecordWalk {
 public:
-    explicit RecordWalk(ReferenceFile& file);
+    explicit RecordWalk(const ReferenceFile& file);
     // Records first to end - 1 only (end cut to the file's count).
-    RecordWalk(ReferenceFile& file, std::int32_t first, std::int32_t end);
+    RecordWalk(const ReferenceFile& file, std::int32_t first, std::int32_t end);
     RecordWalk(const RecordWalk&) = delete;
     RecordWalk& operator=(const RecordWalk&) = delete;
 
@@ -32,7 +33,7 @@ private:
     // 284 KB: large enough that the reads cost little, small enough to stay in the cache.
     static constexpr std::int32_t BlockRecords = 64;
 
-    ReferenceFile& file;
+    const ReferenceFile& file;
     std::int32_t count;
     std::int32_t index = 0;
     std::vector<ReferenceRecord> block;

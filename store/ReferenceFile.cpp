@@ -158,7 +158,7 @@ ReferenceRecord ReferenceFile::ReadRecord(std::int32_t index) {
     return Read();
 }
 
-void ReferenceFile::ReadRecords(std::int32_t first, std::span<ReferenceRecord> records) {
+void ReferenceFile::ReadRecords(std::int32_t first, std::span<ReferenceRecord> records) const {
     file.RequireOpen(FileOperation::Read);
     if (records.empty())
         return;

@@ -72,8 +72,9 @@ public:
 
     ReferenceRecord ReadRecord(std::int32_t index);
     // Reads records first, first + 1, ... into records, all of them in one read; every one of them
-    // must lie below Count. Leaves the position alone.
-    void ReadRecords(std::int32_t first, std::span<ReferenceRecord> records);
+    // must lie below Count. Leaves the position alone and changes nothing, so that several threads
+    // may read one file at once.
+    void ReadRecords(std::int32_t first, std::span<ReferenceRecord> records) const;
     void ReplaceRecord(std::int32_t index, const ReferenceRecord& record);
     // Copies record `from` over record `to`, for a shuffle of many records under the caller's
     // LockForWriting. A failure is not taken back, which the shuffle as a whole could not be either,
