@@ -25,24 +25,28 @@ std::mutex& ArmedMutex() {
 
 } // namespace
 
-void FileFaults::Fail(FileOperation operation, int nth, int errorCode) {
+void FileFaults::Arm(FileOperation operation, int nth, Fault fault) {
     const std::lock_guard lock(ArmedMutex());
-    Armed().push_back({operation, nth, {errorCode, std::nullopt, false}});
+    Armed().push_back({operation, nth, fault});
+    anyArmed.store(true, std::memory_order_relaxed);
+}
+
+void FileFaults::Fail(FileOperation operation, int nth, int errorCode) {
+    Arm(operation, nth, {errorCode, std::nullopt, false});
 }
 
 void FileFaults::ShortWrite(int nth, std::size_t bytesWritten, int errorCode) {
-    const std::lock_guard lock(ArmedMutex());
-    Armed().push_back({FileOperation::Write, nth, {errorCode, bytesWritten, false}});
+    Arm(FileOperation::Write, nth, {errorCode, bytesWritten, false});
 }
 
 void FileFaults::Kill(FileOperation operation, int nth, std::optional<std::size_t> bytesWritten) {
-    const std::lock_guard lock(ArmedMutex());
-    Armed().push_back({operation, nth, {0, bytesWritten, true}});
+    Arm(operation, nth, {0, bytesWritten, true});
 }
 
 void FileFaults::Clear() {
     const std::lock_guard lock(ArmedMutex());
     Armed().clear();
+    anyArmed.store(false, std::memory_order_relaxed);
 }
 
 std::size_t FileFaults::Pending() {
@@ -50,11 +54,9 @@ std::size_t FileFaults::Pending() {
     return Armed().size();
 }
 
-std::optional<FileFaults::Fault> FileFaults::Take(FileOperation operation) {
+std::optional<FileFaults::Fault> FileFaults::TakeArmed(FileOperation operation) {
     const std::lock_guard lock(ArmedMutex());
     auto& armed = Armed();
-    if (armed.empty())
-        return std::nullopt;
     std::optional<Fault> hit;
     for (auto it = armed.begin(); it != armed.end();) {
         if (it->operation == operation && --it->callsLeft <= 0) {
@@ -65,6 +67,8 @@ std::optional<FileFaults::Fault> FileFaults::Take(FileOperation operation) {
             ++it;
         }
     }
+    if (armed.empty())
+        anyArmed.store(false, std::memory_order_relaxed);
     if (hit && hit->kill && !hit->bytesWritten)
         std::raise(SIGKILL);
     return hit;

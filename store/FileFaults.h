@@ -2,6 +2,7 @@
 
 #include "store/FileError.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <optional>
@@ -32,6 +33,19 @@ public:
         std::optional<std::size_t> bytesWritten; // set for a short write
         bool kill = false;                       // the process ends after the bytes written
     };
-    // Called by BinaryFile once per operation: the fault that hits this call, if one does.
-    static std::optional<Fault> Take(FileOperation operation);
+    // Called by BinaryFile once per operation: the fault that hits this call, if one does. With
+    // nothing armed, as always outside tests, it costs one relaxed load: reads run on several
+    // threads at once, and the lock is only taken while a fault is armed. A test arms its faults
+    // before it starts the operations, and so before any thread that makes them.
+    static std::optional<Fault> Take(FileOperation operation) {
+        if (!anyArmed.load(std::memory_order_relaxed))
+            return std::nullopt;
+        return TakeArmed(operation);
+    }
+
+private:
+    static std::optional<Fault> TakeArmed(FileOperation operation);
+    static void Arm(FileOperation operation, int nth, Fault fault);
+
+    inline static std::atomic<bool> anyArmed{false};
 };
