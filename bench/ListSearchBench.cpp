@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,24 @@ void BM_WalkRecords(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     SetBytes(state);
+}
+
+// Records read one at a time by several threads at once, as the slices of a search do a block at a
+// time: what every read's check for an armed test fault costs when nothing is armed.
+void BM_ReadRecordsOneByOne(benchmark::State& state) {
+    const ReferenceFile& file = Bench().file;
+    constexpr std::int32_t PerThread = 4096;
+    const std::int32_t first = static_cast<std::int32_t>(state.thread_index()) * PerThread % MaxRecords;
+    ReferenceRecord record;
+    for (auto _ : state) {
+        std::size_t sum = 0;
+        for (std::int32_t i = first; i < std::min(first + PerThread, MaxRecords); ++i) {
+            file.ReadRecords(i, std::span(&record, 1));
+            sum += static_cast<unsigned char>(record.Title[0]);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * PerThread);
 }
 
 void BM_Find(benchmark::State& state, const char* typed, FindSettings settings) {
@@ -138,6 +157,7 @@ void BM_SortListItems(benchmark::State& state) {
 
 BENCHMARK(BM_ReadFileInBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRecordsOneByOne)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Find, abstracts_three_terms, "smith & (heart failure | lung)", FindSettings{false, true})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Find, abstracts_three_terms_case, "Smith & (heart failure | lung)",
