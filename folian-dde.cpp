@@ -20,6 +20,7 @@
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Dde.h"
+#include "store/ReferenceFile.h"
 #include "store/Windows1252.h"
 
 namespace {

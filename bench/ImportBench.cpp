@@ -57,7 +57,7 @@ std::string Generate(int records) {
 class BenchHost : public StoreImportHost {
 public:
     BenchHost(ReferenceStore& store, std::string target)
-        : StoreImportHost(store), target(std::move(target)) {}
+        : StoreImportHost(store.file), target(std::move(target)) {}
     void ShowWaitCursor() override {}
     void ShowMessage(std::string_view text, std::string_view) override {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -66,7 +66,7 @@ public:
 protected:
     std::optional<std::string> AskTargetFile() override { return target; }
     void TargetCreated(const std::string&) override {}
-    void ShowRecord() override {}
+    void ShowRecord(std::int32_t) override {}
 
 private:
     std::string target;

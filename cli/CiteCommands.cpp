@@ -9,6 +9,8 @@
 #include "styles/Formatter.h"
 #include "styles/StyleMessages.h"
 
+#include <utility>
+
 namespace {
 
 [[noreturn]] void Refuse(const StyleMessage& message) {
@@ -45,11 +47,11 @@ void OpenChosenStyle(Session& session, const CiteOptions& options) {
 // The session's reference file, open for reading, and the record `name` (a number or a key) as the
 // one shown.
 void ShowNamedRecord(Session& session, const std::string& bibPath, const std::string& name) {
-    ReferenceStore& store = session.Store();
-    OpenReferenceFile(store.file, bibPath);
-    store.FileOpen = true;
-    store.CurrentRecord = ReadNamedRecord(store.file, name);
-    store.NewItemPending = false;
+    ReferenceFile file;
+    OpenReferenceFile(file, bibPath);
+    session.OpenFile(std::move(file));
+    session.ChangeItem(ReadNamedRecord(session.File(), name));
+    session.DropItem();
 }
 
 } // namespace
@@ -66,8 +68,12 @@ void RunCite(const std::string& bibPath, const std::string& record, const CiteOp
 
 void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf) {
     Session session;
-    ReferenceFile& file = session.Store().file;
-    OpenReferenceFile(file, bibPath);
+    {
+        ReferenceFile opened;
+        OpenReferenceFile(opened, bibPath);
+        session.OpenFile(std::move(opened));
+    }
+    ReferenceFile& file = session.File();
     OpenChosenStyle(session, options);
     const std::int32_t count = file.Count();
     if (count == 0)

@@ -2,7 +2,7 @@
 #include "cli/Commands.h"
 #include "import/ExchangeImportRules.h"
 #include "import/ImportSource.h"
-#include "import/UnattendedImportHost.h"
+#include "session/Session.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +24,15 @@ std::unique_ptr<ImportSource> ReadStream(int descriptor, const std::string& name
         Fail(name, TooLargeText(MaxImportSize));
     return stream;
 }
+
+// Nobody to ask: the target is open before the run starts, and the run's message is kept for the
+// line on standard error.
+class UnattendedImport final : public ImportUser {
+public:
+    void ShowMessage(std::string_view text, std::string_view) override { message = text; }
+
+    std::string message;
+};
 
 } // namespace
 
@@ -58,28 +67,31 @@ void RunImport(ImportFormat format, const std::string& inputPath, const std::str
             Fail(inputPath, refusal);
     }
 
-    ReferenceStore store;
+    Session session;
     struct stat status {};
     const bool created = ::stat(targetPath.c_str(), &status) != 0;
-    if (!created) {
-        OpenReferenceFile(store.file, targetPath, FileAccess::ReadWrite);
-    } else {
-        // Not Create: another import that made the file a moment ago must keep what it wrote.
-        store.file.OpenOrCreate(targetPath);
+    {
+        ReferenceFile target;
+        if (!created) {
+            OpenReferenceFile(target, targetPath, FileAccess::ReadWrite);
+        } else {
+            // Not Create: another import that made the file a moment ago must keep what it wrote.
+            target.OpenOrCreate(targetPath);
+        }
+        session.OpenFile(std::move(target));
     }
-    store.FileOpen = true;
 
-    UnattendedImportHost host(store);
-    const ImportResult result = ImportFrom(*input, format, host);
+    UnattendedImport user;
+    const ImportResult result = session.Import(*input, format, user);
     if (result.outcome != ImportOutcome::Completed) {
         // A target this run made and left empty would only look like a library; one that another
         // writer has filled meanwhile stays.
-        store.file.Close();
+        session.CloseFile();
         if (created && ::stat(targetPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
             status.st_size == 0)
             ::unlink(targetPath.c_str());
         Fail(result.outcome == ImportOutcome::Unreadable ? inputName : targetPath,
-             host.message.empty() ? "the import did not complete" : host.message);
+             user.message.empty() ? "the import did not complete" : user.message);
     }
     WriteOutput(ImportStatusText(result) + "\n");
     // Records hold Windows-1252: a script is told once what became "?".

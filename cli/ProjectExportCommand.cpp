@@ -31,9 +31,8 @@ void RunProjectExport(const std::string& projectPath, const std::string& outPath
         output.Create(outPath);
     WriteProjectEntries(project, output, numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
                         [&](const ReferenceRecord& record) -> std::optional<std::string> {
-                            session.Store().CurrentRecord = record;
                             const FormatResult result =
-                                session.Format({.Quiet = true, .ProjectExport = true});
+                                session.FormatRecord(record, {.Quiet = true, .ProjectExport = true});
                             if (!result.Formatted())
                                 return std::nullopt;
                             return utf8 ? Windows1252ToUtf8(result.PlainText) : result.PlainText;

@@ -7,29 +7,6 @@
 #include "import/NlmRules.h"
 #include "import/PsycLitRules.h"
 
-std::optional<ImportFormat> ImportFormatForCommand(int command) {
-    switch (command) {
-    case 301:
-        return ImportFormat::Nlm;
-    case 302:
-        return ImportFormat::PsycLit;
-    case 303:
-        return ImportFormat::Brs;
-    case 304:
-        return ImportFormat::Generic;
-    case 305:
-        return ImportFormat::Formatted;
-    case 307:
-        return ImportFormat::Ris;
-    case 308:
-        return ImportFormat::Bibtex;
-    case 309:
-        return ImportFormat::CslJson;
-    default:
-        return std::nullopt;
-    }
-}
-
 std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format, ImportSource* input) {
     switch (format) {
     case ImportFormat::Nlm:

@@ -8,10 +8,6 @@
 
 enum class ImportFormat { Nlm, PsycLit, Brs, Generic, Formatted, Ris, Bibtex, CslJson };
 
-// Commands 301 to 305 and 307 to 309 (RIS, BibTeX, CSL-JSON) of the Import menu; nothing for any
-// other number (306 has no handler).
-std::optional<ImportFormat> ImportFormatForCommand(int command);
-
 // The rules of a format. The exchange formats (RIS, BibTeX, CSL-JSON) read their whole input at once
 // from the source given; without one they read nothing.
 std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format, ImportSource* input = nullptr);

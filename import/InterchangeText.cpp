@@ -1,12 +1,6 @@
 #include "import/InterchangeText.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <string>
-
-#include "store/AuxiliaryFiles.h"
-#include "store/FileError.h"
 
 namespace {
 
@@ -69,41 +63,4 @@ InterchangeParse ParseInterchangeText(std::string_view text, ReferenceRecord& re
         }
     }
     return InterchangeParse::Complete;
-}
-
-StoredReference StoreReceivedReference(ReferenceStore& store) {
-    if (!store.FileOpen) {
-        const std::string path(DdeScratchFileName);
-        struct stat info {};
-        if (lstat(path.c_str(), &info) == 0) {
-            if (!store.file.OpenExisting(path, FileAccess::AsAllowed)) {
-                throw FileError(FileOperation::Open, path, 0, "it cannot be opened");
-            }
-        } else if (errno == ENOENT) {
-            store.file.Create(path);
-        } else {
-            throw FileError(FileOperation::Open, path, errno);
-        }
-        store.FileOpen = true;
-    }
-    if (store.file.IsReadOnly()) {
-        return {ReceivedReference::ReadOnly};
-    }
-    if (store.file.Count() >= MaxRecords) {
-        return {ReceivedReference::FileFull};
-    }
-    std::int32_t index = 0;
-    try {
-        index = store.file.Append(store.CurrentRecord);
-    } catch (const FileError& error) {
-        // Another writer took the last place between the count above and the append's own check,
-        // which it makes under the file's lock.
-        if (error.Operation() == FileOperation::Write && error.ErrorCode() == EFBIG) {
-            return {ReceivedReference::FileFull};
-        }
-        throw;
-    }
-    store.CurrentIndex = index;
-    store.NewItemPending = false;
-    return {ReceivedReference::Stored, index};
 }

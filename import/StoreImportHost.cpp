@@ -8,14 +8,14 @@
 #include <utility>
 
 std::int32_t StoreImportHost::RecordCount() const {
-    if (!store.FileOpen)
+    if (!FileOpen())
         return 0;
     // Once positioned, the file's records as of the last batch written (other programs may have
     // appended since: each batch goes at the end as it is when written) and the references on
     // their way.
     if (atEnd)
         return endWritten + static_cast<std::int32_t>(writingCount + batched);
-    return store.file.Count();
+    return file.Count();
 }
 
 bool StoreImportHost::OpenTarget() {
@@ -25,11 +25,9 @@ bool StoreImportHost::OpenTarget() {
     const std::string path = WithBibExtension(*chosen);
     if (input)
         input->BeforeWriting(path);
-    store.file.Create(path);
+    CreateTarget(path);
     atEnd = true;
     endWritten = 0;
-    store.FileOpen = true;
-    store.CurrentIndex = 0;
     TargetCreated(path);
     return true;
 }
@@ -37,10 +35,10 @@ bool StoreImportHost::OpenTarget() {
 void StoreImportHost::WriteReference(const ReferenceRecord& reference) {
     if (!atEnd) {
         if (input)
-            input->BeforeWriting(store.file.Path());
-        store.file.SeekEnd();
+            input->BeforeWriting(file.Path());
+        file.SeekEnd();
         atEnd = true;
-        endWritten = store.file.Position();
+        endWritten = file.Position();
     }
     // The batches are allocated once; the library's memcpy copies the 4442 bytes faster than the
     // string move of a plain assignment.
@@ -55,8 +53,8 @@ void StoreImportHost::WriteReference(const ReferenceRecord& reference) {
     // At the end again for every batch: a message box during the run lets the window read records
     // (and a client's poke append one), which moves the position.
     writer.Start([this] {
-        store.file.SeekEnd();
-        store.file.WriteRecords(std::span(writing).first(writingCount));
+        file.SeekEnd();
+        file.WriteRecords(std::span(writing).first(writingCount));
     });
 }
 
@@ -69,7 +67,7 @@ void StoreImportHost::FinishWriting() {
         throw;
     }
     if (writingCount > 0)
-        endWritten = store.file.Position();
+        endWritten = file.Position();
     writingCount = 0;
 }
 
@@ -80,13 +78,12 @@ void StoreImportHost::Flush() {
     // A batch is offered to the file once: a failed write ends the run with its error, and the flush
     // on the way out must not try it again.
     const std::size_t count = std::exchange(batched, 0);
-    store.file.SeekEnd();
-    store.file.WriteRecords(std::span(batch).first(count));
-    endWritten = store.file.Position();
+    file.SeekEnd();
+    file.WriteRecords(std::span(batch).first(count));
+    endWritten = file.Position();
 }
 
 void StoreImportHost::ShowFirstRecord() {
     Flush();
-    store.RequestedIndex = 0;
-    ShowRecord();
+    ShowRecord(0);
 }

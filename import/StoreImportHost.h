@@ -2,15 +2,15 @@
 
 #include "import/BackgroundJob.h"
 #include "import/ImportHost.h"
-#include "store/ReferenceStore.h"
+#include "store/ReferenceFile.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-// The reference-file half of an ImportHost over the store: appends to the open file, creates the
-// target the user names, and asks for record 0 at the end. The menu command supplies the dialogs and
-// the main window's part.
+// The reference-file half of an ImportHost over a reference file: appends to it while it is open,
+// creates the target the user names, and asks for record 0 at the end. The session (or whoever holds
+// the file) supplies the user's part and keeps its own state.
 //
 // References are appended in batches: a system call per 4442-byte record was most of the time of a
 // large import. A batch is written when it is full and whenever the run flushes (before a message,
@@ -24,9 +24,9 @@ class StoreImportHost : public ImportHost {
 public:
     static constexpr std::size_t BatchRecords = 64;
 
-    explicit StoreImportHost(ReferenceStore& store) : store(store) {}
+    explicit StoreImportHost(ReferenceFile& file) : file(file) {}
 
-    bool FileOpen() const override { return store.FileOpen; }
+    bool FileOpen() const override { return file.IsOpen(); }
     std::int32_t RecordCount() const override;
     bool OpenTarget() override;
     void WriteReference(const ReferenceRecord& reference) override;
@@ -39,12 +39,14 @@ public:
 protected:
     // The save form of the file dialog with "*.*": the path chosen, or nothing on Cancel.
     virtual std::optional<std::string> AskTargetFile() = 0;
+    // Makes the file at `path` (".bib" added) the target, created or emptied, open in `file`.
+    virtual void CreateTarget(const std::string& path) { file.Create(path); }
     // The target file was created and is open: the caption becomes "Folianex   " and the path.
     virtual void TargetCreated(const std::string& path) = 0;
-    // RequestedIndex is 0: show it in the main window.
-    virtual void ShowRecord() = 0;
+    // Record `index` (0, the first) is to be shown in the main window.
+    virtual void ShowRecord(std::int32_t index) = 0;
 
-    ReferenceStore& store;
+    ReferenceFile& file;
 
 private:
     // Waits for the batch on its way to the file; when its write failed, drops the batch being

@@ -20,5 +20,5 @@ public:
 protected:
     std::optional<std::string> AskTargetFile() override { return std::nullopt; }
     void TargetCreated(const std::string&) override {}
-    void ShowRecord() override {}
+    void ShowRecord(std::int32_t) override {}
 };

@@ -44,12 +44,11 @@ void ImportSamples(const std::string& download, const std::string& target) {
     if (!input)
         throw FileError(FileOperation::Open, download, errno);
     ReplacementFile samples(target, {.byName = true});
-    ReferenceStore store;
-    store.file.OpenOrCreate(samples.ScratchName());
-    store.FileOpen = true;
-    UnattendedImportHost host(store);
+    ReferenceFile records;
+    records.OpenOrCreate(samples.ScratchName());
+    UnattendedImportHost host(records);
     const ImportResult result = ImportFrom(*input, ImportFormat::Nlm, host);
-    store.file.Close();
+    records.Close();
     if (result.outcome != ImportOutcome::Completed) {
         throw FileError(FileOperation::Write, target, 0,
                         host.message.empty() ? "the import did not complete" : host.message);

@@ -45,6 +45,36 @@ ListViewWindow::ListViewWindow(Window* owner, Session& session, SessionHost& hos
 ListViewWindow::ListViewWindow(Window* owner, Session& session, SessionHost& host, bool folianView)
     : PatternDialog(owner, "FOLVIEW"), session(session), host(host), folianView(folianView) {
     BuildCommands();
+    session.Subscribe(*this);
+}
+
+ListViewWindow::~ListViewWindow() {
+    session.Unsubscribe(*this);
+}
+
+void ListViewWindow::SessionChanged(const SessionChange& change) {
+    if (!IsCreated()) {
+        return;
+    }
+    switch (change.kind) {
+    case SessionChange::Kind::RecordAdded:
+    case SessionChange::Kind::RecordReplaced:
+        RecordSaved(change.index, *change.record, change.kind == SessionChange::Kind::RecordAdded);
+        break;
+    case SessionChange::Kind::RecordDeleted:
+    case SessionChange::Kind::FileReplaced:
+    case SessionChange::Kind::FileOpened:
+        Refill();
+        break;
+    case SessionChange::Kind::RecordsAppended:
+        RefillLines();
+        break;
+    case SessionChange::Kind::FileClosed:
+        SendMessage(WM_CLOSE);
+        break;
+    case SessionChange::Kind::ProjectChanged:
+        break;
+    }
 }
 
 void ListViewWindow::BuildCommands() {
@@ -111,7 +141,7 @@ void ListViewWindow::SetUpList() {
 }
 
 void ListViewWindow::FillLines() {
-    std::vector<ListItem> items = BuildReferenceList(session.Store().file);
+    std::vector<ListItem> items = BuildReferenceList(session.File());
     std::vector<std::pair<std::string, std::uint32_t>> lines;
     lines.reserve(items.size());
     for (ListItem& item : items) {
@@ -213,9 +243,6 @@ void ListViewWindow::Close() {
     if (!IsCreated()) {
         return;
     }
-    if (folianView) {
-        session.Store().ListWindowOpen = false;
-    }
     if (host.HideMainMode()) {
         host.ShowMainWindowAgain();
     }
@@ -242,7 +269,7 @@ void ListViewWindow::PrintSelected() {
         return;
     }
     CollectTagged();
-    PrintSelectedDialog::Run(*this, session.Store(), TaggedReferences());
+    PrintSelectedDialog::Run(*this, session, TaggedReferences());
 }
 
 std::int16_t ListViewWindow::CountTagged() {

@@ -27,7 +27,7 @@ void SearchResultsWindow::SetUpList() {
 }
 
 void SearchResultsWindow::AddHit(std::int32_t index) {
-    const ReferenceRecord record = session.Store().file.ReadRecord(index);
+    const ReferenceRecord record = session.File().ReadRecord(index);
     const int line = List().AddString(ListLine(record));
     List().SetItemData(line, static_cast<std::uint32_t>(index));
     ++HitCount;
@@ -75,10 +75,31 @@ void SearchResultsWindow::AddGroups(const std::vector<std::vector<ListItem>>& gr
     ShowGroupsCaption();
 }
 
-void SearchResultsWindow::RecordDeleted(std::int32_t index) {
+void SearchResultsWindow::SessionChanged(const SessionChange& change) {
     if (!IsCreated()) {
         return;
     }
+    switch (change.kind) {
+    case SessionChange::Kind::RecordAdded:
+    case SessionChange::Kind::RecordReplaced:
+        ListViewWindow::SessionChanged(change);
+        break;
+    case SessionChange::Kind::RecordDeleted:
+        RecordDeleted(change.index);
+        break;
+    // The lines lead to records of a file that is gone.
+    case SessionChange::Kind::FileReplaced:
+    case SessionChange::Kind::FileOpened:
+    case SessionChange::Kind::FileClosed:
+        SendMessage(platform::WM_CLOSE);
+        break;
+    case SessionChange::Kind::RecordsAppended:
+    case SessionChange::Kind::ProjectChanged:
+        break;
+    }
+}
+
+void SearchResultsWindow::RecordDeleted(std::int32_t index) {
     const auto deleted = static_cast<std::uint32_t>(index);
     for (int line = List().Count() - 1; line >= 0; --line) {
         const std::uint32_t value = List().ItemData(line);

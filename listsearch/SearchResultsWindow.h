@@ -23,9 +23,9 @@ public:
     // number of lines listed so far, every so many lines.
     void AddGroups(const std::vector<std::vector<ListItem>>& groups,
                    const std::function<void(std::int32_t)>& progress = {});
-    // Delete Record took the reference at index out of the file: the list drops its line and follows
-    // the later references down one, so that no line shows or exports another reference.
-    void RecordDeleted(std::int32_t index);
+    // The hits follow the file: a stored record's lines show it as stored, a deleted one's go, and
+    // the window closes when the file is closed, replaced or another is opened.
+    void SessionChanged(const SessionChange& change) override;
 
     std::int16_t HitCount = 0;
 
@@ -36,6 +36,9 @@ protected:
     std::string LineText(int line, std::uint32_t index, const ReferenceRecord& record) const override;
 
 private:
+    // Delete Record took the reference at index out of the file: the list drops its line and follows
+    // the later references down one, so that no line shows or exports another reference.
+    void RecordDeleted(std::int32_t index);
     void ShowGroupsCaption();
 
     std::string queryText;

@@ -154,42 +154,45 @@ LResult DdeServer::Poke(const Message& message) {
         return 0;
     }
 
-    ReferenceStore& store = session.Store();
-    const ReferenceRecord shown = store.CurrentRecord;
     // A refused reference stays on screen as the new item, so that the user can still save it into
     // another file; but not while another poke's box is up, which speaks of the item it left there.
     auto refuse = [&](std::uint16_t status, const std::function<void()>& report) {
         answer.Acknowledge(status);
         if (pokeBoxShown) {
-            store.CurrentRecord = shown;
             return;
         }
+        session.TakeNewItem(reference);
         host.ShowPendingItem();
         if (report) {
             ShowPokeBox(report);
         }
     };
-    store.CurrentRecord = reference;
-    StoredReference stored;
-    try {
-        stored = session.StoreReceivedReference();
-    } catch (const FileError& error) {
-        // A full disk or a lock held too long ends no program: the client and the status line say why.
-        answer.Reason(error.what());
-        host.ShowStatusText(std::string(NotStoredStatus) + error.what());
+    // A full disk or a lock held too long ends no program: the client and the status line say why.
+    auto notStored = [&](const std::string& why) {
+        answer.Reason(why);
+        host.ShowStatusText(std::string(NotStoredStatus) + why);
         refuse(PokeStatus::NotStored, nullptr);
+    };
+    Outcome stored;
+    try {
+        stored = session.StoreReceivedReference(reference);
+    } catch (const FileError& error) {
+        notStored(error.what());
         return 0;
     }
-    switch (stored.outcome) {
-    case ReceivedReference::Stored:
+    switch (stored.kind) {
+    case Outcome::Kind::Done:
         break;
-    case ReceivedReference::FileFull:
+    case Outcome::Kind::Unwritten:
+        notStored(stored.error->what());
+        return 0;
+    case Outcome::Kind::Full:
         refuse(PokeStatus::FileFull, [&] { host.ReportFileFull(); });
         return 0;
-    case ReceivedReference::ReadOnly:
+    case Outcome::Kind::ReadOnly:
         refuse(PokeStatus::ReadOnly, [&] { ReportReadOnlyFile(&window); });
         return 0;
-    case ReceivedReference::InUse:
+    default: // InUse
         refuse(PokeStatus::InUse,
                [&] { MessageBox(&window, TempfileInUseMessage, "Sorry...", MB_OK | MB_ICONEXCLAMATION); });
         return 0;
@@ -198,7 +201,6 @@ LResult DdeServer::Poke(const Message& message) {
     // The window shows the stored record, so that its counters, CurrentIndex and what Save Item
     // replaces are the record the user sees.
     host.ShowCurrentRecord();
-    host.ReferenceAdded(stored.index, reference);
     FormatResult result;
     try {
         result = session.Format({.Quiet = true});

@@ -67,9 +67,7 @@ void MainWindow::CarryOut(const FormatResult& result) {
     switch (result.project) {
     case ProjectAppend::None:
     case ProjectAppend::Held:
-        break;
-    case ProjectAppend::Appended:
-        ProjectWindow::BroadcastRefresh();
+    case ProjectAppend::Appended: // the project window follows the project itself
         break;
     case ProjectAppend::ReadOnly:
         ReportReadOnlyFile(this);

@@ -1,10 +1,6 @@
 // The File menu's commands on whole reference files: New, Open, Save, Save As and Append.
 
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <system_error>
-#include <utility>
 #include <vector>
 
 #include "dialogs/FileDialog.h"
@@ -15,9 +11,7 @@
 #include "platform/Desktop.h"
 #include "store/ConflictCopies.h"
 #include "store/FileCaption.h"
-#include "store/FileError.h"
 #include "store/FileNames.h"
-#include "store/ReferenceFileCopy.h"
 #include "store/Windows1252.h"
 
 using namespace platform;
@@ -69,14 +63,9 @@ bool MainWindow::AskToSaveBeforeClosing() {
 }
 
 void MainWindow::CloseFile() {
-    if (store.FileOpen) {
-        store.file.Close();
-    }
-    store.FileOpen = false;
+    session.CloseFile();
     ShowNewItem();
     SetNoFileCaption();
-    // The list window shows the file just closed.
-    CloseListWindows();
 }
 
 void MainWindow::NewFile() {
@@ -93,9 +82,9 @@ void MainWindow::OpenFile() {
         return;
     }
     std::string name;
-    if (store.FileNameGiven) {
-        store.FileNameGiven = false;
-        name = store.PendingFileName;
+    if (fileNameGiven) {
+        fileNameGiven = false;
+        name = pendingFileName;
     } else {
         FileDialog dialog(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.bib");
         if (!previous.empty()) {
@@ -108,14 +97,10 @@ void MainWindow::OpenFile() {
         name = dialog.Path();
     }
     CloseFile();
-    // A file that may only be read opens all the same; the commands that would write to it say so.
-    if (!store.file.OpenExisting(name, FileAccess::AsAllowed)) {
+    if (!session.Open(name).Done()) {
         MessageBox(this, "File Not Found", "...Sorry", MB_OK);
         return;
     }
-    store.FileOpen = true;
-    store.CurrentIndex = 0;
-    store.RequestedIndex = 0;
     ShowRecord();
     SetFileCaption(name);
     ReportConflictCopies(name);
@@ -145,26 +130,28 @@ void MainWindow::SaveFileAs() {
         return;
     }
     const std::string chosen = WithBibExtension(dialog.Path());
-    if (RefuseFileInUse(chosen, store.file.Path()) || RefuseReadOnlyFile(this, chosen)) {
-        return;
-    }
-    // The copy is written beside the chosen file and renamed over it, so the chosen name may be the
-    // open file's own; until then the open file stays open and shown. From then on the window works
-    // on the chosen file, even if closing the old one fails.
-    std::optional<ReferenceFile> copy;
-    try {
+    Outcome outcome;
+    {
         WaitCursor wait;
-        copy = ReplaceWithCopy(store.file, chosen);
-    } catch (const FileError& error) {
-        // Nothing has changed hands: a copy that failed part way was removed, and the window goes on
-        // with the open file (a copy renamed into place that cannot be opened again is whole).
-        ReportUnwritten(error, "Not saved", "The file could not be saved under the name chosen.",
-                        "The open file is as it was and stays open.");
-        return;
+        outcome = session.SaveFileAs(chosen);
     }
-    ReferenceFile previous = std::exchange(store.file, std::move(*copy));
-    SetFileCaption(chosen);
-    previous.Close();
+    switch (outcome.kind) {
+    case Outcome::Kind::Done:
+        SetFileCaption(chosen);
+        break;
+    case Outcome::Kind::InUse:
+        ReportFileInUse(this, chosen);
+        break;
+    case Outcome::Kind::ReadOnly:
+        ReportReadOnlyFile(this);
+        break;
+    case Outcome::Kind::Unwritten:
+        ReportUnwritten(*outcome.error, "Not saved", "The file could not be saved under the name chosen.",
+                        "The open file is as it was and stays open.");
+        break;
+    default:
+        break;
+    }
 }
 
 void MainWindow::AppendFile() {
@@ -183,37 +170,32 @@ void MainWindow::AppendFile() {
     if (dialog.Execute() != IDOK) {
         return;
     }
-    ReferenceFile other;
-    if (!other.OpenExisting(dialog.Path(), FileAccess::ReadOnly)) {
-        MessageBox(this, "File Not Found", "...Sorry", MB_OK);
-        return;
-    }
-    const std::int32_t count = other.Count();
-    bool full = false;
+    Outcome outcome;
     {
         WaitCursor wait;
-        // Held until the last record is in, so that no other program's writer fills the room counted;
-        // let go before any message, which would keep it for as long as the user takes.
-        const FileLock lock = store.file.LockForWriting();
-        // All or nothing: a file cut off halfway through another would be hard to tell from a whole one.
-        full = store.file.Count() + count > MaxRecords;
-        for (std::int32_t i = 0; !full && i < count; ++i) {
-            store.file.Append(other.ReadRecord(i));
-        }
+        outcome = session.AppendFile(dialog.Path());
     }
-    other.Close();
-    if (full) {
+    switch (outcome.kind) {
+    case Outcome::Kind::Done:
+        break;
+    case Outcome::Kind::NotFound:
+        MessageBox(this, "File Not Found", "...Sorry", MB_OK);
+        return;
+    case Outcome::Kind::ReadOnly:
+        ReportReadOnlyFile(this);
+        return;
+    case Outcome::Kind::Full:
         ReportFileFull();
         return;
+    default:
+        return;
     }
-    // The shown record stays; the count, and the list of the file, take in what came.
+    // The shown record stays; the count takes in what came, and the list of the file follows it.
+    const std::int32_t count = outcome.index;
     if (store.NewItemPending) {
         SetItemText(661, std::to_string(store.file.Count()));
     } else {
         RefreshCounters();
-    }
-    if (count > 0 && store.ListWindowOpen) {
-        FolianView().RefillLines();
     }
     ShowStatusText(std::to_string(count) + (count == 1 ? " reference appended" : " references appended"));
 }

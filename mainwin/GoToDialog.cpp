@@ -62,14 +62,15 @@ void GoToDialog::Open(Window* owner, Session& session, SessionHost& host) {
         MessageBox(owner, "File must be open", "sorry...", MB_OK);
         return;
     }
-    if (GoToDialog(owner, session, host).Execute() == RecordChosen) {
-        host.ShowRecord(session.Store().RequestedIndex);
+    GoToDialog dialog(owner, session, host);
+    if (dialog.Execute() == RecordChosen) {
+        host.ShowRecord(dialog.chosen);
     }
 }
 
 void GoToDialog::SetupWindow() {
     PatternDialog::SetupWindow();
-    count = session.Store().file.Count();
+    count = session.File().Count();
     SetItemText(CountText, std::to_string(static_cast<unsigned>(count)));
     // Typed digits go to the number, and Enter presses the default "Item Number...".
     Item(NumberEdit).SetFocus();
@@ -91,11 +92,11 @@ void GoToDialog::RefuseOutOfBounds() {
 void GoToDialog::Choose(std::int32_t index) {
     // First and Last Item in a file without records (nothing saved) have nothing to show: the
     // dialog stays open as for a wrong number rather than asking ShowRecord for record 0 or -1.
-    if (index < 0 || index >= session.Store().file.Count()) {
+    if (index < 0 || index >= session.File().Count()) {
         RefuseOutOfBounds();
         return;
     }
-    session.Store().RequestedIndex = index;
+    chosen = index;
     EndDialog(RecordChosen);
 }
 
@@ -107,7 +108,7 @@ void GoToDialog::FirstItem() {
 
 void GoToDialog::LastItem() {
     if (AskToSave()) {
-        Choose(session.Store().file.Count() - 1); // counted after the save
+        Choose(session.File().Count() - 1); // counted after the save
     }
 }
 

@@ -33,4 +33,6 @@ private:
     SessionHost& host;
     // The record count when the dialog opened.
     std::int32_t count = 0;
+    // The record the user chose, shown once the dialog has closed.
+    std::int32_t chosen = 0;
 };

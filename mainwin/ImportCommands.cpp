@@ -9,8 +9,6 @@
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
 #include "import/ImportFormat.h"
-#include "import/StoreImportHost.h"
-#include "listsearch/ListViewWindow.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
@@ -20,17 +18,16 @@ using namespace platform;
 
 namespace {
 
-// What an import run needs of the main window and the user.
-class MenuImportHost final : public StoreImportHost {
+// What an import run asks of the user and shows in the main window.
+class MenuImportUser final : public ImportUser {
 public:
-    MenuImportHost(MainWindow& window, std::function<void(const std::string&)> setCaption)
-        : StoreImportHost(window.Store()), window(window), setCaption(std::move(setCaption)) {}
+    MenuImportUser(MainWindow& window, std::function<void(const std::string&)> setCaption)
+        : window(window), setCaption(std::move(setCaption)) {}
 
     void ShowWaitCursor() override { waitCursor.emplace(); }
     // A long import keeps the windows painting as it goes, and its pop-up, shown once the target is
     // open, counts the references and can stop the run between two of them.
-    void WriteReference(const ReferenceRecord& reference) override {
-        StoreImportHost::WriteReference(reference);
+    void ReferenceWritten() override {
         if (!work) {
             work.emplace(&window, "Import", "Importing...", PopupSeconds);
         }
@@ -43,8 +40,6 @@ public:
     void ShowMessage(std::string_view text, std::string_view caption) override {
         MessageBox(&window, std::string(text), std::string(caption), MB_OK);
     }
-
-protected:
     std::optional<std::string> AskTargetFile() override {
         FileDialog dialog(&window, OFN_OVERWRITEPROMPT, "*.*");
         if (dialog.Execute() != IDOK || window.RefuseFileInUse(WithBibExtension(dialog.Path())) ||
@@ -54,7 +49,7 @@ protected:
         return dialog.Path();
     }
     void TargetCreated(const std::string& path) override { setCaption(path); }
-    void ShowRecord() override { window.SendMessage(MainWindow::ShowRecordMessage); }
+    void ShowFirstRecord() override { window.SendMessage(MainWindow::ShowRecordMessage); }
 
 private:
     static constexpr double PopupSeconds = 32;
@@ -64,23 +59,26 @@ private:
     std::function<void(const std::string&)> setCaption;
     std::optional<CancellableWork> work;
     int written = 0;
-    // The arrow comes back when the run's host goes, however the run ended.
+    // The arrow comes back when the run's user goes, however the run ended.
     std::optional<WaitCursor> waitCursor;
+};
+
+// Commands 301 to 305 and 307 to 309 (RIS, BibTeX, CSL-JSON); 306 has no handler.
+constexpr std::pair<int, ImportFormat> ImportMenu[] = {
+    {301, ImportFormat::Nlm},     {302, ImportFormat::PsycLit},   {303, ImportFormat::Brs},
+    {304, ImportFormat::Generic}, {305, ImportFormat::Formatted}, {307, ImportFormat::Ris},
+    {308, ImportFormat::Bibtex},  {309, ImportFormat::CslJson},
 };
 
 } // namespace
 
 void MainWindow::BuildImportCommands() {
-    for (int command : {301, 302, 303, 304, 305, 307, 308, 309}) {
-        OnCommand(command, [this, command] { ImportCommand(command); });
+    for (const auto& [command, format] : ImportMenu) {
+        OnCommand(command, [this, format] { ImportCommand(format); });
     }
 }
 
-void MainWindow::ImportCommand(int command) {
-    const std::optional<ImportFormat> format = ImportFormatForCommand(command);
-    if (!format) {
-        return;
-    }
+void MainWindow::ImportCommand(ImportFormat format) {
     if (store.FileOpen && store.file.IsReadOnly()) {
         ReportReadOnlyFile(this);
         return;
@@ -91,10 +89,10 @@ void MainWindow::ImportCommand(int command) {
     }
     // The exchange formats' own extensions; "*.bib" would name the reference files themselves, so
     // BibTeX is offered every file.
-    const char* filter = *format == ImportFormat::Ris       ? "*.ris"
-                         : *format == ImportFormat::Bibtex  ? "*.*"
-                         : *format == ImportFormat::CslJson ? "*.json"
-                                                            : "*.lit";
+    const char* filter = format == ImportFormat::Ris       ? "*.ris"
+                         : format == ImportFormat::Bibtex  ? "*.*"
+                         : format == ImportFormat::CslJson ? "*.json"
+                                                           : "*.lit";
     FileDialog input(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, filter);
     if (input.Execute() != IDOK) {
         return;
@@ -106,17 +104,13 @@ void MainWindow::ImportCommand(int command) {
     }
     ImportResult result;
     {
-        MenuImportHost host(*this, [this](const std::string& path) { SetFileCaption(path); });
-        result = ImportFile(input.Path(), *format, host);
+        MenuImportUser user(*this, [this](const std::string& path) { SetFileCaption(path); });
+        result = session.ImportFile(input.Path(), format, user);
     }
     // An input that is not of its format has had its message.
     if (result.outcome == ImportOutcome::InputNotFound || result.outcome == ImportOutcome::TargetCancelled ||
         result.outcome == ImportOutcome::Unreadable) {
         return;
-    }
-    // FolianView lists the whole file, the imported references too.
-    if (result.written > 0 && store.ListWindowOpen) {
-        FolianView().RefillLines();
     }
     ShowStatusText(ImportStatusText(result));
 }

@@ -44,7 +44,7 @@ struct ListWindows {
         const auto box = [](const Rect& r) { return ScreenBox{r.left, r.top, r.right, r.bottom}; };
         const ScreenBox listWindow = box(folianView.ScreenRect());
         const ScreenBox place =
-            PlaceResultsWindow(box(window.ScreenRect()), main.Store().ListWindowOpen ? &listWindow : nullptr,
+            PlaceResultsWindow(box(window.ScreenRect()), folianView.IsCreated() ? &listWindow : nullptr,
                                box(WorkArea()), static_cast<int>(searchResults.size()) - 1);
         window.MoveTo(place.left, place.top);
         return window;
@@ -84,11 +84,10 @@ void MainWindow::OpenFolianView() {
         MessageBox(this, "Must open file first", "Sorry...", MB_OK);
         return;
     }
-    if (store.ListWindowOpen) {
+    if (listWindows->folianView.IsCreated()) {
         return;
     }
     listWindows->folianView.Open();
-    store.ListWindowOpen = true;
 }
 
 void MainWindow::ToggleHideMainMode() {
@@ -98,37 +97,6 @@ void MainWindow::ToggleHideMainMode() {
 void MainWindow::SetHideMainMode(bool on) {
     hideMainMode = on;
     GetMenu()->CheckItem(commands::HideMainMode, on);
-}
-
-void MainWindow::CloseListWindows() {
-    if (store.ListWindowOpen) {
-        store.ListWindowOpen = false;
-        listWindows->folianView.SendMessage(WM_CLOSE);
-    }
-    // The results' lines lead to records of the file that is going.
-    for (const auto& window : listWindows->searchResults) {
-        if (window->IsCreated()) {
-            window->SendMessage(WM_CLOSE);
-        }
-    }
-}
-
-void MainWindow::RefillListWindows(std::int32_t deleted) {
-    if (store.ListWindowOpen) {
-        listWindows->folianView.Refill();
-    }
-    for (const auto& window : listWindows->searchResults) {
-        window->RecordDeleted(deleted);
-    }
-}
-
-void MainWindow::ShowSavedInListWindows(std::int32_t index, const ReferenceRecord& record, bool added) {
-    if (store.ListWindowOpen) {
-        listWindows->folianView.RecordSaved(index, record, added);
-    }
-    for (const auto& window : listWindows->searchResults) {
-        window->RecordSaved(index, record, added);
-    }
 }
 
 void MainWindow::Find() {
@@ -142,7 +110,7 @@ void MainWindow::Find() {
         // The hits' lines are made while the walk has their records at hand.
         std::vector<ListItem> hits;
         const FindOutcome outcome =
-            FindReferences(store.file, find.QueryText, find.settings,
+            FindReferences(session.File(), find.QueryText, find.settings,
                            [&hits](std::int32_t index, const ReferenceRecord& record) {
                                hits.push_back({ListLine(record), static_cast<std::uint32_t>(index)});
                            });
@@ -177,7 +145,7 @@ void MainWindow::FindDuplicates() {
         ShowStatusPopup("Find Duplicates", "Finding Duplicates...", 5.0);
         // The whole file at once: the finder compares every record with every other.
         std::vector<ReferenceRecord> records;
-        RecordWalk walk(store.file);
+        RecordWalk walk(session.File());
         records.reserve(static_cast<std::size_t>(walk.Count()));
         for (const ReferenceRecord* record = walk.Next(); record; record = walk.Next()) {
             records.push_back(*record);

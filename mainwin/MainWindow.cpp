@@ -37,17 +37,23 @@ constexpr int PendingCommands[] = {306};
 MainWindow::MainWindow(Session& session, std::vector<std::string> arguments,
                        std::function<bool()> firstInstance)
     : Dialog(nullptr, "FOLIAN"), session(session), store(session.Store()), arguments(std::move(arguments)) {
-    store.FileOpen = false;
-    store.NewItemPending = true;
     for (const ButtonPicture& picture : ButtonPictures) {
         buttons.push_back(std::make_unique<BitmapButton>(*this, picture.id, picture.bitmap));
     }
     BuildCommandTable();
     ddeServer = std::make_unique<DdeServer>(*this, session, *this, std::move(firstInstance));
+    session.Subscribe(*this);
 }
 
 MainWindow::~MainWindow() {
+    session.Unsubscribe(*this);
     KillTimer(StatusLineTimer);
+}
+
+void MainWindow::SessionChanged(const SessionChange& change) {
+    if (change.kind == SessionChange::Kind::ProjectChanged && IsCreated()) {
+        OnButtonHover(0);
+    }
 }
 
 void MainWindow::BuildCommandTable() {
@@ -145,8 +151,8 @@ void MainWindow::SetupWindow() {
     SetItemText(660, "NEW");
     SetItemText(661, "NONE");
     if (!arguments.empty()) {
-        store.FileNameGiven = true;
-        store.PendingFileName = arguments.front();
+        fileNameGiven = true;
+        pendingFileName = arguments.front();
         RunCommand(106);
     }
     ShowPlacedPopup("", "", 0.1, 2000, 2000, 0, 0);
@@ -177,10 +183,10 @@ void MainWindow::Exit() {
             return;
         }
     }
-    store.NewItemPending = false;
+    session.DropItem();
     RememberShownItem(); // answered: closing the window must not ask again
     if (store.FileOpen) {
-        store.file.Close();
+        session.CloseFile();
     }
     CloseWindow();
 }
@@ -218,9 +224,9 @@ void MainWindow::OnDroppedFiles(const Message& message) {
     if (DragQueryFileCount(message.wParam) < 1) {
         return;
     }
-    store.PendingFileName = DragQueryFile(message.wParam, 0);
+    pendingFileName = DragQueryFile(message.wParam, 0);
     DragFinish(message.wParam);
-    store.FileNameGiven = true;
+    fileNameGiven = true;
     RunCommand(106);
 }
 

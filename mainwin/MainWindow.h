@@ -24,7 +24,7 @@ class ComboBox;
 
 // The one main window: built from the template "FOLIAN" with the menu "FILEMENU", it shows one
 // reference of the session and carries every command of the program in its handler table.
-class MainWindow : public platform::Dialog, public SessionHost {
+class MainWindow : public platform::Dialog, public SessionHost, public SessionObserver {
 public:
     static constexpr unsigned ShowRecordMessage = platform::WM_USER + 1;
     static constexpr unsigned ButtonHoverMessage = platform::WM_USER + 99;
@@ -38,8 +38,11 @@ public:
 
     Session& GetSession() { return session; }
     const Session& GetSession() const { return session; }
-    ReferenceStore& Store() { return session.Store(); }
     const ReferenceStore& Store() const { return session.Store(); }
+    // The file named on the command line or dropped on the window (a full path, never cut), and
+    // whether the next Open takes it without asking.
+    const std::string& PendingFileName() const { return pendingFileName; }
+    bool FileNameGiven() const { return fileNameGiven; }
 
     const DdeServer& Dde() const { return *ddeServer; }
 
@@ -59,6 +62,9 @@ public:
     // The status line shows the text until the next tick of the (now 3000 ms) timer.
     void ShowStatusText(std::string_view text) override;
     bool CanClose() override;
+    // A change to the project clears the last button's tip, as the project list's refresh, which
+    // shares the hover message's number, always did: hovering over that button shows it again.
+    void SessionChanged(const SessionChange& change) override;
 
     std::uint16_t LastHoveredButton() const { return lastHoveredButton; }
     bool ButtonHelpOff() const { return buttonHelpOff; }
@@ -68,9 +74,6 @@ public:
     void ShowRecord();
     void ShowRecord(std::int32_t index) override;
     void RefreshCounters() override;
-    void ReferenceAdded(std::int32_t index, const ReferenceRecord& record) override {
-        ShowSavedInListWindows(index, record, true);
-    }
     void ShowNewItem();
     // Stores the shown item; false when the user cancelled the file dialog, the file is full or the
     // write was refused (said, with the item left on screen).
@@ -143,13 +146,12 @@ private:
     // left as it was) under `caption`; a file replaced meanwhile is followed instead.
     void ReportUnwritten(const FileError& error, const std::string& caption, const std::string& opening,
                          const std::string& closing);
-    // Save Item with no file open: the item as record 0 of the file at `path`, created if need be.
-    bool SaveItemToNewFile(const std::string& path);
     // The four texts of CurrentRecord in their controls.
     void ShowRecordTexts();
-    // Authors, Title and Abstract from their controls into CurrentRecord; how many of the typed
-    // characters they could not keep as they were.
-    std::size_t TakeItemTexts();
+    // CurrentRecord with the texts the user typed into Authors, Title and Abstract, and how many of
+    // the typed characters their fields cannot keep as they were.
+    ReferenceRecord ItemWithTexts() const;
+    std::size_t ReplacedInTexts() const;
     // After a save: the controls show the texts as stored, the status line the replaced characters.
     void ShowStoredTexts(std::size_t replaced);
     // The shown item as the user last saw it unchanged: after it was shown, started or saved.
@@ -205,18 +207,11 @@ private:
     void ToggleHideMainMode();
     void Find();
     void FindDuplicates();
-    // New and Open: the FolianView and results windows show the file being closed.
-    void CloseListWindows();
-    // Delete Record: the FolianView window is filled afresh, the results windows drop the record.
-    void RefillListWindows(std::int32_t deleted);
-    // The list windows' lines of record `index` as it was stored: saved in its place, or added at the
-    // end of the file.
-    void ShowSavedInListWindows(std::int32_t index, const ReferenceRecord& record, bool added);
 
     // ImportCommands.cpp
     void BuildImportCommands();
-    // Commands 301 to 305.
-    void ImportCommand(int command);
+    // Commands 301 to 305 and 307 to 309.
+    void ImportCommand(ImportFormat format);
 
     // ProjectCommands.cpp
     void BuildProjectCommands();
@@ -240,9 +235,11 @@ private:
     void DeleteRecord();
 
     Session& session;
-    // The store of the session, which every command works on.
-    ReferenceStore& store;
+    // What the session holds about references, which every command reads.
+    const ReferenceStore& store;
     std::vector<std::string> arguments;
+    std::string pendingFileName;
+    bool fileNameGiven = false;
     std::vector<std::unique_ptr<BitmapButton>> buttons;
     std::uint16_t lastHoveredButton = 0;
     bool buttonHelpOff = false;

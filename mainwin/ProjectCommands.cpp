@@ -21,23 +21,6 @@
 
 using namespace platform;
 
-namespace {
-
-// Puts a value back when the scope ends, also when a file error ends the command.
-template <class T> class Restore {
-public:
-    Restore(T& place, T value) : place(place), kept(std::move(value)) {}
-    ~Restore() { place = std::move(kept); }
-    Restore(const Restore&) = delete;
-    Restore& operator=(const Restore&) = delete;
-
-private:
-    T& place;
-    T kept;
-};
-
-} // namespace
-
 void MainWindow::BuildProjectCommands() {
     OnCommand(commands::NewProject, [this] { NewProject(); });
     OnCommand(commands::OpenProject, [this] { OpenProject(); });
@@ -57,9 +40,8 @@ ProjectWindow* MainWindow::OpenProjectWindow() const {
 
 void MainWindow::StartProject(ProjectFile opened) {
     CloseProject();
-    ProjectFile& project = session.Project();
-    project = std::move(opened);
-    projectWindow = std::make_shared<ProjectWindow>(*this, project, store, [&project] { project.Close(); });
+    session.StartProject(std::move(opened));
+    projectWindow = std::make_shared<ProjectWindow>(*this, session, [this] { session.CloseProject(); });
     projectWindow->Create();
     projectWindow->Show();
 }
@@ -103,24 +85,24 @@ void MainWindow::SaveProject() {
     if (!path || *path == project.Name()) {
         return;
     }
-    // The copy replaces the chosen file: never one the program holds open (the window would go on
-    // writing into the replaced file), nor a read-only one, which the project could not go on in.
-    if (RefuseFileInUse(*path, project.Path()) || RefuseReadOnlyFile(this, *path)) {
-        return;
-    }
-    const std::string before = project.Path();
-    try {
+    Outcome outcome;
+    {
         WaitCursor wait;
-        project.MoveTo(*path);
-        ProjectWindow::BroadcastRefresh();
-    } catch (const FileError& error) {
-        // Save Project only reads the project's file: while that is still the one open, nothing of
-        // the project was lost, whatever failed in the copy (a full disk, the file beside the target).
-        if (!project.IsOpen() || project.Path() != before) {
-            throw;
-        }
-        ReportUnwritten(error, "Not saved", "The project could not be saved.",
+        outcome = session.SaveProjectAs(*path);
+    }
+    switch (outcome.kind) {
+    case Outcome::Kind::InUse:
+        ReportFileInUse(this, *path);
+        break;
+    case Outcome::Kind::ReadOnly:
+        ReportReadOnlyFile(this);
+        break;
+    case Outcome::Kind::Unwritten:
+        ReportUnwritten(*outcome.error, "Not saved", "The project could not be saved.",
                         "The project is as it was and stays open.");
+        break;
+    default:
+        break;
     }
 }
 
@@ -130,7 +112,7 @@ void MainWindow::CloseProject() {
         projectWindow->Destroy();
         projectWindow.reset();
     }
-    session.Project().Close();
+    session.CloseProject();
 }
 
 void MainWindow::ExportProject() {
@@ -138,7 +120,6 @@ void MainWindow::ExportProject() {
         MessageBox(this, "Project Must be Open!", "??? Sorry", MB_OK);
         return;
     }
-    Restore<ReferenceRecord> keptRecord(store.CurrentRecord, store.CurrentRecord);
     TextExportDialog dialog(this, "*.txt", &ProjectExportFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
     if (!path || RefuseFileInUse(*path)) {
@@ -156,8 +137,7 @@ void MainWindow::ExportProject() {
         session.Project(), output, numbered ? ProjectNumbering::Numbered : ProjectNumbering::Unnumbered,
         [this, &exported,
          encoding = dialog.Encoding()](const ReferenceRecord& record) -> std::optional<std::string> {
-            store.CurrentRecord = record;
-            const FormatResult result = session.Format({.ProjectExport = true});
+            const FormatResult result = session.FormatRecord(record, {.ProjectExport = true});
             CarryOut(result);
             UpdateStatusPopup("Exporting...  Reference " + std::to_string(++exported));
             if (!result.Formatted()) {

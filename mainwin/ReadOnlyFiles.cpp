@@ -20,11 +20,15 @@ bool RefuseReadOnlyFile(Window* owner, const std::string& path) {
     return true;
 }
 
+void ReportFileInUse(Window* owner, const std::string& path) {
+    MessageBox(owner, OutputInUseMessage(path), "Sorry...", MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool RefuseFileInUse(Window* owner, const Session& session, const std::string& path,
                      const std::string& replaced) {
     if (!session.FileInUse(path, replaced)) {
         return false;
     }
-    MessageBox(owner, OutputInUseMessage(path), "Sorry...", MB_OK | MB_ICONEXCLAMATION);
+    ReportFileInUse(owner, path);
     return true;
 }

@@ -15,6 +15,10 @@ void ReportReadOnlyFile(platform::Window* owner);
 // exists and is read-only.
 bool RefuseReadOnlyFile(platform::Window* owner, const std::string& path);
 
+// Says that a command refused to write `path`, which the session reads or holds open
+// (Session::FileInUse), so that writing would destroy it.
+void ReportFileInUse(platform::Window* owner, const std::string& path);
+
 // For a file a command is about to write: true, once the message is shown, when the session reads
 // or holds it open (Session::FileInUse), so that writing would destroy it.
 bool RefuseFileInUse(platform::Window* owner, const Session& session, const std::string& path,

@@ -3,15 +3,12 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/StatusPopup.h"
-#include "listsearch/ListViewWindow.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ReadOnlyFiles.h"
@@ -84,22 +81,15 @@ void MainWindow::ShowRecord() {
 }
 
 void MainWindow::ShowRequestedRecord() {
-    const std::int32_t count = store.file.Count();
-    if (count == 0) {
-        store.CurrentIndex = 0;
+    if (session.ShowRequestedRecord()) {
+        ShowCurrentRecord();
+    } else {
         ShowNewItem();
-        return;
     }
-    // Senders keep to 0 .. Count - 1; a stale index from a window that missed a change lands on
-    // the nearest record rather than past the end.
-    const std::int32_t index = std::clamp(store.RequestedIndex, std::int32_t{0}, count - 1);
-    store.CurrentRecord = store.file.ReadRecord(index);
-    store.CurrentIndex = index;
-    ShowCurrentRecord();
 }
 
 void MainWindow::ShowRecord(std::int32_t index) {
-    store.RequestedIndex = index;
+    session.RequestRecord(index);
     SendMessage(ShowRecordMessage);
 }
 
@@ -120,9 +110,7 @@ void MainWindow::ShowReplacedFile() {
     const std::int32_t count = store.file.Count();
     const bool kept = ShownItemChanged();
     if (kept || store.NewItemPending) {
-        if (!store.NewItemPending && store.CurrentIndex >= count) {
-            store.NewItemPending = true;
-        }
+        session.FitShownItemToFile();
         if (store.NewItemPending) {
             SetItemText(660, "NEW");
             SetItemText(661, std::to_string(count));
@@ -130,15 +118,8 @@ void MainWindow::ShowReplacedFile() {
             RefreshCounters();
         }
     } else {
-        store.RequestedIndex = store.CurrentIndex;
+        session.RequestRecord(store.CurrentIndex);
         ShowRequestedRecord();
-    }
-    // The lines of the list windows are those of the file that was replaced.
-    if (store.ListWindowOpen) {
-        FolianView().Refill();
-    }
-    for (ListViewWindow* window : SearchResultsWindows()) {
-        window->SendMessage(WM_CLOSE);
     }
     std::string text = "The file " + Utf8ToWindows1252(store.file.Path()) +
                        " was replaced by another program and is shown as it is now.";
@@ -161,7 +142,7 @@ void MainWindow::ReportUnwritten(const FileError& error, const std::string& capt
 
 void MainWindow::ShowSourceLine(std::string_view text) {
     SetItemText(113, text);
-    // Only the Citation Source dialog calls this, after storing its fields into CurrentRecord. Other
+    // Only the Citation Source dialog calls this, after changing the fields of CurrentRecord. Other
     // replacements of CurrentRecord (a poked reference) are not the user's edits, so the record is
     // compared here and not when the user moves away.
     shownItem.sourceChanged = shownItem.sourceChanged || !SameTexts(store.CurrentRecord, shownItem.record);
@@ -198,7 +179,6 @@ bool MainWindow::ShownItemChanged() const {
 
 void MainWindow::ShowCurrentRecord() {
     ShowRecordTexts();
-    store.NewItemPending = false;
     RefreshCounters();
 }
 
@@ -206,7 +186,6 @@ void MainWindow::ShowPendingItem() {
     ShowRecordTexts();
     SetItemText(660, "NEW");
     SetItemText(661, store.FileOpen ? std::to_string(store.file.Count()) : std::string("NONE"));
-    store.NewItemPending = true;
 }
 
 void MainWindow::RefreshCounters() {
@@ -230,7 +209,7 @@ void MainWindow::ShowNewItem() {
     }
     SetItemText(660, "NEW");
     SetItemText(661, store.FileOpen ? std::to_string(store.file.Count()) : std::string("NONE"));
-    store.NewItemPending = true;
+    session.StartNewItem();
     RememberShownItem();
     shownItem.blank = true;
 }
@@ -246,15 +225,18 @@ void MainWindow::StartNewItemForUser() {
     Item(111).SetFocus();
 }
 
-std::size_t MainWindow::TakeItemTexts() {
-    ReferenceRecord& record = store.CurrentRecord;
-    const std::size_t replaced = ReplacedInField(*this, 111, record.Authors) +
-                                 ReplacedInField(*this, 112, record.Title) +
-                                 ReplacedInField(*this, 114, record.Abstract);
+ReferenceRecord MainWindow::ItemWithTexts() const {
+    ReferenceRecord record = store.CurrentRecord;
     StoreField(record.Authors, FieldFromControl(*this, 111, record.Authors));
     StoreField(record.Title, FieldFromControl(*this, 112, record.Title));
     StoreField(record.Abstract, FieldFromControl(*this, 114, record.Abstract));
-    return replaced;
+    return record;
+}
+
+std::size_t MainWindow::ReplacedInTexts() const {
+    const ReferenceRecord& record = store.CurrentRecord;
+    return ReplacedInField(*this, 111, record.Authors) + ReplacedInField(*this, 112, record.Title) +
+           ReplacedInField(*this, 114, record.Abstract);
 }
 
 // A text that the field could not keep as typed (a character Windows-1252 cannot hold, a text longer
@@ -286,100 +268,54 @@ namespace {
 const std::string NotSaved = "Not saved";
 const std::string ItemNotSaved = "The item could not be saved.";
 
-void CloseQuietly(ReferenceFile& file) {
-    try {
-        file.Close();
-    } catch (const FileError&) {
-        // Nothing of the item was left in it.
-    }
-}
-
 } // namespace
 
 bool MainWindow::SaveItem() {
+    std::string newFile;
     if (!store.FileOpen) {
         FileDialog dialog(this, OFN_OVERWRITEPROMPT, "");
-        if (dialog.Execute() != IDOK || RefuseFileInUse(WithBibExtension(dialog.Path())) ||
-            RefuseReadOnlyFile(this, WithBibExtension(dialog.Path()))) {
+        if (dialog.Execute() != IDOK) {
             return false;
         }
-        return SaveItemToNewFile(WithBibExtension(dialog.Path()));
-    }
-    if (!FollowReplacedFile()) {
+        newFile = WithBibExtension(dialog.Path());
+    } else if (!FollowReplacedFile()) {
         return false;
     }
-    if (store.file.IsReadOnly()) {
+    const std::size_t replaced = ReplacedInTexts();
+    const Outcome outcome = newFile.empty() ? session.SaveItem(ItemWithTexts())
+                                            : session.SaveItemToNewFile(newFile, ItemWithTexts());
+    switch (outcome.kind) {
+    case Outcome::Kind::Done:
+        break;
+    case Outcome::Kind::InUse:
+        ReportFileInUse(this, newFile);
+        return false;
+    case Outcome::Kind::ReadOnly:
         ReportReadOnlyFile(this);
         return false;
-    }
-    const std::int32_t count = store.file.Count();
-    // An empty file has no record to replace, whatever the flag says.
-    const bool adding = store.NewItemPending || store.CurrentIndex >= count;
-    if (adding && count >= MaxRecords) {
+    case Outcome::Kind::Full:
         ReportFileFull();
         return false;
-    }
-    const std::size_t replaced = TakeItemTexts();
-    try {
-        if (adding) {
-            store.CurrentIndex = store.file.Append(store.CurrentRecord);
-        } else {
-            store.file.ReplaceRecord(store.CurrentIndex, store.CurrentRecord);
-        }
-    } catch (const FileError& error) {
+    case Outcome::Kind::Unwritten:
         // A full disk or a lock that another program keeps: the item stays on screen to be saved
-        // again, or elsewhere. Anything else ends the program as before.
-        if (!error.LeftFileUnchanged()) {
-            throw;
-        }
-        ReportUnwritten(error, NotSaved, ItemNotSaved,
-                        "The file is as it was, and the item is still shown: you can save it again, or save "
-                        "the file elsewhere with Save As first.");
+        // again, or elsewhere.
+        ReportUnwritten(*outcome.error, NotSaved, ItemNotSaved,
+                        newFile.empty()
+                            ? "The file is as it was, and the item is still shown: you can save it "
+                              "again, or save the file elsewhere with Save As first."
+                            : "The item is still shown: you can save it again, under this name or "
+                              "another.");
+        return false;
+    default:
         return false;
     }
-    ShowSavedInListWindows(store.CurrentIndex, store.CurrentRecord, adding);
     ShowStoredTexts(replaced);
     RememberShownItem();
-    ShowStatusPopup("Save Item", "Saving Item...", 0.5);
-    store.NewItemPending = false;
-    return true;
-}
-
-// The file is written over in place rather than emptied first, so that a failed write leaves a file
-// that was there as it was.
-bool MainWindow::SaveItemToNewFile(const std::string& path) {
-    std::error_code error;
-    const bool existed = std::filesystem::exists(path, error);
-    const std::string kept = "The item is still shown: you can save it again, under this name or another.";
-    try {
-        store.file.OpenOrCreate(path);
-    } catch (const FileError& failure) {
-        ReportUnwritten(failure, NotSaved, ItemNotSaved, kept);
-        return false;
+    if (newFile.empty()) {
+        ShowStatusPopup("Save Item", "Saving Item...", 0.5);
+    } else {
+        SetFileCaption(newFile); // the caption names the file the window now works on
     }
-    const std::size_t replaced = TakeItemTexts();
-    try {
-        const FileLock lock = store.file.LockForWriting();
-        store.file.Write(store.CurrentRecord);
-        store.file.Truncate();
-    } catch (const FileError& failure) {
-        if (!failure.LeftFileUnchanged()) {
-            throw;
-        }
-        CloseQuietly(store.file);
-        if (!existed) {
-            std::filesystem::remove(path, error);
-        }
-        ReportUnwritten(failure, NotSaved, ItemNotSaved, kept);
-        return false;
-    }
-    store.FileOpen = true;
-    store.CurrentIndex = 0;
-    store.NewItemPending = false;
-    ShowStoredTexts(replaced);
-    RememberShownItem();
-    // The caption names the file the window now works on.
-    SetFileCaption(path);
     return true;
 }
 
@@ -420,14 +356,14 @@ void MainWindow::PreviousRecord() {
         if (!AskToSaveChangedItem()) {
             return;
         }
-        store.RequestedIndex = 0;
+        session.RequestRecord(0);
         ShowRecord();
         return;
     }
     if (!AskToSaveItem()) {
         return;
     }
-    store.RequestedIndex = store.CurrentIndex - 1;
+    session.RequestRecord(store.CurrentIndex - 1);
     ShowRecord();
 }
 
@@ -447,7 +383,7 @@ void MainWindow::NextRecord() {
         MessageBox(this, "File at End", "Sorry...", MB_OK);
         return;
     }
-    store.RequestedIndex = target;
+    session.RequestRecord(target);
     ShowRecord();
 }
 
@@ -455,7 +391,7 @@ void MainWindow::BeginningOfFile() {
     if (!RequireOpenFile() || !AskToSaveChangedItem()) {
         return;
     }
-    store.RequestedIndex = 0;
+    session.RequestRecord(0);
     ShowRecord();
 }
 
@@ -464,6 +400,6 @@ void MainWindow::EndOfFile() {
         return;
     }
     // An empty file has no last record; ShowRecord shows the new item for it.
-    store.RequestedIndex = std::max(store.file.Count() - 1, std::int32_t{0});
+    session.RequestRecord(std::max(store.file.Count() - 1, std::int32_t{0}));
     ShowRecord();
 }

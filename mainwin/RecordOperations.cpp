@@ -28,13 +28,9 @@ void MainWindow::SendToFocusedControl(unsigned message) {
 }
 
 void MainWindow::CopyRecord() {
-    try {
-        session.CopyRecord();
-    } catch (const FileError& error) {
-        if (!error.LeftFileUnchanged()) {
-            throw;
-        }
-        ReportUnwritten(error, "Not copied", "The record could not be copied.",
+    const Outcome outcome = session.CopyRecord();
+    if (outcome.kind == Outcome::Kind::Unwritten) {
+        ReportUnwritten(*outcome.error, "Not copied", "The record could not be copied.",
                         "The record clipboard is as it was.");
     }
 }
@@ -60,23 +56,50 @@ void MainWindow::PasteRecord() {
     if (!FollowReplacedFile()) {
         return;
     }
-    PasteOutcome outcome = PasteOutcome::Pasted;
-    try {
-        outcome = session.PasteRecord();
-    } catch (const FileError& error) {
-        // The item shown stays: the record is shown only once it is in the file.
-        if (!error.LeftFileUnchanged()) {
-            throw;
-        }
-        ReportUnwritten(error, "Not pasted", "The record could not be pasted.", "The file is as it was.");
-        return;
-    }
-    if (outcome == PasteOutcome::FileFull) {
+    const Outcome outcome = session.PasteRecord();
+    switch (outcome.kind) {
+    case Outcome::Kind::Done:
+        ShowCurrentRecord();
+        break;
+    case Outcome::Kind::ReadOnly:
+        ReportReadOnlyFile(this);
+        break;
+    case Outcome::Kind::Full:
         ReportFileFull();
-        return;
+        break;
+    case Outcome::Kind::Unwritten:
+        // The item shown stays: the record is shown only once it is in the file.
+        ReportUnwritten(*outcome.error, "Not pasted", "The record could not be pasted.",
+                        "The file is as it was.");
+        break;
+    default:
+        break;
     }
-    ShowCurrentRecord();
 }
+
+namespace {
+
+// The shuffle's pop-up, which counts the records moved and can stop it.
+class DeleteProgress final : public WorkProgress {
+public:
+    explicit DeleteProgress(Window* owner) : owner(owner) {}
+
+    void Started() override { work.emplace(owner, "Delete Record", "Deleting...", 5.0); }
+    void Step(std::int32_t moved) override {
+        if (moved % 10 == 0) {
+            // The spaces wrap the record number onto the pop-up's second line.
+            UpdateStatusPopup("Deleting...." + std::string(55, ' ') + "Shuffling Record " +
+                              std::to_string(moved));
+        }
+    }
+    bool Cancelled() override { return work && work->Cancelled(); }
+
+private:
+    Window* owner;
+    std::optional<CancellableWork> work;
+};
+
+} // namespace
 
 void MainWindow::DeleteRecord() {
     if (!store.FileOpen) {
@@ -92,40 +115,9 @@ void MainWindow::DeleteRecord() {
         !FollowReplacedFile()) {
         return;
     }
-    const std::int32_t deleted = store.CurrentIndex;
     WaitCursor wait;
-    std::optional<CancellableWork> work;
-    {
-        // Other programs' writers wait for the whole shuffle: a record appended part way through
-        // would be cut off by the truncation, which counts from the end as it was.
-        const FileLock lock = store.file.LockForWriting();
-        const std::int32_t count = store.file.Count();
-        if (deleted >= count) {
-            return; // an empty file: nothing is shown from it, so there is nothing to delete
-        }
-        work.emplace(this, "Delete Record", "Deleting...", 5.0);
-        const ReferenceRecord removed = store.file.ReadRecord(deleted);
-        std::int32_t moved = deleted; // the records before this one have taken the next one's place
-        for (; moved + 1 < count && !work->Cancelled(); ++moved) {
-            store.file.MoveRecord(moved + 1, moved);
-            if (moved % 10 == 0) {
-                // The spaces wrap the record number onto the pop-up's second line.
-                UpdateStatusPopup("Deleting...." + std::string(55, ' ') + "Shuffling Record " +
-                                  std::to_string(moved));
-            }
-        }
-        if (moved + 1 < count) {
-            // Cancelled: the records go back to their places and the file is as it was.
-            for (std::int32_t back = moved - 1; back > deleted; --back) {
-                store.file.MoveRecord(back - 1, back);
-            }
-            store.file.ReplaceRecord(deleted, removed);
-            return;
-        }
-        store.file.Seek(count - 1);
-        store.file.Truncate();
+    DeleteProgress progress(this);
+    if (session.DeleteShownRecord(progress).Done()) {
+        ShowRecord();
     }
-    store.RequestedIndex = deleted > 0 ? deleted - 1 : 0;
-    ShowRecord();
-    RefillListWindows(deleted);
 }

@@ -69,7 +69,7 @@ void SourceDialog::SetupWindow() {
 }
 
 void SourceDialog::Accept() {
-    ReferenceRecord& record = session.Store().CurrentRecord;
+    ReferenceRecord record = session.Store().CurrentRecord;
     SourceTexts texts;
     texts.journalOrBook = ReadFor(*this, JournalOrBookEdit, 254, record.Source);
     texts.year = ReadFor(*this, YearEdit, 9, record.Year);
@@ -96,6 +96,7 @@ void SourceDialog::Accept() {
         StoreField(record.Keywords, std::string(KeywordsMark) + keywords);
     }
 
+    session.ChangeItem(record);
     host.ShowSourceLine(DialogSourceLine(texts, IsBook(record)));
 
     if (session.Store().NewItemPending &&

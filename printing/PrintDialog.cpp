@@ -6,6 +6,7 @@
 #include "platform/Control.h"
 #include "printing/PrintJob.h"
 #include "printing/ReferenceBlock.h"
+#include "session/Session.h"
 
 using namespace platform;
 
@@ -19,10 +20,10 @@ enum : int {
 constexpr double PopupSeconds = 32;
 } // namespace
 
-PrintDialog::PrintDialog(Window& owner, ReferenceStore& store) : PrintDialog(owner, store, "PRINTDLG") {}
+PrintDialog::PrintDialog(Window& owner, Session& session) : PrintDialog(owner, session, "PRINTDLG") {}
 
-PrintDialog::PrintDialog(Window& owner, ReferenceStore& store, std::string resourceName)
-    : PatternDialog(&owner, std::move(resourceName)), store(store) {
+PrintDialog::PrintDialog(Window& owner, Session& session, std::string resourceName)
+    : PatternDialog(&owner, std::move(resourceName)), session(session) {
     OnControl(IDOK, [this](int notification) {
         if (notification == BN_CLICKED) {
             Print();
@@ -42,8 +43,8 @@ PrintDialog::PrintDialog(Window& owner, ReferenceStore& store, std::string resou
 
 PrintDialog::~PrintDialog() = default;
 
-int PrintDialog::Run(Window& owner, ReferenceStore& store) {
-    return PrintDialog(owner, store).Execute();
+int PrintDialog::Run(Window& owner, Session& session) {
+    return PrintDialog(owner, session).Execute();
 }
 
 void PrintDialog::SetupWindow() {
@@ -52,12 +53,12 @@ void PrintDialog::SetupWindow() {
 }
 
 std::vector<std::int32_t> PrintDialog::Range() {
-    const std::int32_t count = store.file.Count();
+    const std::int32_t count = session.File().Count();
     std::vector<std::int32_t> range;
     if (ItemAs<Button>(ThisReferenceButton).IsChecked()) {
         // An empty file, or a shown item not yet in it, has no reference of its own to print.
-        if (store.CurrentIndex >= 0 && store.CurrentIndex < count) {
-            range.push_back(store.CurrentIndex);
+        if (session.Store().CurrentIndex >= 0 && session.Store().CurrentIndex < count) {
+            range.push_back(session.Store().CurrentIndex);
         }
         return range;
     }
@@ -78,7 +79,7 @@ void PrintDialog::Print() {
         // Cancel stops at the end of a reference: the pages then hold whole references.
         CancellableWork work(this, "Print", "Printing...", PopupSeconds);
         printing::PrintReferences(
-            job.Layout(), store.file, range, abstracts,
+            job.Layout(), session.File(), range, abstracts,
             [](std::int32_t number) { UpdateStatusPopup("Print Reference " + std::to_string(number)); },
             [&work] { return work.Cancelled(); });
         job.EndJob();

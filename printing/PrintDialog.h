@@ -7,7 +7,8 @@
 
 #include "dialogs/PatternDialog.h"
 #include "printing/Printer.h"
-#include "store/ReferenceStore.h"
+
+class Session;
 
 // "Print" (PRINTDLG): prints the reference shown in the main window, or all references of the open
 // file, with or without abstracts, on the printer that "Choose Printer" and "Setup Printer" act on.
@@ -16,21 +17,21 @@ class PrintDialog : public PatternDialog {
 public:
     static constexpr const char* DocumentName = "FOLIAN";
 
-    PrintDialog(platform::Window& owner, ReferenceStore& store);
+    PrintDialog(platform::Window& owner, Session& session);
     ~PrintDialog() override;
 
     // Runs the dialog; it closes itself once it has printed. Returns IDOK after printing.
-    static int Run(platform::Window& owner, ReferenceStore& store);
+    static int Run(platform::Window& owner, Session& session);
 
     // While the dialog is open.
     Printer* DialogPrinter() { return printer.get(); }
 
 protected:
-    PrintDialog(platform::Window& owner, ReferenceStore& store, std::string resourceName);
+    PrintDialog(platform::Window& owner, Session& session, std::string resourceName);
     void SetupWindow() override;
     // The indices to print, in order.
     virtual std::vector<std::int32_t> Range();
-    ReferenceStore& store;
+    Session& session;
 
 private:
     void Print();

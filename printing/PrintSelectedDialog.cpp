@@ -2,17 +2,19 @@
 
 #include <utility>
 
-PrintSelectedDialog::PrintSelectedDialog(platform::Window& listWindow, ReferenceStore& store,
-                                         std::vector<std::int32_t> indices)
-    : PrintDialog(listWindow, store, "PRINTSEL"), indices(std::move(indices)) {}
+#include "session/Session.h"
 
-int PrintSelectedDialog::Run(platform::Window& listWindow, ReferenceStore& store,
+PrintSelectedDialog::PrintSelectedDialog(platform::Window& listWindow, Session& session,
+                                         std::vector<std::int32_t> indices)
+    : PrintDialog(listWindow, session, "PRINTSEL"), indices(std::move(indices)) {}
+
+int PrintSelectedDialog::Run(platform::Window& listWindow, Session& session,
                              std::vector<std::int32_t> indices) {
-    return PrintSelectedDialog(listWindow, store, std::move(indices)).Execute();
+    return PrintSelectedDialog(listWindow, session, std::move(indices)).Execute();
 }
 
 std::vector<std::int32_t> PrintSelectedDialog::Range() {
-    const std::int32_t count = store.file.Count();
+    const std::int32_t count = session.File().Count();
     std::vector<std::int32_t> range;
     for (std::int32_t index : indices) {
         if (index >= 0 && index < count) {

@@ -9,6 +9,7 @@
 #include "platform/Desktop.h"
 #include "platform/Menu.h"
 #include "projects/ProjectListLine.h"
+#include "session/Session.h"
 #include "store/FileCaption.h"
 #include "store/FileMessages.h"
 
@@ -26,9 +27,9 @@ enum : int {
 
 } // namespace
 
-ProjectWindow::ProjectWindow(Window& owner, ProjectFile& project, ReferenceStore& store,
-                             std::function<void()> destroyed)
-    : PatternDialog(&owner, "PROJECT"), project(project), store(store), destroyed(std::move(destroyed)) {
+ProjectWindow::ProjectWindow(Window& owner, Session& session, std::function<void()> destroyed)
+    : PatternDialog(&owner, "PROJECT"), session(session), project(session.Project()),
+      destroyed(std::move(destroyed)) {
     OnCommand(CopyReferenceCommand, [this] { CopyReference(); });
     OnCommand(CutReferenceCommand, [this] { CutReference(); });
     OnCommand(PasteReferenceCommand, [this] { PasteReference(); });
@@ -43,10 +44,6 @@ ProjectWindow::ProjectWindow(Window& owner, ProjectFile& project, ReferenceStore
         OpenPopupMenu(message);
         return LResult(0);
     });
-    OnMessage(RefreshMessage, [this](const Message&) {
-        RefreshProjectList();
-        return LResult(0);
-    });
     OnMessage(WM_DESTROY, [this](const Message&) {
         list.reset();
         if (auto done = std::exchange(this->destroyed, nullptr)) {
@@ -54,21 +51,25 @@ ProjectWindow::ProjectWindow(Window& owner, ProjectFile& project, ReferenceStore
         }
         return LResult(0);
     });
+    session.Subscribe(*this);
 }
 
 // The handlers above use this object, so the window goes while it is still whole.
 ProjectWindow::~ProjectWindow() {
+    session.Unsubscribe(*this);
     Destroy();
+}
+
+void ProjectWindow::SessionChanged(const SessionChange& change) {
+    if (change.kind == SessionChange::Kind::ProjectChanged) {
+        RefreshProjectList();
+    }
 }
 
 void ProjectWindow::ReportProjectFull(Window* owner) {
     MessageBox(owner,
                "The project is full: it cannot hold more than " + std::to_string(MaxRecords) + " references.",
                "Sorry...", MB_OK | MB_ICONEXCLAMATION);
-}
-
-void ProjectWindow::BroadcastRefresh() {
-    BroadcastMessage(RefreshMessage, 0, 0);
 }
 
 void ProjectWindow::SetupWindow() {
@@ -130,53 +131,43 @@ std::optional<std::int32_t> ProjectWindow::SelectedIndex() {
 
 void ProjectWindow::CopyReference() {
     if (const auto index = SelectedIndex()) {
-        store.RecordClipboard = project.Read(*index);
+        session.CopyFromProject(*index);
     }
 }
 
-bool ProjectWindow::RefuseReadOnly() {
-    if (!project.IsReadOnly()) {
+bool ProjectWindow::Refused(const Outcome& outcome) {
+    switch (outcome.kind) {
+    case Outcome::Kind::ReadOnly:
+        MessageBox(this, std::string(ReadOnlyFileMessage.text), std::string(ReadOnlyFileMessage.caption),
+                   MB_OK);
+        return true;
+    case Outcome::Kind::Full:
+        ReportProjectFull(this);
+        return true;
+    default:
         return false;
     }
-    MessageBox(this, std::string(ReadOnlyFileMessage.text), std::string(ReadOnlyFileMessage.caption), MB_OK);
-    return true;
 }
 
+// A change to a project opened for reading only is refused before a line is looked at.
 void ProjectWindow::CutReference() {
-    if (RefuseReadOnly()) {
-        return;
-    }
-    if (const auto index = SelectedIndex()) {
-        store.RecordClipboard = project.Read(*index);
-        project.Remove(*index);
-        BroadcastRefresh();
+    if (project.IsReadOnly()) {
+        Refused(Outcome(Outcome::Kind::ReadOnly));
+    } else if (const auto index = SelectedIndex()) {
+        Refused(session.CutFromProject(*index));
     }
 }
 
 void ProjectWindow::PasteReference() {
-    if (RefuseReadOnly()) {
-        return;
-    }
-    if (const auto index = SelectedIndex()) {
-        if (!project.HasRoom()) {
-            ReportProjectFull(this);
-            return;
-        }
-        project.Insert(*index, store.RecordClipboard);
-        BroadcastRefresh();
+    if (project.IsReadOnly()) {
+        Refused(Outcome(Outcome::Kind::ReadOnly));
+    } else if (const auto index = SelectedIndex()) {
+        Refused(session.PasteIntoProject(*index));
     }
 }
 
 void ProjectWindow::PasteAtEnd() {
-    if (RefuseReadOnly()) {
-        return;
-    }
-    if (!project.HasRoom()) {
-        ReportProjectFull(this);
-        return;
-    }
-    project.Append(store.RecordClipboard);
-    BroadcastRefresh();
+    Refused(session.PasteAtEndOfProject());
 }
 
 void ProjectWindow::ShowReference() {

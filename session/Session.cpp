@@ -15,8 +15,8 @@
 namespace {
 
 // The end of a run, in the order the window carries it out.
-FormatResult Outcome(const FormatOutcome& outcome, const FormatterResults& results, ProjectAppend project,
-                     std::string projectError) {
+FormatResult ResultOf(const FormatOutcome& outcome, const FormatterResults& results, ProjectAppend project,
+                      std::string projectError) {
     FormatResult result;
     result.status = outcome.status;
     if (!outcome.Formatted()) {
@@ -36,6 +36,27 @@ FormatResult Outcome(const FormatOutcome& outcome, const FormatterResults& resul
 }
 
 } // namespace
+
+void Session::Subscribe(SessionObserver& observer) {
+    if (std::find(observers.begin(), observers.end(), &observer) == observers.end()) {
+        observers.push_back(&observer);
+    }
+}
+
+void Session::Unsubscribe(SessionObserver& observer) {
+    std::erase(observers, &observer);
+}
+
+void Session::Announce(const SessionChange& change) {
+    // An observer may close a window, which unsubscribes it or another one: each is called only while
+    // it is still subscribed.
+    const std::vector<SessionObserver*> called = observers;
+    for (SessionObserver* observer : called) {
+        if (std::find(observers.begin(), observers.end(), observer) != observers.end()) {
+            observer->SessionChanged(change);
+        }
+    }
+}
 
 bool Session::OpenStyleFile() {
     const std::string name(StyleFileName);
@@ -73,13 +94,35 @@ FormatResult Session::Format(const FormatFlags& flags) {
                        ? ProjectAppend::Held
                        : AppendToProject(std::span(&store.CurrentRecord, 1), &projectError);
     }
-    return Outcome(outcome, formatted, appended, std::move(projectError));
+    return ResultOf(outcome, formatted, appended, std::move(projectError));
+}
+
+FormatResult Session::FormatRecord(const ReferenceRecord& record, const FormatFlags& flags) {
+    // The record shown comes back however the run ends, a file error included.
+    struct Restore {
+        ReferenceRecord& place;
+        ReferenceRecord kept;
+        ~Restore() { place = kept; }
+    } restore{store.CurrentRecord, store.CurrentRecord};
+    store.CurrentRecord = record;
+    return Format(flags);
 }
 
 ProjectAppend Session::AppendToProject(std::span<const ReferenceRecord> records, std::string* error) {
     if (!project.IsOpen() || records.empty()) {
         return ProjectAppend::None;
     }
+    // The project window shows what was appended, however the run ends.
+    std::size_t appended = 0;
+    struct Announced {
+        Session& session;
+        const std::size_t& appended;
+        ~Announced() {
+            if (appended > 0) {
+                session.Announce({SessionChange::Kind::ProjectChanged});
+            }
+        }
+    } announced{*this, appended};
     for (const ReferenceRecord& record : records) {
         if (project.IsReadOnly()) {
             return ProjectAppend::ReadOnly;
@@ -89,6 +132,7 @@ ProjectAppend Session::AppendToProject(std::span<const ReferenceRecord> records,
         }
         try {
             project.Append(record);
+            ++appended;
         } catch (const FileError& failure) {
             // A full disk or a lock kept by another program: the citation stands without it.
             if (!failure.LeftFileUnchanged()) {
@@ -166,46 +210,30 @@ void Session::WriteExportText(const std::string& path, std::string_view plainTex
     file.Commit();
 }
 
-FileFollowed Session::FollowReplacedFile() {
-    if (!store.FileOpen || !store.file.IsOpen()) {
-        return FileFollowed::Same;
-    }
-    switch (store.file.Identity()) {
-    case FileIdentity::Same:
-        return FileFollowed::Same;
-    case FileIdentity::Gone:
-        return FileFollowed::Gone;
-    case FileIdentity::Replaced:
-        break;
-    }
-    ReferenceFile reopened;
-    if (!reopened.OpenExisting(store.file.Path(), FileAccess::AsAllowed)) {
-        return FileFollowed::Gone;
-    }
-    // The file that lost its name goes with `reopened`, closed without a report: nothing is written
-    // to it any more.
-    std::swap(store.file, reopened);
-    return FileFollowed::Reopened;
-}
-
-void Session::CopyRecord() {
+Outcome Session::CopyRecord() {
     const ReferenceRecord record = store.CurrentRecord;
     ReferenceFile clipboard;
     try {
         EnsureRecordClipboardDirectory();
         clipboard.OpenOrCreate(RecordClipboardPath());
     } catch (FileError& error) {
-        throw error.MarkFileUnchanged(); // nothing written yet
+        return Outcome::Unwritten(error.MarkFileUnchanged()); // nothing written yet
     }
     // Written over in place rather than emptied first, so that a write that fails leaves the record
     // copied before.
-    {
+    try {
         const FileLock lock = clipboard.LockForWriting();
         clipboard.Write(record);
         clipboard.Truncate();
+    } catch (const FileError& error) {
+        if (!error.LeftFileUnchanged()) {
+            throw;
+        }
+        return Outcome::Unwritten(error);
     }
     clipboard.Close();
     store.RecordClipboard = record;
+    return {};
 }
 
 bool Session::ReadRecordClipboard() {
@@ -217,31 +245,6 @@ bool Session::ReadRecordClipboard() {
     store.RecordClipboard = clipboard.ReadRecord(0);
     clipboard.Close();
     return true;
-}
-
-PasteOutcome Session::PasteRecord() {
-    const std::int32_t count = store.file.Count();
-    const bool adding = store.NewItemPending || store.CurrentIndex >= count;
-    if (adding && count >= MaxRecords) {
-        return PasteOutcome::FileFull;
-    }
-    const ReferenceRecord pasted = store.RecordClipboard;
-    if (adding) {
-        store.CurrentIndex = store.file.Append(pasted);
-    } else {
-        store.file.ReplaceRecord(store.CurrentIndex, pasted);
-    }
-    store.CurrentRecord = pasted;
-    return PasteOutcome::Pasted;
-}
-
-StoredReference Session::StoreReceivedReference() {
-    // With no file open the reference goes to "tempfile.bib"; one that is a link to the project, the
-    // style file, the export file or the record clipboard would have a record written into it.
-    if (!store.FileOpen && FileInUse(std::string(DdeScratchFileName))) {
-        return {ReceivedReference::InUse};
-    }
-    return ::StoreReceivedReference(store);
 }
 
 std::vector<std::string> Session::FilesInUse() const {

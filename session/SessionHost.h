@@ -34,8 +34,6 @@ public:
     // Yes saves it. False when Yes could not save, so the caller keeps the item shown.
     virtual bool AskToSaveChangedItem() = 0;
     virtual void RefreshCounters() = 0;
-    // Another program's reference was stored as record `index`, at the end of the open file.
-    virtual void ReferenceAdded(std::int32_t index, const ReferenceRecord& record) = 0;
     // The main window's source line (control 113) as the Citation Source dialog leaves it; the shown
     // item counts as changed when the dialog changed its record.
     virtual void ShowSourceLine(std::string_view text) = 0;

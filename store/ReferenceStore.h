@@ -4,11 +4,10 @@
 #include "store/ReferenceRecord.h"
 
 #include <cstdint>
-#include <string>
 
-// What every part of one running instance shares about references: the open file, the record the
-// main window shows and where it stands, the record clipboard and a few flags. Walks over the file
-// read into records of their own and leave CurrentIndex alone.
+// What one running instance holds about references: the open file, the record the main window
+// shows and where it stands, and the record clipboard. The session keeps it and alone changes it.
+// Walks over the file read into records of their own and leave CurrentIndex alone.
 struct ReferenceStore {
     ReferenceFile file;
     bool FileOpen = false;
@@ -20,9 +19,4 @@ struct ReferenceStore {
     // The record that the next ShowRecord reads.
     std::int32_t RequestedIndex = 0;
     ReferenceRecord RecordClipboard{};
-    bool ListWindowOpen = false;
-    // From the command line or a dropped file; a full path, never cut.
-    std::string PendingFileName;
-    // The next Open takes PendingFileName without asking.
-    bool FileNameGiven = false;
 };

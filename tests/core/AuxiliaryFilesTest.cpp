@@ -117,8 +117,6 @@ TEST(ReferenceStore, StartsWithANewItemAndNoFile) {
     EXPECT_FALSE(store.FileOpen);
     EXPECT_FALSE(store.file.IsOpen());
     EXPECT_TRUE(store.NewItemPending);
-    EXPECT_FALSE(store.FileNameGiven);
-    EXPECT_FALSE(store.ListWindowOpen);
     EXPECT_EQ(store.CurrentRecord, ReferenceRecord{});
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&store.CurrentRecord), sizeof(ReferenceRecord)),
               std::string(sizeof(ReferenceRecord), '\0'));

@@ -5,6 +5,7 @@
 
 #include "import/ImportFormat.h"
 #include "import/StoreImportHost.h"
+#include "store/ReferenceStore.h"
 #include "support/BibFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 
 class ScriptedImportHost : public StoreImportHost {
 public:
-    explicit ScriptedImportHost(ReferenceStore& store) : StoreImportHost(store) {}
+    explicit ScriptedImportHost(ReferenceStore& store) : StoreImportHost(store.file), store(store) {}
 
     std::deque<std::optional<std::string>> targetAnswers;
     int targetQuestions = 0;
@@ -32,8 +33,8 @@ public:
     }
     // While the user looks at something, no written reference may still wait in memory.
     void ExpectEverythingOnDisk() {
-        if (store.FileOpen) {
-            EXPECT_EQ(store.file.Count(), RecordCount()) << "references wait unwritten";
+        if (file.IsOpen()) {
+            EXPECT_EQ(file.Count(), RecordCount()) << "references wait unwritten";
         }
     }
 
@@ -48,12 +49,20 @@ protected:
         targetAnswers.pop_front();
         return answer;
     }
+    // The target is the open file of the store, as the session makes it.
+    void CreateTarget(const std::string& path) override {
+        StoreImportHost::CreateTarget(path);
+        store.FileOpen = true;
+    }
     void TargetCreated(const std::string& path) override { captions.push_back("Folianex   " + path); }
-    void ShowRecord() override {
+    void ShowRecord(std::int32_t index) override {
         ExpectEverythingOnDisk();
         ++recordsShown;
-        EXPECT_EQ(store.RequestedIndex, 0);
+        EXPECT_EQ(index, 0);
     }
+
+private:
+    ReferenceStore& store;
 };
 
 // One import of the given text into refs.bib, which is open (and empty) unless told otherwise.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "import/InterchangeText.h"
+#include "session/Session.h"
 #include "store/FileError.h"
 #include "store/FileFaults.h"
 #include "support/BibFixture.h"
@@ -81,23 +82,22 @@ class StoreReceivedReferenceTest : public ::testing::Test {
 protected:
     ScratchDirectory directory;
     std::string previous;
-    ReferenceStore store;
+    Session session;
+    const ReferenceStore& store = session.Store();
 
     void SetUp() override {
         char buffer[4096];
         previous = getcwd(buffer, sizeof buffer);
         ASSERT_EQ(chdir(directory.Path().c_str()), 0);
-        store.FileOpen = false;
-        store.NewItemPending = true;
     }
     void TearDown() override {
-        store.file.Close();
+        session.CloseFile();
         ASSERT_EQ(chdir(previous.c_str()), 0);
     }
-    StoredReference Receive(const std::string& authors) {
-        store.NewItemPending = true;
-        StoreField(store.CurrentRecord.Authors, authors);
-        return StoreReceivedReference(store);
+    Outcome Receive(const std::string& authors) {
+        ReferenceRecord reference{};
+        StoreField(reference.Authors, authors);
+        return session.StoreReceivedReference(reference);
     }
 };
 
@@ -122,12 +122,10 @@ TEST_F(StoreReceivedReferenceTest, AnExistingTempfileIsAppendedToNotEmptied) {
 // it and Save Item replaces it, never the record that was current before.
 TEST_F(StoreReceivedReferenceTest, AppendsToTheOpenFileAndMakesItTheCurrentRecord) {
     WriteBib(directory.File("refs.bib"), {{{"Authors", "A"}}, {{"Authors", "B"}}});
-    ASSERT_TRUE(store.file.OpenExisting(directory.File("refs.bib")));
-    store.FileOpen = true;
-    store.CurrentIndex = 0;
-    store.file.Seek(0);
-    const StoredReference stored = Receive("C");
-    EXPECT_EQ(stored.outcome, ReceivedReference::Stored);
+    ASSERT_TRUE(session.Open(directory.File("refs.bib")).Done());
+    ASSERT_TRUE(session.ShowRequestedRecord());
+    const Outcome stored = Receive("C");
+    EXPECT_TRUE(stored.Done());
     EXPECT_EQ(stored.index, 2);
     EXPECT_EQ(store.CurrentIndex, 2);
     EXPECT_FALSE(store.NewItemPending);
@@ -140,12 +138,11 @@ TEST_F(StoreReceivedReferenceTest, AppendsToTheOpenFileAndMakesItTheCurrentRecor
 // append's own check under the lock refuses it, and that is a full file, not an error that ends.
 TEST_F(StoreReceivedReferenceTest, AFileFilledByAnotherWriterMeanwhileIsFull) {
     WriteBib(directory.File("refs.bib"), {{{"Authors", "A"}}});
-    ASSERT_TRUE(store.file.OpenExisting(directory.File("refs.bib")));
-    store.FileOpen = true;
+    ASSERT_TRUE(session.Open(directory.File("refs.bib")).Done());
     FileFaults::Fail(FileOperation::Write, 1, EFBIG);
-    const StoredReference stored = Receive("B");
+    const Outcome stored = Receive("B");
     FileFaults::Clear();
-    EXPECT_EQ(stored.outcome, ReceivedReference::FileFull);
+    EXPECT_EQ(stored.kind, Outcome::Kind::Full);
     EXPECT_TRUE(store.NewItemPending);
     EXPECT_EQ(store.CurrentIndex, 0);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 1u);
@@ -154,8 +151,7 @@ TEST_F(StoreReceivedReferenceTest, AFileFilledByAnotherWriterMeanwhileIsFull) {
 TEST_F(StoreReceivedReferenceTest, AReadOnlyFileIsLeftAsItIsAndSaidSo) {
     WriteBib(directory.File("tempfile.bib"), {{{"Authors", "A"}}});
     ASSERT_EQ(chmod(directory.File("tempfile.bib").c_str(), 0444), 0);
-    store.CurrentRecord = {};
-    EXPECT_EQ(StoreReceivedReference(store).outcome, ReceivedReference::ReadOnly);
+    EXPECT_EQ(session.StoreReceivedReference({}).kind, Outcome::Kind::ReadOnly);
     EXPECT_EQ(ReadBib(directory.File("tempfile.bib")).size(), 1u);
     EXPECT_TRUE(store.NewItemPending);
 }

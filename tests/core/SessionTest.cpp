@@ -46,12 +46,21 @@ protected:
             records.push_back({{"Title", title}});
         }
         WriteBib(directory.File(name), records);
-        ReferenceStore& store = session.Store();
-        ASSERT_TRUE(store.file.OpenExisting(directory.File(name)));
-        store.FileOpen = true;
-        store.CurrentIndex = shown;
-        store.CurrentRecord = store.file.ReadRecord(shown);
-        store.NewItemPending = false;
+        ASSERT_TRUE(session.Open(directory.File(name)).Done());
+        Show(shown);
+    }
+    void Show(std::int32_t index) {
+        session.RequestRecord(index);
+        ASSERT_TRUE(session.ShowRequestedRecord());
+    }
+    // `record` as the shown item, a new one or one of the file.
+    void ShowItem(const ReferenceRecord& record, bool newItem) {
+        session.ChangeItem(record);
+        if (newItem) {
+            session.StartNewItem();
+        } else {
+            session.DropItem();
+        }
     }
     void OpenProject(const std::string& name) {
         WriteBib(directory.File(name), {{{"Title", "In the project"}}});
@@ -85,8 +94,7 @@ TEST_F(SessionTest, EachFormatFlagChangesOnlyItsOwnStep) {
         if (c.project) {
             OpenProject("paper.pro");
         }
-        session.Store().NewItemPending = c.newItemPending;
-        session.Store().CurrentRecord = MakeRecord({{"Title", c.name}});
+        ShowItem(MakeRecord({{"Title", c.name}}), c.newItemPending);
         const std::string lastBefore = session.Formatted().LastPlainText;
 
         const FormatResult result = session.Format(c.flags);
@@ -113,13 +121,12 @@ TEST_F(SessionTest, ARefusedFormatChangesNothingAndAProjectThatCannotTakeItIsSai
     ASSERT_TRUE(session.Format({}).Formatted());
     OpenProject("paper.pro");
 
-    session.Store().NewItemPending = true;
-    session.Store().CurrentRecord = MakeRecord({{"Title", "Not saved"}});
+    ShowItem(MakeRecord({{"Title", "Not saved"}}), true);
     FormatResult result = session.Format({});
     EXPECT_EQ(result.status, FormatStatus::ItemMustBeSaved);
     EXPECT_TRUE(result.clipboard.empty());
     EXPECT_TRUE(result.statusText.empty());
-    session.Store().NewItemPending = false;
+    session.DropItem();
     session.CurrentStyle = NoStyleChosen;
     EXPECT_EQ(session.Format({}).status, FormatStatus::NoStyle);
     EXPECT_EQ(session.Formatted().LastPlainText, "Heart failure");
@@ -160,7 +167,7 @@ TEST_F(SessionTest, ExportToFileAppendsTheCitationAndATaggedExportCollectsInTheO
 
     // More than the buffers hold: nothing at all.
     std::vector<std::string> longTitles(40, std::string(500, 'x'));
-    session.Store().file.Close();
+    session.CloseFile();
     OpenFile("long.bib", longTitles);
     std::vector<std::int32_t> all;
     for (std::int32_t i = 0; i < 40; ++i) {
@@ -181,10 +188,10 @@ TEST_F(SessionTest, TheRecordClipboardCarriesARecordToAnotherSession) {
 
     // Onto a shown record it replaces it; onto a new item it is added.
     ASSERT_TRUE(session.ReadRecordClipboard());
-    session.Store().CurrentIndex = 0;
-    EXPECT_EQ(session.PasteRecord(), PasteOutcome::Pasted);
-    session.Store().NewItemPending = true;
-    EXPECT_EQ(session.PasteRecord(), PasteOutcome::Pasted);
+    Show(0);
+    EXPECT_TRUE(session.PasteRecord().Done());
+    session.StartNewItem();
+    EXPECT_TRUE(session.PasteRecord().Done());
     EXPECT_EQ(session.Store().CurrentIndex, 2);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")),
               (std::vector<BibRecord>{{{"Title", "Two"}}, {{"Title", "Two"}}, {{"Title", "Two"}}}));
@@ -202,7 +209,7 @@ TEST_F(SessionTest, APasteOntoARecordWhosePlaceIsGoneAddsIt) {
     ASSERT_EQ(::truncate(directory.File("refs.bib").c_str(), ReferenceRecordSize), 0);
 
     ASSERT_TRUE(session.ReadRecordClipboard());
-    EXPECT_EQ(session.PasteRecord(), PasteOutcome::Pasted);
+    EXPECT_TRUE(session.PasteRecord().Done());
     EXPECT_EQ(session.Store().CurrentIndex, 1);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")),
               (std::vector<BibRecord>{{{"Title", "One"}}, {{"Title", "Three"}}}));
@@ -231,18 +238,18 @@ TEST_F(SessionTest, EveryFileHeldOpenIsInUseUnderAnyNameButTheOneReplaced) {
 TEST_F(SessionTest, AReceivedReferenceIsNotWrittenIntoATempfileThatIsAFileInUse) {
     OpenProject("paper.pro");
     session.OpenExportFile(directory.File("out.ref"));
-    session.Store().CurrentRecord = MakeRecord({{"Authors", "Poked"}});
+    const ReferenceRecord poked = MakeRecord({{"Authors", "Poked"}});
     for (const char* target : {"paper.pro", "out.ref", "revirir.st1"}) {
         SCOPED_TRACE(target);
         std::filesystem::remove(directory.File("tempfile.bib"));
         std::filesystem::create_symlink(directory.File(target), directory.File("tempfile.bib"));
         const std::string before = ReadBytes(directory.File(target));
-        EXPECT_EQ(session.StoreReceivedReference().outcome, ReceivedReference::InUse);
+        EXPECT_EQ(session.StoreReceivedReference(poked).kind, Outcome::Kind::InUse);
         EXPECT_EQ(ReadBytes(directory.File(target)), before);
         EXPECT_FALSE(session.Store().FileOpen);
     }
     std::filesystem::remove(directory.File("tempfile.bib"));
-    EXPECT_EQ(session.StoreReceivedReference().outcome, ReceivedReference::Stored);
+    EXPECT_TRUE(session.StoreReceivedReference(poked).Done());
     EXPECT_EQ(ReadBib(directory.File("tempfile.bib")), (std::vector<BibRecord>{{{"Authors", "Poked"}}}));
 }
 
@@ -251,35 +258,31 @@ TEST_F(SessionTest, AReceivedReferenceIsNotWrittenIntoATempfileThatIsAFileInUse)
 TEST_F(SessionTest, AFailedWriteLeavesTheClipboardsTheShownRecordAndTheProjectAsTheyWere) {
     OpenFile("refs.bib", {"One", "Two"});
     session.CopyRecord();
-    ReferenceStore& store = session.Store();
-    store.CurrentIndex = 1;
-    store.CurrentRecord = store.file.ReadRecord(1);
-    const auto expectUnchanged = [](const std::function<void()>& write) {
+    const ReferenceStore& store = session.Store();
+    Show(1);
+    const auto expectUnchanged = [](const std::function<Outcome()>& write) {
         FileFaults::Fail(FileOperation::Write, 1, ENOSPC);
-        try {
-            write();
-            ADD_FAILURE() << "no FileError";
-        } catch (const FileError& error) {
-            EXPECT_TRUE(error.LeftFileUnchanged()) << error.what();
-        }
+        const Outcome outcome = write();
+        ASSERT_EQ(outcome.kind, Outcome::Kind::Unwritten);
+        EXPECT_TRUE(outcome.error->LeftFileUnchanged()) << outcome.error->what();
         FileFaults::Clear();
     };
 
-    expectUnchanged([&] { session.CopyRecord(); });
+    expectUnchanged([&] { return session.CopyRecord(); });
     EXPECT_EQ(Fields(store.RecordClipboard), (BibRecord{{"Title", "One"}}));
     EXPECT_EQ(ReadBib(RecordClipboardPath()), (std::vector<BibRecord>{{{"Title", "One"}}}));
 
     ASSERT_TRUE(session.ReadRecordClipboard());
-    expectUnchanged([&] { session.PasteRecord(); });
+    expectUnchanged([&] { return session.PasteRecord(); });
     EXPECT_EQ(Fields(store.CurrentRecord), (BibRecord{{"Title", "Two"}}));
-    store.NewItemPending = true;
-    expectUnchanged([&] { session.PasteRecord(); });
+    session.StartNewItem();
+    expectUnchanged([&] { return session.PasteRecord(); });
     EXPECT_EQ(store.CurrentIndex, 1);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")),
               (std::vector<BibRecord>{{{"Title", "One"}}, {{"Title", "Two"}}}));
 
     // The citation is made all the same; the project is not changed.
-    store.NewItemPending = false;
+    session.DropItem();
     OpenProject("paper.pro");
     FileFaults::Fail(FileOperation::Write, 1, ENOSPC);
     const FormatResult result = session.Format({});
@@ -296,7 +299,7 @@ TEST_F(SessionTest, AFailedWriteLeavesTheClipboardsTheShownRecordAndTheProjectAs
 // names now, or keeps what it holds.
 TEST_F(SessionTest, AFileReplacedUnderTheSessionIsOpenedAgainByItsName) {
     OpenFile("refs.bib", {"One", "Two", "Three"}, 2);
-    ReferenceStore& store = session.Store();
+    const ReferenceStore& store = session.Store();
     EXPECT_EQ(session.FollowReplacedFile(), FileFollowed::Same);
 
     WriteBib(directory.File(".refs.bib.sync"), {{{"Title", "Synced"}}});
@@ -305,14 +308,14 @@ TEST_F(SessionTest, AFileReplacedUnderTheSessionIsOpenedAgainByItsName) {
     EXPECT_EQ(store.file.Path(), directory.File("refs.bib"));
     EXPECT_EQ(store.file.Count(), 1);
     EXPECT_EQ(store.CurrentIndex, 2); // for the window to fit to the file
-    EXPECT_EQ(store.file.Append(MakeRecord({{"Title", "Added"}})), 1);
+    EXPECT_EQ(session.File().Append(MakeRecord({{"Title", "Added"}})), 1);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")),
               (std::vector<BibRecord>{{{"Title", "Synced"}}, {{"Title", "Added"}}}));
     EXPECT_EQ(session.FollowReplacedFile(), FileFollowed::Same);
 
     ASSERT_EQ(std::remove(directory.File("refs.bib").c_str()), 0);
     EXPECT_EQ(session.FollowReplacedFile(), FileFollowed::Gone);
-    EXPECT_EQ(Fields(store.file.ReadRecord(1)), (BibRecord{{"Title", "Added"}}));
+    EXPECT_EQ(Fields(session.File().ReadRecord(1)), (BibRecord{{"Title", "Added"}}));
 }
 
 } // namespace

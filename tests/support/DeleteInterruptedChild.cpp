@@ -29,8 +29,7 @@ TEST_F(DeleteInterruptedChild, DeletesUntilKilled) {
     const std::string bytes = Variable("FOLIAN_KILL_BYTES");
 
     Start({path});
-    Main().Store().RequestedIndex = index;
-    Main().SendMessage(MainWindow::ShowRecordMessage);
+    Main().ShowRecord(index);
     ASSERT_EQ(Main().Store().CurrentIndex, index);
     user.AnswerMessageBox("Are You Sure?", "Delete Record", platform::IDYES);
     FileFaults::Kill(operation, nth,

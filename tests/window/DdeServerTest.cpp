@@ -219,8 +219,7 @@ TEST_F(DdeServerTest, PokesBeforeInitiateAndAfterTerminateAreIgnored) {
 
 TEST_F(DdeServerTest, APokeIsAcknowledgedThenStoredAndFormattedQuietly) {
     StartWith("refs.bib", 2);
-    Main().Store().RequestedIndex = 1;
-    Main().SendMessage(MainWindow::ShowRecordMessage);
+    Main().ShowRecord(1);
     Main().SetItemText(999, "");
     const std::string caption = Main().Caption();
     Converse();
@@ -503,7 +502,7 @@ TEST_F(DdeServerTest, AReadOnlyFileRefusesThePokedReferenceAndKeepsItOnScreen) {
 // clipboard under another name is refused, not written into.
 TEST_F(DdeServerTest, ATempfileThatIsAFileInUseIsRefusedAndLeftAlone) {
     Start();
-    Main().Store().CurrentRecord = MakeRecord({{"Authors", "On the record clipboard"}});
+    Main().GetSession().ChangeItem(MakeRecord({{"Authors", "On the record clipboard"}}));
     Choose(205);
     Converse();
     for (const std::string& target : {std::string("revirir.st1"), RecordClipboardPath()}) {

@@ -55,7 +55,7 @@ TEST_F(ExportCommandsTest, FormattingRefusesAPendingItemAndAMissingStyleAndLeave
 
     user.PressInDialog("STYLEEDIT", IDCANCEL);
     ChooseInBox("NEW STYLE");
-    Main().Store().NewItemPending = false;
+    Main().GetSession().DropItem();
     user.AnswerMessageBox("Please choose a style first!", "EXPORT", IDOK);
     Choose(801);
     EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_OK));
@@ -261,16 +261,21 @@ TEST_F(ExportCommandsTest, InTextCitationsReportWhatStopsThem) {
                           {"Empty", false, "This Journal does not support this style", "Sorry..."},
                           {"Fine", false, "File must be open", "Sorry..."},
                           {"Backwards", true, "Error in In Text Style", "???"}};
+    WriteBib(directory.File("empty.bib"), {});
     for (const Case& c : cases) {
         if (c.style) {
             ChooseInBox(c.style);
         }
-        Main().Store().FileOpen = c.fileOpen;
+        if (c.fileOpen) {
+            Main().GetSession().Open(directory.File("empty.bib"));
+        } else {
+            Main().GetSession().CloseFile();
+        }
         PutMarker();
         user.AnswerMessageBox(c.text, c.caption, IDOK);
         Choose(803);
         ExpectScriptUsed();
         EXPECT_EQ(ClipboardText(), "before") << c.text;
     }
-    Main().Store().FileOpen = false;
+    Main().GetSession().CloseFile();
 }

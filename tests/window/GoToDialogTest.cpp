@@ -31,20 +31,22 @@ protected:
         }
         WriteBib(scratch.File("refs.bib"), records);
         MainWindow& window = Start();
-        ReferenceStore& store = window.Store();
-        EXPECT_TRUE(store.file.OpenExisting(scratch.File("refs.bib")));
-        store.FileOpen = true;
-        store.CurrentIndex = count > 2 ? 2 : 0;
+        Session& session = window.GetSession();
+        EXPECT_TRUE(session.Open(scratch.File("refs.bib")).Done());
         if (count > 0) {
-            window.ShowRecord(store.CurrentIndex);
+            window.ShowRecord(count > 2 ? 2 : 0);
         }
-        store.NewItemPending = newItemPending;
-        // Stand-ins for Save Item and ShowRecord, so that the dialog's requests can be seen.
-        platform::testing::StandInForControl(window, 155, [this, &window](int) {
+        if (newItemPending) {
+            session.StartNewItem();
+        } else {
+            session.DropItem();
+        }
+        // Stand-ins for Save Item and ShowRecord, so that the dialog's requests can be seen. The
+        // save always adds the item.
+        platform::testing::StandInForControl(window, 155, [this, &session](int) {
             ++saves;
-            ReferenceStore& s = window.Store();
-            s.CurrentIndex = s.file.Append(s.CurrentRecord);
-            s.NewItemPending = false;
+            session.StartNewItem();
+            session.SaveItem(session.Store().CurrentRecord);
         });
         platform::testing::StandInForMessage(
             window, MainWindow::ShowRecordMessage, [this, &window](const Message&) {
@@ -180,8 +182,9 @@ TEST_F(GoToDialogTest, NoStoredItemOrCancelShowsNothing) {
     EXPECT_TRUE(user.MessageBoxes().empty()) << "Cancel asks nothing";
 
     // A file without records has neither a first nor a last item to show.
-    Main().Store().file.Create(scratch.File("empty.bib"));
-    Main().Store().NewItemPending = false;
+    WriteBib(scratch.File("empty.bib"), {});
+    Main().GetSession().Open(scratch.File("empty.bib"));
+    Main().GetSession().DropItem();
     GoTo(
         [](Dialog& dialog) {
             EXPECT_EQ(dialog.ItemText(106), "0");

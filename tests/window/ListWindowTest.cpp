@@ -56,7 +56,7 @@ TEST_F(ListWindowTest, FolianViewListsEveryReferenceSortedWithItsIndex) {
     StartWithFile();
     Choose(401);
     ASSERT_TRUE(View().IsVisible());
-    EXPECT_TRUE(Main().Store().ListWindowOpen);
+    EXPECT_TRUE(Main().FolianView().IsCreated());
     EXPECT_EQ(Lines(List()),
               (std::vector<std::string>{"adams K(1985) : Lung disease=1", "Brown T() : Kidneys=2",
                                         "Smith JM(1990) : Heart failure=0"}));
@@ -150,7 +150,7 @@ TEST_F(ListWindowTest, HideMainModeHidesOnOpeningAndShowsOnClosingAndDoubleClick
     EXPECT_FALSE(Main().IsVisible());
     View().GetMenu()->Choose(109); // closing brings it back, the mode stays
     EXPECT_FALSE(View().IsCreated());
-    EXPECT_FALSE(Main().Store().ListWindowOpen);
+    EXPECT_FALSE(Main().FolianView().IsCreated());
     EXPECT_TRUE(Main().IsVisible());
     EXPECT_TRUE(Main().GetMenu()->IsChecked(403));
 
@@ -177,7 +177,7 @@ TEST_F(ListWindowTest, RightClickOpensTheMenuAndEscapeAndCloseBoxClose) {
     List().UserRightClick(5, 5);
     EXPECT_EQ(user.Beeps(), 1);
     EXPECT_FALSE(View().IsCreated());
-    EXPECT_FALSE(Main().Store().ListWindowOpen);
+    EXPECT_FALSE(Main().FolianView().IsCreated());
 
     Choose(401);
     View().SendMessage(WM_KEYDOWN, VK_ESCAPE);
@@ -185,7 +185,7 @@ TEST_F(ListWindowTest, RightClickOpensTheMenuAndEscapeAndCloseBoxClose) {
     Choose(401);
     View().UserClose();
     EXPECT_FALSE(View().IsCreated());
-    EXPECT_FALSE(Main().Store().ListWindowOpen);
+    EXPECT_FALSE(Main().FolianView().IsCreated());
     ExpectScriptUsed();
 }
 
@@ -247,7 +247,7 @@ TEST_F(ListWindowTest, NewAndOpenCloseTheList) {
     Choose(403);
     Choose(104);
     EXPECT_FALSE(View().IsCreated());
-    EXPECT_FALSE(Main().Store().ListWindowOpen);
+    EXPECT_FALSE(Main().FolianView().IsCreated());
     EXPECT_TRUE(Main().IsVisible());
     ExpectScriptUsed();
 }
@@ -309,7 +309,7 @@ TEST_F(ListWindowTest, FindListsTheHitsOfEachSearchInAWindowOfItsOwn) {
     }
     EXPECT_EQ(Shown(), shownBefore);
     EXPECT_EQ(Main().Store().CurrentIndex, 0);
-    EXPECT_FALSE(Main().Store().ListWindowOpen);
+    EXPECT_FALSE(Main().FolianView().IsCreated());
     ExpectScriptUsed();
 }
 
@@ -380,7 +380,7 @@ TEST_F(ListWindowTest, FindKeepsItsSettingsAndSaysWhenTheParenthesesDoNotPair) {
     EXPECT_EQ(Main().ItemText(111), "Brown T");
     results.GetMenu()->Choose(109);
     EXPECT_TRUE(Main().SearchResultsWindows().empty());
-    EXPECT_TRUE(Main().Store().ListWindowOpen);
+    EXPECT_TRUE(Main().FolianView().IsCreated());
     ExpectScriptUsed();
 
     user.AnswerMessageBox("Sorry, No File Open", "ERROR", IDOK);

@@ -203,8 +203,7 @@ TEST_F(PrintingTest, ThePrintedRangeFollowsTheButtonsOfTheDialog) {
         {"This Reference only with its abstract", 3, true, {5}},
     };
     StartWith("refs.bib", 6);
-    Main().Store().RequestedIndex = 4;
-    Main().SendMessage(MainWindow::ShowRecordMessage);
+    Main().ShowRecord(4);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove(text.c_str());
@@ -510,7 +509,7 @@ TEST_F(PrintingTest, PrintSelectedPrintsTheGivenReferencesInTheirOrder) {
         Press(dialog, 5);
         dialog.PressButton(IDOK);
     });
-    EXPECT_EQ(PrintSelectedDialog::Run(Main(), Main().Store(), {3, 0, 2, 99}), IDOK);
+    EXPECT_EQ(PrintSelectedDialog::Run(Main(), Main().GetSession(), {3, 0, 2, 99}), IDOK);
     std::vector<std::string> expected;
     for (int n : {4, 1, 3}) {
         const auto block = Block(n, true);
@@ -520,7 +519,7 @@ TEST_F(PrintingTest, PrintSelectedPrintsTheGivenReferencesInTheirOrder) {
 
     user.HandleDialog("PRINTSEL", [](Dialog& dialog) { dialog.PressButton(IDOK); });
     std::remove(text.c_str());
-    PrintSelectedDialog::Run(Main(), Main().Store(), {});
+    PrintSelectedDialog::Run(Main(), Main().GetSession(), {});
     EXPECT_EQ(ReadBytes(text), "");
     ExpectScriptUsed();
 }

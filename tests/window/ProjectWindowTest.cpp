@@ -56,8 +56,7 @@ protected:
     }
     // Shows reference `index` (from 0) of refs.bib and formats it, which appends it to the project.
     void Export(int index) {
-        Main().Store().RequestedIndex = index;
-        Main().SendMessage(MainWindow::ShowRecordMessage);
+        Main().ShowRecord(index);
         Choose(801);
     }
 
@@ -269,8 +268,7 @@ TEST_F(ProjectWindowTest, ARecordCopiedInTheMainWindowIsPastedAtTheEnd) {
     // Before anything was copied the record clipboard holds an empty reference.
     ChooseInProject(105);
     EXPECT_EQ(Lines(), std::vector<std::string>{"1. ... ()  ..."});
-    Main().Store().RequestedIndex = 1;
-    Main().SendMessage(MainWindow::ShowRecordMessage);
+    Main().ShowRecord(1);
     Choose(205);
     ChooseInProject(105);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"1. ... ()  ...", Line(2, 2)}));
@@ -482,7 +480,7 @@ TEST_F(ProjectWindowTest, EveryWayOfClosingEndsTheProject) {
 TEST_F(ProjectWindowTest, ExitingTheProgramEndsTheProject) {
     StartWithReferences(1);
     NewProject("paper.pro");
-    Main().Store().NewItemPending = false;
+    Main().GetSession().DropItem();
     Choose(103);
     EXPECT_FALSE(Main().GetSession().ProjectOpen());
     EXPECT_FALSE(Main().GetSession().Project().IsOpen());
@@ -530,11 +528,10 @@ TEST_F(ProjectWindowTest, ExportProjectWritesOneLinePerReferenceNumberedOrNot) {
     WriteBib(directory.File("three.pro"), Numbered(3));
     StartWithReferences(2);
     OpenProject("three.pro");
-    Main().Store().RequestedIndex = 1;
-    Main().SendMessage(MainWindow::ShowRecordMessage);
+    Main().ShowRecord(1);
     const ReferenceRecord shown = Main().Store().CurrentRecord;
     // A pending new item does not stop the export.
-    Main().Store().NewItemPending = true;
+    Main().GetSession().StartNewItem();
     struct Case {
         std::string chosen, written;
         int answer;
@@ -562,7 +559,7 @@ TEST_F(ProjectWindowTest, ExportProjectWritesOneLinePerReferenceNumberedOrNot) {
         EXPECT_EQ(Main().GetSession().Formatted().LastPlainText, "Author 3. Title 3");
     }
     // The export is over: the next citation of a saved reference is appended again.
-    Main().Store().NewItemPending = false;
+    Main().GetSession().DropItem();
     Choose(801);
     EXPECT_EQ(TitlesIn(directory.File("three.pro")).size(), 4u);
 }

@@ -28,8 +28,7 @@ TEST_F(RecordWindowTest, ShowRecordMessageShowsTheRequestedRecordAndABookShowsOn
              {Numbered(1)[0],
               {{"Authors", "Jones K"}, {"Source", "Genes"}, {"Year", "1991"}, {"Editor", "Smith J"}}});
     MainWindow& window = Start({directory.File("refs.bib")});
-    window.Store().RequestedIndex = 1;
-    window.SendMessage(MainWindow::ShowRecordMessage);
+    window.ShowRecord(1);
     EXPECT_EQ(Shown(), "2/2 Jones K");
     EXPECT_EQ(window.ItemText(113), "Genes");
     EXPECT_EQ(window.Store().CurrentIndex, 1);
@@ -117,7 +116,7 @@ TEST_F(RecordWindowTest, MovingAwayFromAChangedRecordAsks) {
                 StoreField(expected.Authors, "Changed");
             }
             EXPECT_EQ(Fields(stored[1]), Fields(expected));
-            if (Main().Store().ListWindowOpen) {
+            if (Main().FolianView().IsCreated()) {
                 Main().FolianView().Destroy();
             }
             TearDown();
@@ -184,8 +183,7 @@ TEST_F(RecordWindowTest, MovingAwayFromAPendingNewItem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MainWindow& window = StartWith("refs.bib", 10);
-        window.Store().RequestedIndex = 2;
-        window.SendMessage(MainWindow::ShowRecordMessage);
+        window.ShowRecord(2);
         Click(908);
         EXPECT_EQ(Shown(), "NEW/10 ");
         window.SetItemText(111, "New author");

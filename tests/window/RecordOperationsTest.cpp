@@ -20,8 +20,7 @@ TEST_F(RecordWindowTest, DeleteRecordShufflesTheRestDownAndShowsTheRecordBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shownIndex);
         MainWindow& window = StartWith("refs.bib", 3);
-        window.Store().RequestedIndex = c.shownIndex;
-        window.SendMessage(MainWindow::ShowRecordMessage);
+        window.ShowRecord(c.shownIndex);
         user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
         Choose(207);
         ExpectScriptUsed();
@@ -38,8 +37,7 @@ TEST_F(RecordWindowTest, ACancelledDeleteLeavesTheFileAsItWas) {
         SCOPED_TRACE(shownIndex);
         MainWindow& window = StartWith("refs.bib", 30);
         const std::string before = ReadBytes(directory.File("refs.bib"));
-        window.Store().RequestedIndex = shownIndex;
-        window.SendMessage(MainWindow::ShowRecordMessage);
+        window.ShowRecord(shownIndex);
         const std::string shown = Shown();
         bool cancelled = false;
         user.WhilePainting([&] {
@@ -106,8 +104,7 @@ TEST_F(RecordWindowTest, DeleteWithANewItemPendingDeletesTheRecordShownBefore) {
 
 TEST_F(RecordWindowTest, DeletingFromALongFileKeepsTheOrder) {
     MainWindow& window = StartWith("refs.bib", 100);
-    window.Store().RequestedIndex = 5;
-    window.SendMessage(MainWindow::ShowRecordMessage);
+    window.ShowRecord(5);
     user.AnswerMessageBox("Are You Sure?", "Delete Record", IDYES);
     Choose(207);
     std::vector<std::string> expected;

@@ -26,8 +26,7 @@ protected:
     // Record `number` (from 1) of refs.bib with `count` records shown.
     MainWindow& ShowRecordOf(int number, int count) {
         MainWindow& window = StartWith("refs.bib", count);
-        window.Store().RequestedIndex = number - 1;
-        window.SendMessage(MainWindow::ShowRecordMessage);
+        window.ShowRecord(number - 1);
         return window;
     }
 

@@ -28,12 +28,10 @@ protected:
     MainWindow& StartWithStoredRecord(const std::vector<BibRecord>& records, int index = 0) {
         WriteBib(scratch.File("refs.bib"), records);
         MainWindow& window = Start();
-        ReferenceStore& store = window.Store();
-        EXPECT_TRUE(store.file.OpenExisting(scratch.File("refs.bib")));
-        store.FileOpen = true;
-        store.NewItemPending = false;
-        store.CurrentIndex = index;
-        store.CurrentRecord = store.file.ReadRecord(index);
+        Session& session = window.GetSession();
+        EXPECT_TRUE(session.Open(scratch.File("refs.bib")).Done());
+        session.RequestRecord(index);
+        EXPECT_TRUE(session.ShowRequestedRecord());
         return window;
     }
 
@@ -41,9 +39,9 @@ protected:
     void WatchSaves(MainWindow& window) {
         platform::testing::StandInForControl(window, 155, [this, &window](int) {
             ++saves;
-            ReferenceStore& store = window.Store();
-            store.CurrentIndex = store.file.Append(store.CurrentRecord);
-            store.NewItemPending = false;
+            Session& session = window.GetSession();
+            session.StartNewItem();
+            session.SaveItem(session.Store().CurrentRecord);
         });
     }
 
@@ -199,11 +197,9 @@ TEST_F(SourceDialogTest, OkStoresWhatWasTypedCutToEachField) {
         ScratchDirectory directory;
         WriteBib(directory.File("one.bib"), {c.record});
         MainWindow& window = Start();
-        ReferenceStore& store = window.Store();
-        ASSERT_TRUE(store.file.OpenExisting(directory.File("one.bib")));
-        store.FileOpen = true;
-        store.NewItemPending = false;
-        store.CurrentRecord = store.file.ReadRecord(0);
+        const ReferenceStore& store = window.Store();
+        ASSERT_TRUE(window.GetSession().Open(directory.File("one.bib")).Done());
+        ASSERT_TRUE(window.GetSession().ShowRequestedRecord());
 
         std::map<int, std::string> shown;
         RunDialog(
@@ -251,8 +247,8 @@ TEST_F(SourceDialogTest, CancelChangesNothing) {
 TEST_F(SourceDialogTest, ANewItemOpensEmptyAndOkOffersToSaveIt) {
     MainWindow& window = StartWithStoredRecord({JournalArticle, JournalArticle});
     WatchSaves(window);
-    ReferenceStore& store = window.Store();
-    store.NewItemPending = true; // New Item keeps the shown record's fields in CurrentRecord
+    const ReferenceStore& store = window.Store();
+    window.GetSession().StartNewItem(); // New Item keeps the shown record's fields in CurrentRecord
 
     std::map<int, std::string> shown;
     bool bookShown = true;
@@ -297,7 +293,9 @@ TEST_F(SourceDialogTest, ANewItemOpensEmptyAndOkOffersToSaveIt) {
 
 TEST_F(SourceDialogTest, WithNoFileOpenTheDialogOpensEmpty) {
     MainWindow& window = Start();
-    StoreSource(window.Store().CurrentRecord, "Inherited");
+    ReferenceRecord inherited = window.Store().CurrentRecord;
+    StoreSource(inherited, "Inherited");
+    window.GetSession().ChangeItem(inherited);
     user.HandleDialog("SOURCE", [&](Dialog& dialog) {
         EXPECT_EQ(dialog.Caption(), "Citation Source");
         EXPECT_EQ(dialog.ItemText(107), "");

@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, CommandLineNamesTheFileToOpen) {
     ScratchDirectory directory;
     WriteBib(directory.File("refs.bib"), {});
     MainWindow& window = Start({directory.File("refs.bib")});
-    EXPECT_EQ(window.Store().PendingFileName, directory.File("refs.bib"));
+    EXPECT_EQ(window.PendingFileName(), directory.File("refs.bib"));
     EXPECT_TRUE(window.Store().FileOpen);
 }
 
@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, OnlyTheFirstDroppedFileIsTaken) {
     MainWindow& window = Start();
     user.AnswerMessageBox("File Not Found", "...Sorry", IDOK);
     window.DropFiles({"/a/first.bib", "/a/second.bib"});
-    EXPECT_EQ(window.Store().PendingFileName, "/a/first.bib");
+    EXPECT_EQ(window.PendingFileName(), "/a/first.bib");
 }
 
 TEST_F(MainWindowTest, CloseBoxWithAPendingItemAsksAndYesKeepsTheWindow) {
