@@ -79,6 +79,7 @@ struct Program {
     }
 
     MainWindow& Main() { return *application->Main(); }
+    ListWindows& Lists() { return application->Lists(); }
 
 private:
     std::vector<std::string> arguments;
@@ -96,8 +97,8 @@ void BM_OpenFolianView(benchmark::State& state) {
         main.GetMenu()->Choose(401);
         testing::ProcessMessages();
         state.PauseTiming();
-        lines = main.FolianView().List().Count();
-        main.FolianView().GetMenu()->Choose(109);
+        lines = program->Lists().FolianView().List().Count();
+        program->Lists().FolianView().GetMenu()->Choose(109);
         testing::ProcessMessages();
         state.ResumeTiming();
     }
@@ -121,7 +122,7 @@ void BM_Find(benchmark::State& state, const char* query, bool caseSensitive, boo
         testing::ProcessMessages();
         state.PauseTiming();
         hits = 0;
-        for (ListViewWindow* results : main.SearchResultsWindows()) {
+        for (ListViewWindow* results : program->Lists().SearchResultsWindows()) {
             hits = results->List().Count();
             results->GetMenu()->Choose(109);
         }

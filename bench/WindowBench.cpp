@@ -58,8 +58,8 @@ public:
     }
 
     ~Session() {
-        if (Main().FolianView().IsCreated()) {
-            Main().FolianView().Destroy();
+        if (Lists().FolianView().IsCreated()) {
+            Lists().FolianView().Destroy();
         }
         CloseStatusPopup();
         application.reset();
@@ -67,6 +67,7 @@ public:
     }
 
     MainWindow& Main() { return *application->Main(); }
+    ListWindows& Lists() { return application->Lists(); }
     void Choose(int command) { Main().GetMenu()->Choose(command); }
 
     platform::testing::ScriptedUser user;
@@ -99,7 +100,7 @@ int Fill(const std::string& bib, int runs) {
         session.Choose(401);
         platform::testing::ProcessMessages();
         const double seconds = Seconds(start);
-        if (!ScriptKept(session) || !session.Main().FolianView().IsVisible()) {
+        if (!ScriptKept(session) || !session.Lists().FolianView().IsVisible()) {
             return 1;
         }
         std::printf("%.6f\n", seconds);
@@ -145,7 +146,7 @@ int Duplicates(const std::string& bib, int runs) {
         session.Choose(405);
         platform::testing::ProcessMessages();
         const double seconds = Seconds(start);
-        const std::vector<ListViewWindow*> results = session.Main().SearchResultsWindows();
+        const std::vector<ListViewWindow*> results = session.Lists().SearchResultsWindows();
         if (!ScriptKept(session) || results.size() != 1 || results.front()->List().Count() < 2) {
             return 1;
         }
@@ -165,7 +166,7 @@ int PeakMemory(const std::string& bib) {
     Session session(bib);
     session.Choose(401);
     platform::testing::ProcessMessages();
-    if (!ScriptKept(session) || !session.Main().FolianView().IsVisible()) {
+    if (!ScriptKept(session) || !session.Lists().FolianView().IsVisible()) {
         return 1;
     }
     rusage usage{};

@@ -3,6 +3,7 @@
 list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ExtensionSaveDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileRefusals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForwardingListBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PatternDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusPopup.cpp

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/FileRefusals.h"
 #include "dialogs/TextExportDialog.h"
 #include "listsearch/ListLine.h"
 #include "platform/Clipboard.h"
@@ -80,15 +81,16 @@ void ListViewWindow::SessionChanged(const SessionChange& change) {
 void ListViewWindow::BuildCommands() {
     OnCommand(ExportReferencesCommand, [this] { ExportReferences(); });
     OnCommand(ExportToFileCommand, [this] { ExportToFile(); });
-    OnCommand(CloseExportFileCommand, [this] { host.AskToCloseExportFile(); });
+    OnCommand(CloseExportFileCommand,
+              [this] { host.RunExportCommand(SessionHost::ExportCommand::CloseFile); });
     OnCommand(PrintSelectedCommand, [this] { PrintSelected(); });
     OnCommand(ShowMainCommand, [this] {
         if (host.HideMainMode()) {
-            host.ShowMainWindowAgain();
+            host.ShowMainWindow(true);
         }
     });
     OnCommand(HideMainCommand, [this] {
-        host.HideMainWindow();
+        host.ShowMainWindow(false);
         host.SetHideMainMode(true);
     });
     OnCommand(StayOnTopCommand, [this] { ToggleStayOnTop(); });
@@ -136,7 +138,7 @@ void ListViewWindow::SetUpList() {
     List().SetHorizontalExtent(HorizontalExtent);
     FillLines();
     if (host.HideMainMode()) {
-        host.HideMainWindow();
+        host.ShowMainWindow(false);
     }
 }
 
@@ -217,7 +219,7 @@ void ListViewWindow::ShowCurrentLine() {
 
 void ListViewWindow::DoubleClicked() {
     if (host.HideMainMode()) {
-        host.ShowMainWindowAgain();
+        host.ShowMainWindow(true);
         host.SetHideMainMode(false);
     }
     host.ActivateMainWindow();
@@ -244,7 +246,7 @@ void ListViewWindow::Close() {
         return;
     }
     if (host.HideMainMode()) {
-        host.ShowMainWindowAgain();
+        host.ShowMainWindow(true);
     }
     Destroy();
     host.ActivateMainWindow();
@@ -269,7 +271,7 @@ void ListViewWindow::PrintSelected() {
         return;
     }
     CollectTagged();
-    PrintSelectedDialog::Run(*this, session, TaggedReferences());
+    PrintSelectedDialog::Run(*this, session.Store(), session.File(), TaggedReferences());
 }
 
 std::int16_t ListViewWindow::CountTagged() {
@@ -315,7 +317,7 @@ std::optional<TaggedExport> ListViewWindow::ExportTagged(ProjectAppends appends)
 
 void ListViewWindow::ExportReferences() {
     if (CountTagged() <= 1) {
-        host.CiteShown();
+        host.RunExportCommand(SessionHost::ExportCommand::Cite);
         return;
     }
     ExportTagged(ProjectAppends::Now);
@@ -323,7 +325,7 @@ void ListViewWindow::ExportReferences() {
 
 void ListViewWindow::ExportToFile() {
     if (List().SelectedCount() <= 1) {
-        host.ExportShownToFile();
+        host.RunExportCommand(SessionHost::ExportCommand::ToFile);
         return;
     }
     CountTagged();
@@ -334,7 +336,11 @@ void ListViewWindow::ExportToFile() {
     }
     TextExportDialog dialog(this, "*.ref", &ExportFile::WithDefaultExtension);
     const std::optional<std::string> path = dialog.Run();
-    if (!path || host.RefuseFileInUse(*path)) {
+    if (!path) {
+        return;
+    }
+    if (session.FileInUse(*path)) {
+        ReportFileInUse(this, *path);
         return;
     }
     Session::WriteExportText(*path, exported->PlainText, dialog.Encoding());

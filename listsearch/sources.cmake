@@ -8,5 +8,6 @@ list(APPEND CORE_SOURCES
 list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FindDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListViewWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchResultsWindow.cpp
 )

@@ -5,9 +5,8 @@
 // the list windows, the dialogs and the DDE server drive the main window through these.
 namespace commands {
 
-inline constexpr int FolianView = 401;
+// FolianView, Find and Find Duplicates, which open the list windows: listsearch/ListCommandIds.h.
 inline constexpr int HideMainMode = 403; // also the menu item that shows its check mark
-inline constexpr int Find = 212;
 
 inline constexpr int NewProject = 701;
 inline constexpr int OpenProject = 702;
@@ -23,7 +22,6 @@ inline constexpr int ExportToFile = 805;
 inline constexpr int CloseExportFile = 806;
 
 inline constexpr int SaveItemOperation = 155;
-inline constexpr int FindOperation = 156;
 inline constexpr int ShowNewItemOperation = 157;
 
 } // namespace commands

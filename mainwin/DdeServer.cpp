@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "dialogs/FileRefusals.h"
 #include "import/InterchangeText.h"
-#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
@@ -162,7 +162,7 @@ LResult DdeServer::Poke(const Message& message) {
             return;
         }
         session.TakeNewItem(reference);
-        host.ShowPendingItem();
+        host.ShowItem();
         if (report) {
             ShowPokeBox(report);
         }
@@ -187,7 +187,7 @@ LResult DdeServer::Poke(const Message& message) {
         notStored(stored.error->what());
         return 0;
     case Outcome::Kind::Full:
-        refuse(PokeStatus::FileFull, [&] { host.ReportFileFull(); });
+        refuse(PokeStatus::FileFull, [&] { ReportFileFull(&window); });
         return 0;
     case Outcome::Kind::ReadOnly:
         refuse(PokeStatus::ReadOnly, [&] { ReportReadOnlyFile(&window); });
@@ -200,7 +200,7 @@ LResult DdeServer::Poke(const Message& message) {
 
     // The window shows the stored record, so that its counters, CurrentIndex and what Save Item
     // replaces are the record the user sees.
-    host.ShowCurrentRecord();
+    host.ShowItem();
     FormatResult result;
     try {
         result = session.Format({.Quiet = true});

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/FileRefusals.h"
 #include "dialogs/TextExportDialog.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
-#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 #include "projects/ProjectWindow.h"
@@ -114,8 +114,26 @@ void MainWindow::MakeInTextCitation() {
     }
 }
 
+void MainWindow::RunExportCommand(ExportCommand command) {
+    switch (command) {
+    case ExportCommand::Cite:
+        RunCommand(commands::FormatReference);
+        break;
+    case ExportCommand::ToFile:
+        RunCommand(commands::ExportToFile);
+        break;
+    case ExportCommand::CloseFile:
+        RunCommand(commands::CloseExportFile);
+        break;
+    }
+}
+
 bool MainWindow::RefuseFileInUse(const std::string& path, const std::string& replaced) {
-    return ::RefuseFileInUse(this, session, path, replaced);
+    if (!session.FileInUse(path, replaced)) {
+        return false;
+    }
+    ReportFileInUse(this, path);
+    return true;
 }
 
 // The formatter cites CurrentRecord, which holds Citation Source's changes but not the texts typed

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "dialogs/FileDialog.h"
+#include "dialogs/FileRefusals.h"
 #include "dialogs/StatusPopup.h"
-#include "listsearch/ListViewWindow.h"
 #include "mainwin/MainWindow.h"
-#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
 #include "store/ConflictCopies.h"
 #include "store/FileCaption.h"
@@ -185,7 +184,7 @@ void MainWindow::AppendFile() {
         ReportReadOnlyFile(this);
         return;
     case Outcome::Kind::Full:
-        ReportFileFull();
+        ReportFileFull(this);
         return;
     default:
         return;

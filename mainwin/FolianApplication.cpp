@@ -8,6 +8,7 @@ FolianApplication::FolianApplication(int& argc, char** argv) : platform::Applica
 
 MainWindow& FolianApplication::StartMainWindow() {
     mainWindow = std::make_unique<MainWindow>(session, Arguments(), [this] { return FirstInstance; });
+    listWindows = std::make_unique<ListWindows>(*mainWindow, session, *mainWindow);
     // The start-up runs before the message loop, whose every entry reports an error that ends a
     // command: a file that cannot be opened or made here (the style file in a folder the user
     // cannot write) is reported the same way, with a message box and exit status 1.

@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "listsearch/ListWindows.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Application.h"
 #include "session/Session.h"
 
 // The application object "FOLIAN": notes whether it is the first running instance, holds the
-// session, builds the main window over it and runs the message loop until the main window is gone.
+// session, builds the main window and the list windows beside it over the session and runs the
+// message loop until the main window is gone.
 class FolianApplication : public platform::Application {
 public:
     FolianApplication(int& argc, char** argv);
@@ -15,9 +17,11 @@ public:
     // Set when no other instance of the program was running at start-up.
     bool FirstInstance = false;
 
-    // Builds, creates and shows the main window (which shows the About box first).
+    // Builds, creates and shows the main window (which shows the About box first), and the list
+    // windows, whose commands it carries.
     MainWindow& StartMainWindow();
     MainWindow* Main() const { return mainWindow.get(); }
+    ListWindows& Lists() { return *listWindows; }
     Session& GetSession() { return session; }
     int Run();
 
@@ -25,4 +29,6 @@ private:
     // Before the main window, which works on it until it goes.
     Session session;
     std::unique_ptr<MainWindow> mainWindow;
+    // After the main window, which owns their windows: they go first.
+    std::unique_ptr<ListWindows> listWindows;
 };

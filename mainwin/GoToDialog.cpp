@@ -77,10 +77,11 @@ void GoToDialog::SetupWindow() {
 }
 
 bool GoToDialog::AskToSave() {
-    if (host.ShownItemUnsaved() &&
+    const auto unsaved = [this] { return session.Store().NewItemPending || host.ShownItemChanged(); };
+    if (unsaved() &&
         MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO | MB_ICONQUESTION) == IDYES) {
         host.SaveShownItem(); // a refusal (a read-only or full file) has had its message
-        return !host.ShownItemUnsaved();
+        return !unsaved();
     }
     return true;
 }

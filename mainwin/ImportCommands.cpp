@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "dialogs/FileDialog.h"
+#include "dialogs/FileRefusals.h"
 #include "dialogs/StatusPopup.h"
 #include "import/ImportFormat.h"
 #include "mainwin/MainWindow.h"
-#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
 #include "store/FileNames.h"
 

@@ -4,6 +4,7 @@
 
 #include "dialogs/PatternDialog.h"
 #include "dialogs/StatusPopup.h"
+#include "listsearch/ListCommandIds.h"
 #include "mainwin/AboutDialog.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/DdeServer.h"
@@ -65,6 +66,7 @@ void MainWindow::BuildCommandTable() {
     OnCommand(109, [this] { NewInstance(); });
     OnCommand(115, [this] { Help(); });
     OnCommand(404, [this] { ToggleButtonHelp(); });
+    OnCommand(commands::HideMainMode, [this] { SetHideMainMode(!hideMainMode); });
     OnCommand(9111, [this] { Beep(); });
     OnCommand(204, [this] { GoToDialog::Open(this, session, *this); });
     OnControl(163, [this](int notification) {
@@ -125,7 +127,6 @@ void MainWindow::BuildCommandTable() {
     BuildStyleCommands();
     BuildExportCommands();
     BuildPrintCommands();
-    BuildListCommands();
     BuildProjectCommands();
 }
 
@@ -135,6 +136,20 @@ void MainWindow::RunCommand(int command) {
 
 void MainWindow::RunOperation(int operation) {
     SendMessage(WM_COMMAND, static_cast<WParam>(operation), 1);
+}
+
+void MainWindow::SetHideMainMode(bool on) {
+    hideMainMode = on;
+    GetMenu()->CheckItem(commands::HideMainMode, on);
+}
+
+void MainWindow::ShowMainWindow(bool shown) {
+    if (shown) {
+        Move(10, 10, 600, 400);
+        Show();
+    } else {
+        Hide();
+    }
 }
 
 void MainWindow::SetupWindow() {

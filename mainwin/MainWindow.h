@@ -16,8 +16,6 @@
 
 class DdeServer;
 class ProjectWindow;
-class ListViewWindow;
-struct ListWindows;
 namespace platform {
 class ComboBox;
 }
@@ -49,15 +47,10 @@ public:
     // ProjectCommands.cpp: the open project's window, which is null while no project is open.
     ProjectWindow* OpenProjectWindow() const;
 
-    void ShowPendingItem() override;
-    void ShowCurrentRecord() override;
-    // "The file is full..." for every command that would add a record past MaxRecords.
-    void ReportFileFull() override;
     // For every command that writes a file: true, after saying so, when path is a file the session
     // reads or holds open, which writing would destroy. `replaced` is the one the command closes and
     // may write anew (Save As onto the open file, New Project onto the open project).
-    bool RefuseFileInUse(const std::string& path, const std::string& replaced);
-    bool RefuseFileInUse(const std::string& path) override { return RefuseFileInUse(path, {}); }
+    bool RefuseFileInUse(const std::string& path, const std::string& replaced = {});
 
     // The status line shows the text until the next tick of the (now 3000 ms) timer.
     void ShowStatusText(std::string_view text) override;
@@ -73,19 +66,21 @@ public:
     // Shows record RequestedIndex of the open file; an empty file shows the new item instead.
     void ShowRecord();
     void ShowRecord(std::int32_t index) override;
+    void ShowItem() override;
     void RefreshCounters() override;
     void ShowNewItem();
     // Stores the shown item; false when the user cancelled the file dialog, the file is full or the
     // write was refused (said, with the item left on screen).
     bool SaveItem();
-    // The New Item and Save Item buttons' operations, as other windows ask for them.
-    void StartNewItem() override { RunOperation(commands::ShowNewItemOperation); }
+    // The Save Item button's operation, as other windows ask for it.
     void SaveShownItem() override { RunOperation(commands::SaveItemOperation); }
     // True when the user changed the shown item since it was shown or saved.
     bool ShownItemChanged() const override;
     // True when the user edited Authors, Title or Abstract: changes that are not yet in CurrentRecord.
     bool ShownTextsChanged() const;
-    bool ShownItemUnsaved() const override { return Store().NewItemPending || ShownItemChanged(); }
+    // True when showing another record would drop something: a new item not yet saved, or a change
+    // the user made to the shown item.
+    bool ShownItemUnsaved() const { return Store().NewItemPending || ShownItemChanged(); }
     // What closing asks about (Exit, the close box, New, Open): a change the user made, or a new item
     // that came in filled (a reference another program sent that could not be stored). A new item
     // as New Item or the start-up left it, nothing typed, has nothing to save.
@@ -96,22 +91,16 @@ public:
     void ShowSourceLine(std::string_view text) override;
 
     // ExportCommands.cpp: command 801 as every caller asks for it.
-    bool FormatReference(const FormatFlags& flags) override;
+    bool FormatReference(const FormatFlags& flags);
     void CarryOut(const FormatResult& result) override;
-    void CiteShown() override { RunCommand(commands::FormatReference); }
-    void ExportShownToFile() override { RunCommand(commands::ExportToFile); }
-    void AskToCloseExportFile() override { RunCommand(commands::CloseExportFile); }
+    void RunExportCommand(ExportCommand command) override;
 
-    // ListCommands.cpp: the list windows and Find.
+    // The hide-main mode (403), which the list windows follow.
     bool HideMainMode() const override { return hideMainMode; }
     void SetHideMainMode(bool on) override;
-    void HideMainWindow() override { Hide(); }
-    void ShowMainWindowAgain() override;
+    void ShowMainWindow(bool shown) override;
     void ActivateMainWindow() override { Activate(); }
     std::string MainCaption() const override { return CaptionUtf8(); }
-    ListViewWindow& FolianView();
-    // The search-results windows still open, oldest first.
-    std::vector<ListViewWindow*> SearchResultsWindows() const;
 
 protected:
     void SetupWindow() override;
@@ -148,6 +137,10 @@ private:
                          const std::string& closing);
     // The four texts of CurrentRecord in their controls.
     void ShowRecordTexts();
+    // The session's item as record CurrentIndex of the open file, as a record just read or stored is
+    // shown; or as the unsaved new item, as a reference that could not be stored stays.
+    void ShowCurrentRecord();
+    void ShowPendingItem();
     // CurrentRecord with the texts the user typed into Authors, Title and Abstract, and how many of
     // the typed characters their fields cannot keep as they were.
     ReferenceRecord ItemWithTexts() const;
@@ -201,13 +194,6 @@ private:
     void ExportToFile();
     void CloseExportFile();
 
-    // ListCommands.cpp
-    void BuildListCommands();
-    void OpenFolianView();
-    void ToggleHideMainMode();
-    void Find();
-    void FindDuplicates();
-
     // ImportCommands.cpp
     void BuildImportCommands();
     // Commands 301 to 305 and 307 to 309.
@@ -244,8 +230,6 @@ private:
     std::uint16_t lastHoveredButton = 0;
     bool buttonHelpOff = false;
     std::unique_ptr<DdeServer> ddeServer;
-    // shared_ptr: its type is complete only in ListCommands.cpp.
-    std::shared_ptr<ListWindows> listWindows;
     InTextMode inTextMode = InTextMode::Parenthesised;
     bool hideMainMode = false;
     // RememberShownItem's copy: the record and the three texts read back from their controls,

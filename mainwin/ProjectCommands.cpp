@@ -9,11 +9,11 @@
 
 #include "dialogs/ExtensionSaveDialog.h"
 #include "dialogs/FileDialog.h"
+#include "dialogs/FileRefusals.h"
 #include "dialogs/StatusPopup.h"
 #include "dialogs/TextExportDialog.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
-#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Desktop.h"
 #include "projects/ProjectExport.h"
 #include "projects/ProjectExportFile.h"

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "dialogs/FileDialog.h"
+#include "dialogs/FileRefusals.h"
 #include "dialogs/StatusPopup.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
-#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "store/FileNames.h"
@@ -182,6 +182,14 @@ void MainWindow::ShowCurrentRecord() {
     RefreshCounters();
 }
 
+void MainWindow::ShowItem() {
+    if (store.NewItemPending) {
+        ShowPendingItem();
+    } else {
+        ShowCurrentRecord();
+    }
+}
+
 void MainWindow::ShowPendingItem() {
     ShowRecordTexts();
     SetItemText(660, "NEW");
@@ -258,11 +266,6 @@ void MainWindow::ShowStoredTexts(std::size_t replaced) {
     }
 }
 
-void MainWindow::ReportFileFull() {
-    MessageBox(this, "The file is full: it cannot hold more than " + std::to_string(MaxRecords) + " records.",
-               "Sorry...", MB_OK | MB_ICONEXCLAMATION);
-}
-
 namespace {
 
 const std::string NotSaved = "Not saved";
@@ -294,7 +297,7 @@ bool MainWindow::SaveItem() {
         ReportReadOnlyFile(this);
         return false;
     case Outcome::Kind::Full:
-        ReportFileFull();
+        ReportFileFull(this);
         return false;
     case Outcome::Kind::Unwritten:
         // A full disk or a lock that another program keeps: the item stays on screen to be saved

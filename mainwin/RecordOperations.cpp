@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "dialogs/FileRefusals.h"
 #include "dialogs/StatusPopup.h"
 #include "mainwin/MainWindow.h"
-#include "mainwin/ReadOnlyFiles.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 
@@ -65,7 +65,7 @@ void MainWindow::PasteRecord() {
         ReportReadOnlyFile(this);
         break;
     case Outcome::Kind::Full:
-        ReportFileFull();
+        ReportFileFull(this);
         break;
     case Outcome::Kind::Unwritten:
         // The item shown stays: the record is shown only once it is in the file.

@@ -7,10 +7,8 @@ list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FolianApplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GoToDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportCommands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ListCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintCommands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReadOnlyFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordNavigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordOperations.cpp

@@ -6,7 +6,6 @@
 #include "platform/Control.h"
 #include "printing/PrintJob.h"
 #include "printing/ReferenceBlock.h"
-#include "session/Session.h"
 
 using namespace platform;
 
@@ -20,10 +19,12 @@ enum : int {
 constexpr double PopupSeconds = 32;
 } // namespace
 
-PrintDialog::PrintDialog(Window& owner, Session& session) : PrintDialog(owner, session, "PRINTDLG") {}
+PrintDialog::PrintDialog(Window& owner, const ReferenceStore& store, ReferenceFile& file)
+    : PrintDialog(owner, store, file, "PRINTDLG") {}
 
-PrintDialog::PrintDialog(Window& owner, Session& session, std::string resourceName)
-    : PatternDialog(&owner, std::move(resourceName)), session(session) {
+PrintDialog::PrintDialog(Window& owner, const ReferenceStore& store, ReferenceFile& file,
+                         std::string resourceName)
+    : PatternDialog(&owner, std::move(resourceName)), store(store), file(file) {
     OnControl(IDOK, [this](int notification) {
         if (notification == BN_CLICKED) {
             Print();
@@ -43,8 +44,8 @@ PrintDialog::PrintDialog(Window& owner, Session& session, std::string resourceNa
 
 PrintDialog::~PrintDialog() = default;
 
-int PrintDialog::Run(Window& owner, Session& session) {
-    return PrintDialog(owner, session).Execute();
+int PrintDialog::Run(Window& owner, const ReferenceStore& store, ReferenceFile& file) {
+    return PrintDialog(owner, store, file).Execute();
 }
 
 void PrintDialog::SetupWindow() {
@@ -53,12 +54,12 @@ void PrintDialog::SetupWindow() {
 }
 
 std::vector<std::int32_t> PrintDialog::Range() {
-    const std::int32_t count = session.File().Count();
+    const std::int32_t count = file.Count();
     std::vector<std::int32_t> range;
     if (ItemAs<Button>(ThisReferenceButton).IsChecked()) {
         // An empty file, or a shown item not yet in it, has no reference of its own to print.
-        if (session.Store().CurrentIndex >= 0 && session.Store().CurrentIndex < count) {
-            range.push_back(session.Store().CurrentIndex);
+        if (store.CurrentIndex >= 0 && store.CurrentIndex < count) {
+            range.push_back(store.CurrentIndex);
         }
         return range;
     }
@@ -79,7 +80,7 @@ void PrintDialog::Print() {
         // Cancel stops at the end of a reference: the pages then hold whole references.
         CancellableWork work(this, "Print", "Printing...", PopupSeconds);
         printing::PrintReferences(
-            job.Layout(), session.File(), range, abstracts,
+            job.Layout(), file, range, abstracts,
             [](std::int32_t number) { UpdateStatusPopup("Print Reference " + std::to_string(number)); },
             [&work] { return work.Cancelled(); });
         job.EndJob();

@@ -7,8 +7,7 @@
 
 #include "dialogs/PatternDialog.h"
 #include "printing/Printer.h"
-
-class Session;
+#include "store/ReferenceStore.h"
 
 // "Print" (PRINTDLG): prints the reference shown in the main window, or all references of the open
 // file, with or without abstracts, on the printer that "Choose Printer" and "Setup Printer" act on.
@@ -17,21 +16,24 @@ class PrintDialog : public PatternDialog {
 public:
     static constexpr const char* DocumentName = "FOLIAN";
 
-    PrintDialog(platform::Window& owner, Session& session);
+    PrintDialog(platform::Window& owner, const ReferenceStore& store, ReferenceFile& file);
     ~PrintDialog() override;
 
     // Runs the dialog; it closes itself once it has printed. Returns IDOK after printing.
-    static int Run(platform::Window& owner, Session& session);
+    static int Run(platform::Window& owner, const ReferenceStore& store, ReferenceFile& file);
 
     // While the dialog is open.
     Printer* DialogPrinter() { return printer.get(); }
 
 protected:
-    PrintDialog(platform::Window& owner, Session& session, std::string resourceName);
+    PrintDialog(platform::Window& owner, const ReferenceStore& store, ReferenceFile& file,
+                std::string resourceName);
     void SetupWindow() override;
     // The indices to print, in order.
     virtual std::vector<std::int32_t> Range();
-    Session& session;
+    // The session's store and, for reading, its file.
+    const ReferenceStore& store;
+    ReferenceFile& file;
 
 private:
     void Print();

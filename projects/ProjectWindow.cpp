@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/FileRefusals.h"
 #include "dialogs/WindowPlacement.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
@@ -11,7 +12,6 @@
 #include "projects/ProjectListLine.h"
 #include "session/Session.h"
 #include "store/FileCaption.h"
-#include "store/FileMessages.h"
 
 using namespace platform;
 
@@ -138,8 +138,7 @@ void ProjectWindow::CopyReference() {
 bool ProjectWindow::Refused(const Outcome& outcome) {
     switch (outcome.kind) {
     case Outcome::Kind::ReadOnly:
-        MessageBox(this, std::string(ReadOnlyFileMessage.text), std::string(ReadOnlyFileMessage.caption),
-                   MB_OK);
+        ReportReadOnlyFile(this);
         return true;
     case Outcome::Kind::Full:
         ReportProjectFull(this);

@@ -292,10 +292,10 @@ TEST_F(DdeServerTest, FolianViewGetsALineForAPokedReference) {
     Choose(401);
     Converse();
     Poke("$a.Zimmer J/t.A title/y.1990/");
-    ListBox& lines = Main().FolianView().List();
+    ListBox& lines = FolianView().List();
     ASSERT_EQ(lines.Count(), 3);
     EXPECT_EQ(lines.ItemText(2) + "=" + std::to_string(lines.ItemData(2)), "Zimmer J(1990) : A title=2");
-    Main().FolianView().Destroy();
+    FolianView().Destroy();
 }
 
 // A poked reference is a new one: nothing of the record on screen, or of the poke before, gets into

@@ -87,18 +87,18 @@ TEST_F(ExportEncodingTest, ExportProjectAndTheTaggedExportOfferTheRememberedEnco
               "e\r\n");
 
     Choose(401);
-    ListBox& list = Main().FolianView().List();
+    ListBox& list = FolianView().List();
     list.UserClick(0, ListBox::ClickModifier::None);
     list.UserClick(1, ListBox::ClickModifier::Control);
     user.AnswerMessageBox("This will export all 2 selected items.\r\nPress YES to proceed and NO to cancel",
                           "Export...", IDYES);
     user.ChooseFile(directory.File("tagged"), 0);
-    Main().FolianView().GetMenu()->Choose(102);
+    FolianView().GetMenu()->Choose(102);
     ExpectScriptUsed();
     EXPECT_EQ(Offered(), "UTF-8");
     // FolianView lists the references in alphabetical order: M before the Ø of Windows-1252.
     EXPECT_EQ(ReadBytes(directory.File("tagged.ref")), "M\xFCller H. Gr\xF6\xDF"
                                                        "e\r\n\xD8rsted C. Caf\xE9\r\n\r\n");
     EXPECT_EQ(Remembered(), "Windows-1252");
-    Main().FolianView().Destroy();
+    FolianView().Destroy();
 }

@@ -534,7 +534,7 @@ TEST_F(FaultMatrixTest, ATaggedExportThatCannotBeWrittenIsOneFatalReportAndTheRe
         WriteStyles({Style("DEFAULT", "A. T")});
         StartWith("refs.bib", 3);
         Choose(401);
-        ListBox& list = Main().FolianView().List();
+        ListBox& list = FolianView().List();
         list.UserClick(0, ListBox::ClickModifier::None);
         list.UserClick(2, ListBox::ClickModifier::Control);
         user.AnswerMessageBox(
@@ -542,7 +542,7 @@ TEST_F(FaultMatrixTest, ATaggedExportThatCannotBeWrittenIsOneFatalReportAndTheRe
             IDYES);
         user.ChooseFile(c.path);
         platform::testing::ExpectFatalErrors(true);
-        Main().FolianView().GetMenu()->Choose(102);
+        FolianView().GetMenu()->Choose(102);
         const std::vector<std::string> reports = platform::testing::TakeFatalErrors();
         platform::testing::ExpectFatalErrors(false);
         ExpectScriptUsed();

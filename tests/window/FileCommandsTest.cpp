@@ -271,7 +271,7 @@ TEST_F(RecordWindowTest, AppendAddsTheOtherFilesRecordsInOrderAndCountsThem) {
                                         "Title 7", "Title 8"}));
     EXPECT_EQ(Shown(), "1/8 Author 1");
     EXPECT_EQ(window.ItemText(999), "3 references appended");
-    EXPECT_EQ(window.FolianView().List().Count(), 8);
+    EXPECT_EQ(FolianView().List().Count(), 8);
 
     // A new item stays new, with the file's count beside it.
     Click(908);
@@ -280,8 +280,8 @@ TEST_F(RecordWindowTest, AppendAddsTheOtherFilesRecordsInOrderAndCountsThem) {
     Choose(110);
     EXPECT_EQ(Shown(), "NEW/9 Typed");
     EXPECT_EQ(window.ItemText(999), "1 reference appended");
-    EXPECT_EQ(window.FolianView().List().Count(), 9);
-    window.FolianView().Destroy();
+    EXPECT_EQ(FolianView().List().Count(), 9);
+    FolianView().Destroy();
 }
 
 TEST_F(RecordWindowTest, AppendRefusals) {

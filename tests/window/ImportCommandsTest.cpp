@@ -100,24 +100,24 @@ TEST_F(ImportCommandsTest, FolianViewListsTheImportedReferences) {
     Choose(403);
     Choose(401);
     ASSERT_FALSE(window.IsVisible());
-    window.FolianView().GetMenu()->Choose(103);
-    window.FolianView().GetMenu()->Choose(106);
+    FolianView().GetMenu()->Choose(103);
+    FolianView().GetMenu()->Choose(106);
     ASSERT_TRUE(window.IsVisible());
-    ASSERT_FALSE(window.FolianView().IsTopmost());
-    ASSERT_EQ(window.FolianView().List().Count(), 2);
+    ASSERT_FALSE(FolianView().IsTopmost());
+    ASSERT_EQ(FolianView().List().Count(), 2);
     user.ChooseFile(Fixture("pubmed-three-records.txt"));
     Choose(301);
     ExpectScriptUsed();
     EXPECT_TRUE(window.IsVisible());
-    EXPECT_FALSE(window.FolianView().IsTopmost());
-    ListBox& lines = window.FolianView().List();
+    EXPECT_FALSE(FolianView().IsTopmost());
+    ListBox& lines = FolianView().List();
     ASSERT_EQ(lines.Count(), 5);
     std::vector<std::uint32_t> records;
     for (int line = 0; line < lines.Count(); ++line)
         records.push_back(lines.ItemData(line));
     std::sort(records.begin(), records.end());
     EXPECT_EQ(records, (std::vector<std::uint32_t>{0, 1, 2, 3, 4}));
-    window.FolianView().Destroy();
+    FolianView().Destroy();
 }
 
 // The import shows its first record in place of the shown one, so a changed record is asked for

@@ -32,7 +32,7 @@ protected:
         return Start({directory.File("refs.bib")});
     }
 
-    ListViewWindow& View() { return Main().FolianView(); }
+    ListViewWindow& View() { return FolianView(); }
     ListBox& List() { return View().List(); }
 
     static std::vector<std::string> Lines(ListBox& list) {
@@ -44,7 +44,7 @@ protected:
     }
 
     void TearDown() override {
-        for (ListViewWindow* window : Main().SearchResultsWindows()) {
+        for (ListViewWindow* window : SearchResultsWindows()) {
             window->Destroy();
         }
         View().Destroy();
@@ -56,7 +56,7 @@ TEST_F(ListWindowTest, FolianViewListsEveryReferenceSortedWithItsIndex) {
     StartWithFile();
     Choose(401);
     ASSERT_TRUE(View().IsVisible());
-    EXPECT_TRUE(Main().FolianView().IsCreated());
+    EXPECT_TRUE(FolianView().IsCreated());
     EXPECT_EQ(Lines(List()),
               (std::vector<std::string>{"adams K(1985) : Lung disease=1", "Brown T() : Kidneys=2",
                                         "Smith JM(1990) : Heart failure=0"}));
@@ -150,7 +150,7 @@ TEST_F(ListWindowTest, HideMainModeHidesOnOpeningAndShowsOnClosingAndDoubleClick
     EXPECT_FALSE(Main().IsVisible());
     View().GetMenu()->Choose(109); // closing brings it back, the mode stays
     EXPECT_FALSE(View().IsCreated());
-    EXPECT_FALSE(Main().FolianView().IsCreated());
+    EXPECT_FALSE(FolianView().IsCreated());
     EXPECT_TRUE(Main().IsVisible());
     EXPECT_TRUE(Main().GetMenu()->IsChecked(403));
 
@@ -177,7 +177,7 @@ TEST_F(ListWindowTest, RightClickOpensTheMenuAndEscapeAndCloseBoxClose) {
     List().UserRightClick(5, 5);
     EXPECT_EQ(user.Beeps(), 1);
     EXPECT_FALSE(View().IsCreated());
-    EXPECT_FALSE(Main().FolianView().IsCreated());
+    EXPECT_FALSE(FolianView().IsCreated());
 
     Choose(401);
     View().SendMessage(WM_KEYDOWN, VK_ESCAPE);
@@ -185,7 +185,7 @@ TEST_F(ListWindowTest, RightClickOpensTheMenuAndEscapeAndCloseBoxClose) {
     Choose(401);
     View().UserClose();
     EXPECT_FALSE(View().IsCreated());
-    EXPECT_FALSE(Main().FolianView().IsCreated());
+    EXPECT_FALSE(FolianView().IsCreated());
     ExpectScriptUsed();
 }
 
@@ -215,8 +215,8 @@ TEST_F(ListWindowTest, SaveItemShowsTheSavedReferenceInTheLists) {
         dialog.PressButton(IDOK);
     });
     Choose(212);
-    ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
-    ListViewWindow& results = *Main().SearchResultsWindows().front();
+    ASSERT_EQ(SearchResultsWindows().size(), 1u);
+    ListViewWindow& results = *SearchResultsWindows().front();
     ASSERT_EQ(Lines(results.List()),
               (std::vector<std::string>{"adams K(1985) : Lung disease=1", "Brown T() : Kidneys=2",
                                         "Smith JM(1990) : Heart failure=0"}));
@@ -247,7 +247,7 @@ TEST_F(ListWindowTest, NewAndOpenCloseTheList) {
     Choose(403);
     Choose(104);
     EXPECT_FALSE(View().IsCreated());
-    EXPECT_FALSE(Main().FolianView().IsCreated());
+    EXPECT_FALSE(FolianView().IsCreated());
     EXPECT_TRUE(Main().IsVisible());
     ExpectScriptUsed();
 }
@@ -294,7 +294,7 @@ TEST_F(ListWindowTest, FindListsTheHitsOfEachSearchInAWindowOfItsOwn) {
             user.AnswerMessageBox("No reference matches the query.", "Find...", IDOK);
         }
         Choose(212);
-        auto open = Main().SearchResultsWindows();
+        auto open = SearchResultsWindows();
         if (c.lines.empty()) {
             EXPECT_EQ(open.size(), windows);
             continue;
@@ -309,7 +309,7 @@ TEST_F(ListWindowTest, FindListsTheHitsOfEachSearchInAWindowOfItsOwn) {
     }
     EXPECT_EQ(Shown(), shownBefore);
     EXPECT_EQ(Main().Store().CurrentIndex, 0);
-    EXPECT_FALSE(Main().FolianView().IsCreated());
+    EXPECT_FALSE(FolianView().IsCreated());
     ExpectScriptUsed();
 }
 
@@ -327,7 +327,7 @@ TEST_F(ListWindowTest, AQueryTooComplexToSearchSaysSo) {
                               "Find...", IDOK);
         Choose(212);
         ExpectScriptUsed();
-        EXPECT_TRUE(Main().SearchResultsWindows().empty());
+        EXPECT_TRUE(SearchResultsWindows().empty());
     }
 }
 
@@ -347,7 +347,7 @@ TEST_F(ListWindowTest, FindKeepsItsSettingsAndSaysWhenTheParenthesesDoNotPair) {
     ExpectScriptUsed();
     EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_EQ(user.Beeps(), 0) << "said once, not beeped for every reference";
-    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    EXPECT_TRUE(SearchResultsWindows().empty());
     // The old query is selected whole: what is typed next replaces it instead of joining it.
     user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
         auto& field = dialog.ItemAs<Edit>(101);
@@ -359,7 +359,7 @@ TEST_F(ListWindowTest, FindKeepsItsSettingsAndSaysWhenTheParenthesesDoNotPair) {
         dialog.PressButton(IDCANCEL);
     });
     static_cast<Button&>(Main().Item(902)).Click();
-    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    EXPECT_TRUE(SearchResultsWindows().empty());
 
     // Closing a results window leaves the FolianView state alone.
     Choose(401);
@@ -368,8 +368,8 @@ TEST_F(ListWindowTest, FindKeepsItsSettingsAndSaysWhenTheParenthesesDoNotPair) {
         dialog.PressButton(IDOK);
     });
     Choose(212);
-    ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
-    ListViewWindow& results = *Main().SearchResultsWindows().front();
+    ASSERT_EQ(SearchResultsWindows().size(), 1u);
+    ListViewWindow& results = *SearchResultsWindows().front();
     EXPECT_EQ(results.Caption(), "Search: HEART  Items: 2"); // the title, and the abstract "renal heart"
     results.GetMenu()->Choose(106);
     EXPECT_FALSE(results.IsTopmost());
@@ -379,8 +379,8 @@ TEST_F(ListWindowTest, FindKeepsItsSettingsAndSaysWhenTheParenthesesDoNotPair) {
     results.List().UserClick(0, ListBox::ClickModifier::None);
     EXPECT_EQ(Main().ItemText(111), "Brown T");
     results.GetMenu()->Choose(109);
-    EXPECT_TRUE(Main().SearchResultsWindows().empty());
-    EXPECT_TRUE(Main().FolianView().IsCreated());
+    EXPECT_TRUE(SearchResultsWindows().empty());
+    EXPECT_TRUE(FolianView().IsCreated());
     ExpectScriptUsed();
 
     user.AnswerMessageBox("Sorry, No File Open", "ERROR", IDOK);
@@ -408,9 +408,9 @@ TEST_F(ListWindowTest, DeleteRecordTakesItsLineOutOfFindsResultsAndTheLaterLines
         });
         Choose(212);
     }
-    ASSERT_EQ(Main().SearchResultsWindows().size(), 2u);
-    ListViewWindow& all = *Main().SearchResultsWindows().front();
-    ListViewWindow& some = *Main().SearchResultsWindows().back();
+    ASSERT_EQ(SearchResultsWindows().size(), 2u);
+    ListViewWindow& all = *SearchResultsWindows().front();
+    ListViewWindow& some = *SearchResultsWindows().back();
 
     all.List().UserClick(2, ListBox::ClickModifier::None);
     EXPECT_EQ(Main().ItemText(111), "Cole B");
@@ -567,8 +567,8 @@ TEST_F(ListWindowTest, FindDuplicatesListsTheGroupsInOrderAndDeletesAsFromFindsR
     StartWithFile(Planted);
     Choose(401);
     Choose(405);
-    ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
-    ListViewWindow& results = *Main().SearchResultsWindows().front();
+    ASSERT_EQ(SearchResultsWindows().size(), 1u);
+    ListViewWindow& results = *SearchResultsWindows().front();
     EXPECT_EQ(Lines(results.List()),
               (std::vector<std::string>{"Group 1  No. 1  Zeta A(1990) : Heart failure=0",
                                         "Group 1  No. 3  Zeta A(1990) : HEART  failure.=2",
@@ -621,8 +621,8 @@ TEST_F(ListWindowTest, FindDuplicatesListsTheGroupsInOrderAndDeletesAsFromFindsR
         dialog.PressButton(IDOK);
     });
     Choose(212);
-    ASSERT_EQ(Main().SearchResultsWindows().size(), 2u);
-    EXPECT_EQ(Lines(Main().SearchResultsWindows().back()->List()),
+    ASSERT_EQ(SearchResultsWindows().size(), 2u);
+    EXPECT_EQ(Lines(SearchResultsWindows().back()->List()),
               (std::vector<std::string>{"Zeta A(1990) : Aardvarks=2", "Zeta A(1990) : Heart failure=0"}));
 
     ExpectScriptUsed();
@@ -633,7 +633,7 @@ TEST_F(ListWindowTest, FindDuplicatesExportsTheTaggedGroupInListOrder) {
     StartWithFile(Planted);
     ChooseInBox("DEFAULT");
     Choose(405);
-    ListViewWindow& results = *Main().SearchResultsWindows().front();
+    ListViewWindow& results = *SearchResultsWindows().front();
     results.List().UserClick(0, ListBox::ClickModifier::None);
     results.List().UserClick(2, ListBox::ClickModifier::Shift);
     user.AnswerMessageBox("This will export all 3 selected items.\r\nPress YES to proceed and NO to cancel",
@@ -655,13 +655,13 @@ TEST_F(ListWindowTest, FindDuplicatesWithoutDuplicatesOrFileSaysSo) {
     user.AnswerMessageBox("No reference is in the file more than once.", "Find Duplicates...", IDOK);
     Choose(405);
     EXPECT_EQ(user.MessageBoxes().back().flags, unsigned(MB_OK | MB_ICONINFORMATION));
-    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    EXPECT_TRUE(SearchResultsWindows().empty());
     EXPECT_EQ(LatestStatusPopup(), nullptr);
 
     Choose(104);
     user.AnswerMessageBox("Sorry, No File Open", "ERROR", IDOK);
     Choose(405);
-    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    EXPECT_TRUE(SearchResultsWindows().empty());
     ExpectScriptUsed();
 }
 
@@ -675,12 +675,12 @@ TEST_F(ListWindowTest, OpenAndNewCloseEveryResultsWindow) {
     });
     Choose(212);
     Choose(405);
-    ASSERT_EQ(Main().SearchResultsWindows().size(), 2u);
+    ASSERT_EQ(SearchResultsWindows().size(), 2u);
     // Their lines lead to records of the file that is going.
     user.ChooseFile(directory.File("other.bib"));
     Choose(106);
     EXPECT_EQ(Main().ItemText(111), "Smith JM, Jones AB");
-    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    EXPECT_TRUE(SearchResultsWindows().empty());
     EXPECT_FALSE(View().IsCreated());
 
     user.HandleDialog("FINDDLG", [&](Dialog& dialog) {
@@ -688,9 +688,9 @@ TEST_F(ListWindowTest, OpenAndNewCloseEveryResultsWindow) {
         dialog.PressButton(IDOK);
     });
     Choose(212);
-    ASSERT_EQ(Main().SearchResultsWindows().size(), 1u);
+    ASSERT_EQ(SearchResultsWindows().size(), 1u);
     Choose(104);
-    EXPECT_TRUE(Main().SearchResultsWindows().empty());
+    EXPECT_TRUE(SearchResultsWindows().empty());
 
     // Open cancelled at its question keeps the file and its results.
     user.ChooseFile(directory.File("other.bib"));
@@ -703,7 +703,7 @@ TEST_F(ListWindowTest, OpenAndNewCloseEveryResultsWindow) {
     Main().SetItemText(112, "Retitled"); // something to ask about
     user.AnswerMessageBox("Do you want to save ?", "File not saved", IDCANCEL);
     Choose(106);
-    EXPECT_EQ(Main().SearchResultsWindows().size(), 1u);
+    EXPECT_EQ(SearchResultsWindows().size(), 1u);
     ExpectScriptUsed();
 }
 

@@ -49,6 +49,11 @@ protected:
     }
 
     MainWindow& Main() { return *application->Main(); }
+    // The list windows beside the main window: FolianView, and the search-results windows still open.
+    ListViewWindow& FolianView() { return application->Lists().FolianView(); }
+    std::vector<ListViewWindow*> SearchResultsWindows() {
+        return application->Lists().SearchResultsWindows();
+    }
 
     void TearDown() override {
         CloseStatusPopup(); // tests share one process when run from the test program directly

@@ -509,7 +509,8 @@ TEST_F(PrintingTest, PrintSelectedPrintsTheGivenReferencesInTheirOrder) {
         Press(dialog, 5);
         dialog.PressButton(IDOK);
     });
-    EXPECT_EQ(PrintSelectedDialog::Run(Main(), Main().GetSession(), {3, 0, 2, 99}), IDOK);
+    EXPECT_EQ(PrintSelectedDialog::Run(Main(), Main().Store(), Main().GetSession().File(), {3, 0, 2, 99}),
+              IDOK);
     std::vector<std::string> expected;
     for (int n : {4, 1, 3}) {
         const auto block = Block(n, true);
@@ -519,7 +520,7 @@ TEST_F(PrintingTest, PrintSelectedPrintsTheGivenReferencesInTheirOrder) {
 
     user.HandleDialog("PRINTSEL", [](Dialog& dialog) { dialog.PressButton(IDOK); });
     std::remove(text.c_str());
-    PrintSelectedDialog::Run(Main(), Main().GetSession(), {});
+    PrintSelectedDialog::Run(Main(), Main().Store(), Main().GetSession().File(), {});
     EXPECT_EQ(ReadBytes(text), "");
     ExpectScriptUsed();
 }
@@ -527,7 +528,7 @@ TEST_F(PrintingTest, PrintSelectedPrintsTheGivenReferencesInTheirOrder) {
 TEST_F(PrintingTest, TheListWindowPrintsItsTaggedReferencesInListOrder) {
     StartWith("refs.bib", 5);
     Choose(401);
-    ListViewWindow& view = Main().FolianView();
+    ListViewWindow& view = FolianView();
     auto& list = view.ItemAs<ListBox>(202);
     // Nothing tagged: said at once, and the window stays on top.
     user.AnswerMessageBox("No line is tagged, so there is nothing to print: select the lines to print first.",

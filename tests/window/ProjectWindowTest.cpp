@@ -124,19 +124,19 @@ TEST_F(ProjectWindowTest, TheProjectWindowOpensClearOfTheWindowsInUse) {
     StartWithReferences(3);
     Main().Move(0, 0, 360, 300);
     Choose(401);
-    Main().FolianView().MoveTo(370, 0);
+    FolianView().MoveTo(370, 0);
     NewProject("paper");
     const Rect area = WorkArea();
     const Rect project = Window().ScreenRect();
     EXPECT_TRUE(project.left >= area.left && project.top >= area.top && project.right <= area.right &&
                 project.bottom <= area.bottom);
-    for (const Rect& other : {Main().ScreenRect(), Main().FolianView().ScreenRect()}) {
+    for (const Rect& other : {Main().ScreenRect(), FolianView().ScreenRect()}) {
         const bool apart = project.right <= other.left || project.left >= other.right ||
                            project.bottom <= other.top || project.top >= other.bottom;
         EXPECT_TRUE(apart) << project.left << "," << project.top << " " << project.right << ","
                            << project.bottom;
     }
-    Main().FolianView().Destroy();
+    FolianView().Destroy();
 }
 
 // FolianView's Export To File... formats the tagged references before it asks for the file: the project
@@ -145,7 +145,7 @@ TEST_F(ProjectWindowTest, ATaggedExportToFileAppendsToTheProjectOnlyWhenTheFileI
     StartWithReferences(3);
     NewProject("paper");
     Choose(401);
-    ListBox& list = Main().FolianView().List();
+    ListBox& list = FolianView().List();
     list.UserClick(0, ListBox::ClickModifier::None);
     list.UserClick(2, ListBox::ClickModifier::Control);
     const std::string question =
@@ -153,14 +153,14 @@ TEST_F(ProjectWindowTest, ATaggedExportToFileAppendsToTheProjectOnlyWhenTheFileI
 
     user.AnswerMessageBox(question, "Export...", IDYES);
     user.CancelFileDialog();
-    Main().FolianView().GetMenu()->Choose(102);
+    FolianView().GetMenu()->Choose(102);
     ExpectScriptUsed();
     EXPECT_EQ(ReadBytes(directory.File("paper.pro")), "");
     EXPECT_TRUE(Lines().empty());
 
     user.AnswerMessageBox(question, "Export...", IDYES);
     user.ChooseFile(directory.File("tagged"));
-    Main().FolianView().GetMenu()->Choose(102);
+    FolianView().GetMenu()->Choose(102);
     ExpectScriptUsed();
     EXPECT_EQ(ReadBytes(directory.File("tagged.ref")), "Author 1. Title 1\r\nAuthor 3. Title 3\r\n\r\n");
     EXPECT_EQ(TitlesIn(directory.File("paper.pro")), (std::vector<std::string>{"Title 1", "Title 3"}));
@@ -168,9 +168,9 @@ TEST_F(ProjectWindowTest, ATaggedExportToFileAppendsToTheProjectOnlyWhenTheFileI
 
     // Export Reference(s) has no dialog to cancel: its references join the project as they are cited.
     user.AnswerMessageBox(question, "Export...", IDYES);
-    Main().FolianView().GetMenu()->Choose(101);
+    FolianView().GetMenu()->Choose(101);
     EXPECT_EQ(Lines().size(), 4u);
-    Main().FolianView().Destroy();
+    FolianView().Destroy();
 }
 
 TEST_F(ProjectWindowTest, TheRefreshBroadcastAlsoResetsTheMainWindowsLastButtonTip) {

@@ -83,7 +83,7 @@ TEST_F(RecordWindowTest, MovingAwayFromAChangedRecordAsks) {
         {"FolianView line, Yes",
          [&] {
              Choose(401);
-             Main().FolianView().List().UserClick(0, platform::ListBox::ClickModifier::None);
+             FolianView().List().UserClick(0, platform::ListBox::ClickModifier::None);
          },
          IDYES, "1/3 Author 1"},
     };
@@ -116,8 +116,8 @@ TEST_F(RecordWindowTest, MovingAwayFromAChangedRecordAsks) {
                 StoreField(expected.Authors, "Changed");
             }
             EXPECT_EQ(Fields(stored[1]), Fields(expected));
-            if (Main().FolianView().IsCreated()) {
-                Main().FolianView().Destroy();
+            if (FolianView().IsCreated()) {
+                FolianView().Destroy();
             }
             TearDown();
         }

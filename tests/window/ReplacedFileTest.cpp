@@ -103,7 +103,7 @@ TEST_F(ReplacedFileTest, TheShownRecordIsTheOneAtItsPlaceNowAndAnEditedOneStaysT
         }
         ExpectScriptUsed();
         EXPECT_EQ(Shown(), c.shownAfter);
-        EXPECT_EQ(window.FolianView().List().Count(), c.replacementCount);
+        EXPECT_EQ(FolianView().List().Count(), c.replacementCount);
         if (!c.titlesAfterSave.empty()) {
             Click(909);
             EXPECT_EQ(TitlesIn(Refs()), c.titlesAfterSave);
@@ -161,15 +161,15 @@ TEST_F(ReplacedFileTest, ConflictCopiesBesideTheFileAreSaidWhenItIsOpened) {
 // A line of FolianView chosen after the file was replaced: the list it was chosen from is filled
 // again from the file as it is now.
 TEST_F(ReplacedFileTest, ALineChosenInFolianViewAfterAReplacementShowsTheFileAsItIsNow) {
-    MainWindow& window = ShowRecordOf(2, 7);
+    ShowRecordOf(2, 7);
     Choose(401);
     ReplaceRefs(3);
     user.AnswerMessageBox(ReplacedText(false), "File replaced", IDOK);
-    window.FolianView().List().UserDoubleClick(5);
+    FolianView().List().UserDoubleClick(5);
     ExpectScriptUsed();
     EXPECT_EQ(Shown(), "2/3 Author 12");
-    ASSERT_EQ(window.FolianView().List().Count(), 3);
-    window.FolianView().List().UserDoubleClick(2);
+    ASSERT_EQ(FolianView().List().Count(), 3);
+    FolianView().List().UserDoubleClick(2);
     EXPECT_EQ(Shown(), "3/3 Author 13");
 }
 

@@ -22,7 +22,7 @@ class WindowFrameTest : public RecordWindowTest {
 protected:
     void TearDown() override {
         if (application) {
-            Main().FolianView().Destroy();
+            FolianView().Destroy();
         }
         RecordWindowTest::TearDown();
     }
@@ -60,7 +60,7 @@ protected:
 TEST_F(WindowFrameTest, FolianViewAndTheProjectListGrowAndShrinkWithTheirWindow) {
     StartWith("refs.bib", 3);
     Choose(401);
-    ExpectListFollowsTheWindow(Main().FolianView(), ListViewWindow::ListId);
+    ExpectListFollowsTheWindow(FolianView(), ListViewWindow::ListId);
 
     user.ChooseFile(directory.File("paper.pro"));
     Choose(701);

@@ -1,15 +1,21 @@
-#include "mainwin/ReadOnlyFiles.h"
+#include "dialogs/FileRefusals.h"
 
 #include "platform/Desktop.h"
-#include "session/Session.h"
 #include "store/BinaryFile.h"
 #include "store/FileMessages.h"
 #include "store/OutputCheck.h"
+#include "store/ReferenceFile.h"
 
 using namespace platform;
 
 void ReportReadOnlyFile(Window* owner) {
     MessageBox(owner, std::string(ReadOnlyFileMessage.text), std::string(ReadOnlyFileMessage.caption), MB_OK);
+}
+
+void ReportFileFull(Window* owner) {
+    MessageBox(owner,
+               "The file is full: it cannot hold more than " + std::to_string(MaxRecords) + " records.",
+               "Sorry...", MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool RefuseReadOnlyFile(Window* owner, const std::string& path) {
@@ -22,13 +28,4 @@ bool RefuseReadOnlyFile(Window* owner, const std::string& path) {
 
 void ReportFileInUse(Window* owner, const std::string& path) {
     MessageBox(owner, OutputInUseMessage(path), "Sorry...", MB_OK | MB_ICONEXCLAMATION);
-}
-
-bool RefuseFileInUse(Window* owner, const Session& session, const std::string& path,
-                     const std::string& replaced) {
-    if (!session.FileInUse(path, replaced)) {
-        return false;
-    }
-    ReportFileInUse(owner, path);
-    return true;
 }
