@@ -96,8 +96,7 @@ void MainWindow::OpenFile() {
         name = dialog.Path();
     }
     CloseFile();
-    if (!session.Open(name).Done()) {
-        MessageBox(this, "File Not Found", "...Sorry", MB_OK);
+    if (!Reported(session.Open(name), {})) {
         return;
     }
     ShowRecord();
@@ -134,22 +133,11 @@ void MainWindow::SaveFileAs() {
         WaitCursor wait;
         outcome = session.SaveFileAs(chosen);
     }
-    switch (outcome.kind) {
-    case Outcome::Kind::Done:
+    if (Reported(outcome,
+                 {"Not saved", "The file could not be saved under the name chosen.",
+                  "The open file is as it was and stays open."},
+                 chosen)) {
         SetFileCaption(chosen);
-        break;
-    case Outcome::Kind::InUse:
-        ReportFileInUse(this, chosen);
-        break;
-    case Outcome::Kind::ReadOnly:
-        ReportReadOnlyFile(this);
-        break;
-    case Outcome::Kind::Unwritten:
-        ReportUnwritten(*outcome.error, "Not saved", "The file could not be saved under the name chosen.",
-                        "The open file is as it was and stays open.");
-        break;
-    default:
-        break;
     }
 }
 
@@ -174,19 +162,7 @@ void MainWindow::AppendFile() {
         WaitCursor wait;
         outcome = session.AppendFile(dialog.Path());
     }
-    switch (outcome.kind) {
-    case Outcome::Kind::Done:
-        break;
-    case Outcome::Kind::NotFound:
-        MessageBox(this, "File Not Found", "...Sorry", MB_OK);
-        return;
-    case Outcome::Kind::ReadOnly:
-        ReportReadOnlyFile(this);
-        return;
-    case Outcome::Kind::Full:
-        ReportFileFull(this);
-        return;
-    default:
+    if (!Reported(outcome, {})) {
         return;
     }
     // The shown record stays; the count takes in what came, and the list of the file follows it.

@@ -135,6 +135,14 @@ private:
     // left as it was) under `caption`; a file replaced meanwhile is followed instead.
     void ReportUnwritten(const FileError& error, const std::string& caption, const std::string& opening,
                          const std::string& closing);
+    // How the window says that an operation wrote nothing: the caption, opening and closing texts
+    // of ReportUnwritten.
+    struct UnwrittenTexts {
+        std::string caption, opening, closing;
+    };
+    // An operation's outcome as the window says it: true when it was done; otherwise the message of
+    // its refusal (`path` names the file refused as in use) or of its failed write, if it has one.
+    bool Reported(const Outcome& outcome, const UnwrittenTexts& unwritten, const std::string& path = {});
     // The four texts of CurrentRecord in their controls.
     void ShowRecordTexts();
     // The session's item as record CurrentIndex of the open file, as a record just read or stored is

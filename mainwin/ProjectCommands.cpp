@@ -90,20 +90,9 @@ void MainWindow::SaveProject() {
         WaitCursor wait;
         outcome = session.SaveProjectAs(*path);
     }
-    switch (outcome.kind) {
-    case Outcome::Kind::InUse:
-        ReportFileInUse(this, *path);
-        break;
-    case Outcome::Kind::ReadOnly:
-        ReportReadOnlyFile(this);
-        break;
-    case Outcome::Kind::Unwritten:
-        ReportUnwritten(*outcome.error, "Not saved", "The project could not be saved.",
-                        "The project is as it was and stays open.");
-        break;
-    default:
-        break;
-    }
+    Reported(outcome,
+             {"Not saved", "The project could not be saved.", "The project is as it was and stays open."},
+             *path);
 }
 
 void MainWindow::CloseProject() {

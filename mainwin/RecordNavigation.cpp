@@ -140,6 +140,33 @@ void MainWindow::ReportUnwritten(const FileError& error, const std::string& capt
                MB_OK | MB_ICONEXCLAMATION);
 }
 
+bool MainWindow::Reported(const Outcome& outcome, const UnwrittenTexts& unwritten, const std::string& path) {
+    switch (outcome.kind) {
+    case Outcome::Kind::Done:
+        return true;
+    case Outcome::Kind::NotFound:
+        MessageBox(this, "File Not Found", "...Sorry", MB_OK);
+        break;
+    case Outcome::Kind::ReadOnly:
+        ReportReadOnlyFile(this);
+        break;
+    case Outcome::Kind::Full:
+        ReportFileFull(this);
+        break;
+    case Outcome::Kind::InUse:
+        ReportFileInUse(this, path);
+        break;
+    case Outcome::Kind::Unwritten:
+        ReportUnwritten(*outcome.error, unwritten.caption, unwritten.opening, unwritten.closing);
+        break;
+    case Outcome::Kind::NotOpen:   // each command says so before it asks anything
+    case Outcome::Kind::Cancelled: // the user knows
+    case Outcome::Kind::Nothing:
+        break;
+    }
+    return false;
+}
+
 void MainWindow::ShowSourceLine(std::string_view text) {
     SetItemText(113, text);
     // Only the Citation Source dialog calls this, after changing the fields of CurrentRecord. Other
@@ -287,29 +314,13 @@ bool MainWindow::SaveItem() {
     const std::size_t replaced = ReplacedInTexts();
     const Outcome outcome = newFile.empty() ? session.SaveItem(ItemWithTexts())
                                             : session.SaveItemToNewFile(newFile, ItemWithTexts());
-    switch (outcome.kind) {
-    case Outcome::Kind::Done:
-        break;
-    case Outcome::Kind::InUse:
-        ReportFileInUse(this, newFile);
-        return false;
-    case Outcome::Kind::ReadOnly:
-        ReportReadOnlyFile(this);
-        return false;
-    case Outcome::Kind::Full:
-        ReportFileFull(this);
-        return false;
-    case Outcome::Kind::Unwritten:
-        // A full disk or a lock that another program keeps: the item stays on screen to be saved
-        // again, or elsewhere.
-        ReportUnwritten(*outcome.error, NotSaved, ItemNotSaved,
-                        newFile.empty()
-                            ? "The file is as it was, and the item is still shown: you can save it "
-                              "again, or save the file elsewhere with Save As first."
-                            : "The item is still shown: you can save it again, under this name or "
-                              "another.");
-        return false;
-    default:
+    // A full disk or a lock that another program keeps: the item stays on screen to be saved again,
+    // or elsewhere.
+    const std::string kept = newFile.empty() ? "The file is as it was, and the item is still shown: you can "
+                                               "save it again, or save the file elsewhere with Save As first."
+                                             : "The item is still shown: you can save it again, under this "
+                                               "name or another.";
+    if (!Reported(outcome, {NotSaved, ItemNotSaved, kept}, newFile)) {
         return false;
     }
     ShowStoredTexts(replaced);

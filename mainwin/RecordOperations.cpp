@@ -28,11 +28,8 @@ void MainWindow::SendToFocusedControl(unsigned message) {
 }
 
 void MainWindow::CopyRecord() {
-    const Outcome outcome = session.CopyRecord();
-    if (outcome.kind == Outcome::Kind::Unwritten) {
-        ReportUnwritten(*outcome.error, "Not copied", "The record could not be copied.",
-                        "The record clipboard is as it was.");
-    }
+    Reported(session.CopyRecord(),
+             {"Not copied", "The record could not be copied.", "The record clipboard is as it was."});
 }
 
 void MainWindow::PasteRecord() {
@@ -56,24 +53,10 @@ void MainWindow::PasteRecord() {
     if (!FollowReplacedFile()) {
         return;
     }
-    const Outcome outcome = session.PasteRecord();
-    switch (outcome.kind) {
-    case Outcome::Kind::Done:
+    // The item shown stays unless the record is in the file: it is shown only then.
+    if (Reported(session.PasteRecord(),
+                 {"Not pasted", "The record could not be pasted.", "The file is as it was."})) {
         ShowCurrentRecord();
-        break;
-    case Outcome::Kind::ReadOnly:
-        ReportReadOnlyFile(this);
-        break;
-    case Outcome::Kind::Full:
-        ReportFileFull(this);
-        break;
-    case Outcome::Kind::Unwritten:
-        // The item shown stays: the record is shown only once it is in the file.
-        ReportUnwritten(*outcome.error, "Not pasted", "The record could not be pasted.",
-                        "The file is as it was.");
-        break;
-    default:
-        break;
     }
 }
 
