@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StyleFixture.h"
+#include "import/ImportSource.h"
 #include "session/Session.h"
 #include "store/AuxiliaryFiles.h"
 #include "store/FileFaults.h"
@@ -316,6 +318,150 @@ TEST_F(SessionTest, AFileReplacedUnderTheSessionIsOpenedAgainByItsName) {
     ASSERT_EQ(std::remove(directory.File("refs.bib").c_str()), 0);
     EXPECT_EQ(session.FollowReplacedFile(), FileFollowed::Gone);
     EXPECT_EQ(Fields(session.File().ReadRecord(1)), (BibRecord{{"Title", "Added"}}));
+}
+
+// What the windows that show the file and the project are told: each change once it is made, and
+// nothing for an operation that was refused or cancelled.
+class ChangeLog final : public SessionObserver {
+public:
+    std::vector<std::string> seen;
+
+    void SessionChanged(const SessionChange& change) override {
+        using Kind = SessionChange::Kind;
+        switch (change.kind) {
+        case Kind::RecordAdded:
+        case Kind::RecordReplaced:
+            seen.push_back(std::string(change.kind == Kind::RecordAdded ? "added " : "replaced ") +
+                           std::to_string(change.index) + " " + std::string(FieldText(change.record->Title)));
+            break;
+        case Kind::RecordDeleted:
+            seen.push_back("deleted " + std::to_string(change.index));
+            break;
+        case Kind::RecordsAppended:
+            seen.push_back("appended " + std::to_string(change.count) + " from " +
+                           std::to_string(change.index));
+            break;
+        case Kind::FileOpened:
+            seen.push_back("opened");
+            break;
+        case Kind::FileReplaced:
+            seen.push_back("file replaced");
+            break;
+        case Kind::FileClosed:
+            seen.push_back("closed");
+            break;
+        case Kind::ProjectChanged:
+            seen.push_back("project");
+            break;
+        }
+    }
+    std::vector<std::string> Take() { return std::exchange(seen, {}); }
+};
+
+struct NobodyToAsk final : ImportUser {
+    void ShowMessage(std::string_view, std::string_view) override {}
+};
+
+struct CancelAtOnce final : WorkProgress {
+    bool Cancelled() override { return true; }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SessionTest, EveryChangeIsAnnouncedOnceItIsMadeAndNothingThatWasRefused) {
+    ChangeLog log;
+    session.Subscribe(log);
+    OpenFile("refs.bib", {"One", "Two", "Three"}, 1);
+    EXPECT_EQ(log.Take(), Lines{"opened"});
+
+    // Save Item and Paste Record replace the shown record or add a new item; a poke adds.
+    EXPECT_TRUE(session.SaveItem(MakeRecord({{"Title", "Two again"}})).Done());
+    ASSERT_TRUE(session.CopyRecord().Done());
+    session.StartNewItem();
+    EXPECT_TRUE(session.SaveItem(MakeRecord({{"Title", "Four"}})).Done());
+    ASSERT_TRUE(session.ReadRecordClipboard());
+    Show(0);
+    EXPECT_TRUE(session.PasteRecord().Done());
+    EXPECT_TRUE(session.StoreReceivedReference(MakeRecord({{"Title", "Poked"}})).Done());
+    EXPECT_EQ(log.Take(),
+              (Lines{"replaced 1 Two again", "added 3 Four", "replaced 0 Two again", "added 4 Poked"}));
+
+    // Another writer filled the file meanwhile: Save Item, Paste Record and a poke are refused alike.
+    for (const std::function<Outcome()>& store : std::vector<std::function<Outcome()>>{
+             [&] {
+                 return session.SaveItem(MakeRecord({{"Title", "Lost"}}));
+             },
+             [&] { return session.PasteRecord(); },
+             [&] {
+                 return session.StoreReceivedReference(MakeRecord({{"Title", "Lost"}}));
+             }}) {
+        session.StartNewItem();
+        FileFaults::Fail(FileOperation::Write, 1, EFBIG);
+        EXPECT_EQ(store().kind, Outcome::Kind::Full);
+        FileFaults::Clear();
+        EXPECT_TRUE(session.Store().NewItemPending);
+    }
+    // A cancelled delete leaves the file as it was.
+    Show(2);
+    CancelAtOnce cancel;
+    EXPECT_EQ(session.DeleteShownRecord(cancel).kind, Outcome::Kind::Cancelled);
+    EXPECT_EQ(log.Take(), Lines{});
+
+    WorkProgress quiet;
+    EXPECT_TRUE(session.DeleteShownRecord(quiet).Done());
+    EXPECT_EQ(session.Store().RequestedIndex, 1);
+    WriteBib(directory.File("more.bib"), {{{"Title", "Five"}}, {{"Title", "Six"}}});
+    EXPECT_EQ(session.AppendFile(directory.File("more.bib")).index, 2);
+    NobodyToAsk nobody;
+    ImportBytes input("TI  - Seven\r\nTI  - Eight\r\n");
+    EXPECT_EQ(session.Import(input, ImportFormat::Nlm, nobody).written, 2);
+    EXPECT_EQ(log.Take(), (Lines{"deleted 2", "appended 2 from 4", "appended 2 from 6"}));
+    EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 8u);
+
+    WriteBib(directory.File(".refs.bib.sync"), {{{"Title", "Synced"}}});
+    ASSERT_EQ(std::rename(directory.File(".refs.bib.sync").c_str(), directory.File("refs.bib").c_str()), 0);
+    EXPECT_EQ(session.FollowReplacedFile(), FileFollowed::Reopened);
+    session.CloseFile();
+    EXPECT_EQ(log.Take(), (Lines{"file replaced", "closed"}));
+
+    // The project: what changes its references, or its file.
+    OpenProject("paper.pro");
+    ShowItem(MakeRecord({{"Title", "Cited"}}), false);
+    EXPECT_EQ(session.Format({}).project, ProjectAppend::Appended);
+    EXPECT_TRUE(session.PasteAtEndOfProject().Done());
+    EXPECT_TRUE(session.CutFromProject(0).Done());
+    EXPECT_TRUE(session.SaveProjectAs(directory.File("moved.pro")).Done());
+    EXPECT_EQ(log.Take(), (Lines{"project", "project", "project", "project"}));
+
+    session.Unsubscribe(log);
+    session.StartNewItem();
+    EXPECT_EQ(session.Open(directory.File("refs.bib")).kind, Outcome::Kind::Done);
+    EXPECT_EQ(log.Take(), Lines{});
+}
+
+// An observer that closes another window while it is told of a change: the other one is not told.
+TEST_F(SessionTest, AnObserverUnsubscribedDuringAnAnnouncementIsNotCalled) {
+    struct Closing final : SessionObserver {
+        Session& session;
+        SessionObserver* other = nullptr;
+        int calls = 0;
+        explicit Closing(Session& session) : session(session) {}
+        void SessionChanged(const SessionChange&) override {
+            ++calls;
+            if (other) {
+                session.Unsubscribe(*other);
+            }
+        }
+    };
+    Closing first(session), second(session);
+    first.other = &second;
+    session.Subscribe(first);
+    session.Subscribe(second);
+    session.Subscribe(first); // once only
+    session.CloseFile();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 0);
+    session.Unsubscribe(first);
 }
 
 } // namespace

@@ -241,6 +241,29 @@ TEST_F(ListWindowTest, SaveItemShowsTheSavedReferenceInTheLists) {
     ExpectScriptUsed();
 }
 
+// A pasted record and the records of an appended file are in the file, so FolianView lists them.
+TEST_F(ListWindowTest, PasteRecordAndAppendFileGiveFolianViewTheirLines) {
+    StartWithFile();
+    WriteBib(directory.File("more.bib"), {{{"Authors", "Cole A"}, {"Title", "Bones"}}});
+    Choose(401);
+    Choose(205); // record 0 onto the record clipboard, then changed in the file
+    Main().SetItemText(111, "Zimmer T");
+    Click(909);
+    Click(908);
+    user.AnswerMessageBox("Sure you want to paste?", "Excuse me...", IDYES);
+    Choose(206);
+    EXPECT_EQ(Lines(List()), (std::vector<std::string>{
+                                 "adams K(1985) : Lung disease=1", "Brown T() : Kidneys=2",
+                                 "Smith JM(1990) : Heart failure=3", "Zimmer T(1990) : Heart failure=0"}));
+    user.ChooseFile(directory.File("more.bib"));
+    Choose(110);
+    EXPECT_EQ(Lines(List()),
+              (std::vector<std::string>{"adams K(1985) : Lung disease=1", "Brown T() : Kidneys=2",
+                                        "Cole A() : Bones=4", "Smith JM(1990) : Heart failure=3",
+                                        "Zimmer T(1990) : Heart failure=0"}));
+    ExpectScriptUsed();
+}
+
 TEST_F(ListWindowTest, NewAndOpenCloseTheList) {
     StartWithFile();
     Choose(401);
