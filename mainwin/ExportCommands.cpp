@@ -12,9 +12,9 @@
 #include "dialogs/TextExportDialog.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
+#include "mainwin/ProjectWindow.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
-#include "projects/ProjectWindow.h"
 #include "store/Windows1252.h"
 #include "styles/StyleMessages.h"
 

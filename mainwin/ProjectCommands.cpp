@@ -14,10 +14,10 @@
 #include "dialogs/TextExportDialog.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/MainWindow.h"
+#include "mainwin/ProjectWindow.h"
 #include "platform/Desktop.h"
 #include "projects/ProjectExport.h"
 #include "projects/ProjectExportFile.h"
-#include "projects/ProjectWindow.h"
 
 using namespace platform;
 

@@ -10,6 +10,7 @@ list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordNavigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceDialog.cpp

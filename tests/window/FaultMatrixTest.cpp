@@ -6,8 +6,8 @@
 #include "StyleWindowTest.h"
 
 #include "listsearch/ListViewWindow.h"
+#include "mainwin/ProjectWindow.h"
 #include "platform/testing/TestApplication.h"
-#include "projects/ProjectWindow.h"
 #include "store/FileFaults.h"
 
 #include <cerrno>

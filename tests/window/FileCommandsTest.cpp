@@ -7,7 +7,7 @@
 
 #include "dialogs/StatusPopup.h"
 #include "listsearch/ListViewWindow.h"
-#include "projects/ProjectWindow.h"
+#include "mainwin/ProjectWindow.h"
 #include "store/ReferenceFile.h"
 
 using namespace platform;

@@ -13,11 +13,11 @@
 
 #include "dialogs/StatusPopup.h"
 #include "listsearch/ListViewWindow.h"
+#include "mainwin/ProjectWindow.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "platform/Menu.h"
 #include "platform/testing/TestApplication.h"
-#include "projects/ProjectWindow.h"
 #include "store/FileFaults.h"
 
 using namespace platform;

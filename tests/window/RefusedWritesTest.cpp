@@ -11,8 +11,8 @@
 #include <chrono>
 #include <functional>
 
+#include "mainwin/ProjectWindow.h"
 #include "platform/testing/Keyboard.h"
-#include "projects/ProjectWindow.h"
 #include "store/FileFaults.h"
 #include "store/FileLock.h"
 

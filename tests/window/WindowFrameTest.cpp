@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "listsearch/ListViewWindow.h"
+#include "mainwin/ProjectWindow.h"
 #include "platform/Control.h"
 #include "platform/HelpWindow.h"
 #include "platform/testing/TestApplication.h"
-#include "projects/ProjectWindow.h"
 
 using namespace platform;
 

@@ -1,4 +1,4 @@
-#include "projects/ProjectWindow.h"
+#include "mainwin/ProjectWindow.h"
 
 #include <string>
 #include <utility>
