@@ -49,8 +49,9 @@ void OpenChosenStyle(Session& session, const CiteOptions& options) {
 void ShowNamedRecord(Session& session, const std::string& bibPath, const std::string& name) {
     ReferenceFile file;
     OpenReferenceFile(file, bibPath);
+    const ReferenceRecord record = ReadNamedRecord(file, name);
     session.OpenFile(std::move(file));
-    session.ChangeItem(ReadNamedRecord(session.File(), name));
+    session.ChangeItem(record);
     session.DropItem();
 }
 
@@ -67,13 +68,10 @@ void RunCite(const std::string& bibPath, const std::string& record, const CiteOp
 }
 
 void RunCiteAll(const std::string& bibPath, const CiteOptions& options, bool rtf) {
+    // The session gives the style; the records are read here, in slices.
     Session session;
-    {
-        ReferenceFile opened;
-        OpenReferenceFile(opened, bibPath);
-        session.OpenFile(std::move(opened));
-    }
-    ReferenceFile& file = session.File();
+    ReferenceFile file;
+    OpenReferenceFile(file, bibPath);
     OpenChosenStyle(session, options);
     const std::int32_t count = file.Count();
     if (count == 0)

@@ -135,7 +135,7 @@ void SortListItems(std::vector<ListItem>& items) {
     items = std::move(sorted);
 }
 
-std::vector<ListItem> BuildReferenceList(ReferenceFile& file) {
+std::vector<ListItem> BuildReferenceList(const ReferenceFile& file) {
     std::vector<ListItem> items;
     RecordWalk walk(file);
     items.reserve(static_cast<std::size_t>(walk.Count()));
@@ -145,13 +145,11 @@ std::vector<ListItem> BuildReferenceList(ReferenceFile& file) {
     return items;
 }
 
-std::vector<ListItem> BuildReferenceList(ReferenceFile& file, std::span<const std::int32_t> indices) {
+std::vector<ListItem> BuildReferenceList(const ReferenceFile& file, std::span<const std::int32_t> indices) {
     std::vector<ListItem> items;
     items.reserve(indices.size());
-    const std::int32_t savedPosition = file.Position();
     for (const std::int32_t index : indices)
-        AppendListLine(items, file.ReadRecord(index), index);
-    file.Seek(std::min(savedPosition, file.Count()));
+        AppendListLine(items, file.RecordAt(index), index);
     SortListItems(items);
     return items;
 }

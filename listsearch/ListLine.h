@@ -36,10 +36,10 @@ struct ListItem {
 void SortListItems(std::vector<ListItem>& items);
 
 // The FolianView list: the ListLine of every reference in the file, item value its index, sorted.
-std::vector<ListItem> BuildReferenceList(ReferenceFile& file);
+std::vector<ListItem> BuildReferenceList(const ReferenceFile& file);
 
 // A search-results list: the ListLine of each given reference (hits, in file order), sorted.
-std::vector<ListItem> BuildReferenceList(ReferenceFile& file, std::span<const std::int32_t> indices);
+std::vector<ListItem> BuildReferenceList(const ReferenceFile& file, std::span<const std::int32_t> indices);
 
 // A search-results window's caption: "Search: SMITH  Items: 12", the whole count (the first
 // four digits of a larger count would be a wrong number).

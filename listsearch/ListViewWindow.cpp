@@ -143,7 +143,7 @@ void ListViewWindow::SetUpList() {
 }
 
 void ListViewWindow::FillLines() {
-    std::vector<ListItem> items = BuildReferenceList(session.File());
+    std::vector<ListItem> items = BuildReferenceList(session.Store().file);
     std::vector<std::pair<std::string, std::uint32_t>> lines;
     lines.reserve(items.size());
     for (ListItem& item : items) {
@@ -271,7 +271,7 @@ void ListViewWindow::PrintSelected() {
         return;
     }
     CollectTagged();
-    PrintSelectedDialog::Run(*this, session.Store(), session.File(), TaggedReferences());
+    PrintSelectedDialog::Run(*this, session.Store(), TaggedReferences());
 }
 
 std::int16_t ListViewWindow::CountTagged() {

@@ -79,7 +79,7 @@ void ListWindows::Find() {
         // The hits' lines are made while the walk has their records at hand.
         std::vector<ListItem> hits;
         const FindOutcome outcome =
-            FindReferences(session.File(), find.QueryText, find.settings,
+            FindReferences(session.Store().file, find.QueryText, find.settings,
                            [&hits](std::int32_t index, const ReferenceRecord& record) {
                                hits.push_back({ListLine(record), static_cast<std::uint32_t>(index)});
                            });
@@ -114,7 +114,7 @@ void ListWindows::FindDuplicates() {
         ShowStatusPopup("Find Duplicates", "Finding Duplicates...", 5.0);
         // The whole file at once: the finder compares every record with every other.
         std::vector<ReferenceRecord> records;
-        RecordWalk walk(session.File());
+        RecordWalk walk(session.Store().file);
         records.reserve(static_cast<std::size_t>(walk.Count()));
         for (const ReferenceRecord* record = walk.Next(); record; record = walk.Next()) {
             records.push_back(*record);

@@ -27,7 +27,7 @@ void SearchResultsWindow::SetUpList() {
 }
 
 void SearchResultsWindow::AddHit(std::int32_t index) {
-    const ReferenceRecord record = session.File().ReadRecord(index);
+    const ReferenceRecord record = session.Store().file.RecordAt(index);
     const int line = List().AddString(ListLine(record));
     List().SetItemData(line, static_cast<std::uint32_t>(index));
     ++HitCount;

@@ -70,7 +70,7 @@ void GoToDialog::Open(Window* owner, Session& session, SessionHost& host) {
 
 void GoToDialog::SetupWindow() {
     PatternDialog::SetupWindow();
-    count = session.File().Count();
+    count = session.Store().file.Count();
     SetItemText(CountText, std::to_string(static_cast<unsigned>(count)));
     // Typed digits go to the number, and Enter presses the default "Item Number...".
     Item(NumberEdit).SetFocus();
@@ -93,7 +93,7 @@ void GoToDialog::RefuseOutOfBounds() {
 void GoToDialog::Choose(std::int32_t index) {
     // First and Last Item in a file without records (nothing saved) have nothing to show: the
     // dialog stays open as for a wrong number rather than asking ShowRecord for record 0 or -1.
-    if (index < 0 || index >= session.File().Count()) {
+    if (index < 0 || index >= session.Store().file.Count()) {
         RefuseOutOfBounds();
         return;
     }
@@ -109,7 +109,7 @@ void GoToDialog::FirstItem() {
 
 void GoToDialog::LastItem() {
     if (AskToSave()) {
-        Choose(session.File().Count() - 1); // counted after the save
+        Choose(session.Store().file.Count() - 1); // counted after the save
     }
 }
 

@@ -19,5 +19,5 @@ void MainWindow::PrintReferences() {
         MessageBox(this, "File Must Be Open!", "Sorry...", MB_OK | MB_ICONSTOP);
         return;
     }
-    PrintDialog::Run(*this, store, session.File());
+    PrintDialog::Run(*this, store);
 }

@@ -19,12 +19,11 @@ enum : int {
 constexpr double PopupSeconds = 32;
 } // namespace
 
-PrintDialog::PrintDialog(Window& owner, const ReferenceStore& store, ReferenceFile& file)
-    : PrintDialog(owner, store, file, "PRINTDLG") {}
+PrintDialog::PrintDialog(Window& owner, const ReferenceStore& store)
+    : PrintDialog(owner, store, "PRINTDLG") {}
 
-PrintDialog::PrintDialog(Window& owner, const ReferenceStore& store, ReferenceFile& file,
-                         std::string resourceName)
-    : PatternDialog(&owner, std::move(resourceName)), store(store), file(file) {
+PrintDialog::PrintDialog(Window& owner, const ReferenceStore& store, std::string resourceName)
+    : PatternDialog(&owner, std::move(resourceName)), store(store) {
     OnControl(IDOK, [this](int notification) {
         if (notification == BN_CLICKED) {
             Print();
@@ -44,8 +43,8 @@ PrintDialog::PrintDialog(Window& owner, const ReferenceStore& store, ReferenceFi
 
 PrintDialog::~PrintDialog() = default;
 
-int PrintDialog::Run(Window& owner, const ReferenceStore& store, ReferenceFile& file) {
-    return PrintDialog(owner, store, file).Execute();
+int PrintDialog::Run(Window& owner, const ReferenceStore& store) {
+    return PrintDialog(owner, store).Execute();
 }
 
 void PrintDialog::SetupWindow() {
@@ -54,7 +53,7 @@ void PrintDialog::SetupWindow() {
 }
 
 std::vector<std::int32_t> PrintDialog::Range() {
-    const std::int32_t count = file.Count();
+    const std::int32_t count = store.file.Count();
     std::vector<std::int32_t> range;
     if (ItemAs<Button>(ThisReferenceButton).IsChecked()) {
         // An empty file, or a shown item not yet in it, has no reference of its own to print.
@@ -80,7 +79,7 @@ void PrintDialog::Print() {
         // Cancel stops at the end of a reference: the pages then hold whole references.
         CancellableWork work(this, "Print", "Printing...", PopupSeconds);
         printing::PrintReferences(
-            job.Layout(), file, range, abstracts,
+            job.Layout(), store.file, range, abstracts,
             [](std::int32_t number) { UpdateStatusPopup("Print Reference " + std::to_string(number)); },
             [&work] { return work.Cancelled(); });
         job.EndJob();

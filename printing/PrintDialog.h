@@ -16,24 +16,22 @@ class PrintDialog : public PatternDialog {
 public:
     static constexpr const char* DocumentName = "FOLIAN";
 
-    PrintDialog(platform::Window& owner, const ReferenceStore& store, ReferenceFile& file);
+    PrintDialog(platform::Window& owner, const ReferenceStore& store);
     ~PrintDialog() override;
 
     // Runs the dialog; it closes itself once it has printed. Returns IDOK after printing.
-    static int Run(platform::Window& owner, const ReferenceStore& store, ReferenceFile& file);
+    static int Run(platform::Window& owner, const ReferenceStore& store);
 
     // While the dialog is open.
     Printer* DialogPrinter() { return printer.get(); }
 
 protected:
-    PrintDialog(platform::Window& owner, const ReferenceStore& store, ReferenceFile& file,
-                std::string resourceName);
+    PrintDialog(platform::Window& owner, const ReferenceStore& store, std::string resourceName);
     void SetupWindow() override;
     // The indices to print, in order.
     virtual std::vector<std::int32_t> Range();
-    // The session's store and, for reading, its file.
+    // The session's store, for reading.
     const ReferenceStore& store;
-    ReferenceFile& file;
 
 private:
     void Print();

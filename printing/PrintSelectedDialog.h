@@ -9,12 +9,12 @@
 // order, each numbered by its own place in the file.
 class PrintSelectedDialog : public PrintDialog {
 public:
-    PrintSelectedDialog(platform::Window& listWindow, const ReferenceStore& store, ReferenceFile& file,
+    PrintSelectedDialog(platform::Window& listWindow, const ReferenceStore& store,
                         std::vector<std::int32_t> indices);
 
     // For the list window's Print Selected Items...: indices are the item values of the tagged
     // lines (TaggedItems, at most 1000), top to bottom. Returns IDOK after printing.
-    static int Run(platform::Window& listWindow, const ReferenceStore& store, ReferenceFile& file,
+    static int Run(platform::Window& listWindow, const ReferenceStore& store,
                    std::vector<std::int32_t> indices);
 
 protected:

@@ -17,15 +17,16 @@ std::vector<std::string> ReferenceBlockTexts(const ReferenceRecord& record, bool
     return texts;
 }
 
-std::size_t PrintReferences(PageLayout& layout, ReferenceFile& file, const std::vector<std::int32_t>& indices,
-                            bool abstracts, const std::function<void(std::int32_t number)>& printing,
+std::size_t PrintReferences(PageLayout& layout, const ReferenceFile& file,
+                            const std::vector<std::int32_t>& indices, bool abstracts,
+                            const std::function<void(std::int32_t number)>& printing,
                             const std::function<bool()>& stop) {
     std::size_t printed = 0;
     for (std::int32_t index : indices) {
         if (stop && stop()) {
             break;
         }
-        const ReferenceRecord record = file.ReadRecord(index);
+        const ReferenceRecord record = file.RecordAt(index);
         layout.PrintLine(std::to_string(index + 1));
         if (printing) {
             printing(index + 1);

@@ -23,8 +23,9 @@ std::vector<std::string> ReferenceBlockTexts(const ReferenceRecord& record, bool
 // Each is read into a record of its own; `printing` hears each number once it has been printed.
 // When `stop` says so before a reference, the rest are left out: what is printed are whole blocks.
 // Returns how many were printed.
-std::size_t PrintReferences(PageLayout& layout, ReferenceFile& file, const std::vector<std::int32_t>& indices,
-                            bool abstracts, const std::function<void(std::int32_t number)>& printing,
+std::size_t PrintReferences(PageLayout& layout, const ReferenceFile& file,
+                            const std::vector<std::int32_t>& indices, bool abstracts,
+                            const std::function<void(std::int32_t number)>& printing,
                             const std::function<bool()>& stop = {});
 
 } // namespace printing

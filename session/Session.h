@@ -144,11 +144,9 @@ public:
     // The tagged export's two buffers hold this many bytes with their terminating zero.
     static constexpr std::size_t TaggedExportBufferSize = 16384;
 
-    // What the session holds about references. It changes only through the operations below.
+    // What the session holds about references, the open file included, for reading (the lists, the
+    // searches, printing). It changes only through the operations below, which announce it.
     const ReferenceStore& Store() const { return store; }
-    // The open reference file, for reading: lists, searches, printing. Every change to it is an
-    // operation of the session, which announces it.
-    ReferenceFile& File() { return store.file; }
 
     // Observers are told of every change the session makes (SessionChange), in the order they
     // subscribed; an observer must unsubscribe before it goes.

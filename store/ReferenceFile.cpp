@@ -158,6 +158,17 @@ ReferenceRecord ReferenceFile::ReadRecord(std::int32_t index) {
     return Read();
 }
 
+ReferenceRecord ReferenceFile::RecordAt(std::int32_t index) const {
+    file.RequireOpen(FileOperation::Read);
+    const std::int32_t count = Count();
+    if (index < 0 || index >= count)
+        throw FileError(FileOperation::Read, Path(), 0,
+                        "no record " + std::to_string(index) + " in a file of " + file.Counted(count));
+    ReferenceRecord record;
+    file.ReadRecords(index, std::span(&record, 1));
+    return record;
+}
+
 void ReferenceFile::ReadRecords(std::int32_t first, std::span<ReferenceRecord> records) const {
     file.RequireOpen(FileOperation::Read);
     if (records.empty())

@@ -71,6 +71,9 @@ public:
     void Truncate();
 
     ReferenceRecord ReadRecord(std::int32_t index);
+    // Record `index`, which must lie below Count, read as ReadRecords reads: the position is left
+    // alone, so that what only reads the file (the lists, printing) may hold it const.
+    ReferenceRecord RecordAt(std::int32_t index) const;
     // Reads records first, first + 1, ... into records, all of them in one read; every one of them
     // must lie below Count. Leaves the position alone and changes nothing, so that several threads
     // may read one file at once.

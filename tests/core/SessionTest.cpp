@@ -310,14 +310,15 @@ TEST_F(SessionTest, AFileReplacedUnderTheSessionIsOpenedAgainByItsName) {
     EXPECT_EQ(store.file.Path(), directory.File("refs.bib"));
     EXPECT_EQ(store.file.Count(), 1);
     EXPECT_EQ(store.CurrentIndex, 2); // for the window to fit to the file
-    EXPECT_EQ(session.File().Append(MakeRecord({{"Title", "Added"}})), 1);
+    session.StartNewItem();
+    EXPECT_EQ(session.SaveItem(MakeRecord({{"Title", "Added"}})).index, 1);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")),
               (std::vector<BibRecord>{{{"Title", "Synced"}}, {{"Title", "Added"}}}));
     EXPECT_EQ(session.FollowReplacedFile(), FileFollowed::Same);
 
     ASSERT_EQ(std::remove(directory.File("refs.bib").c_str()), 0);
     EXPECT_EQ(session.FollowReplacedFile(), FileFollowed::Gone);
-    EXPECT_EQ(Fields(session.File().ReadRecord(1)), (BibRecord{{"Title", "Added"}}));
+    EXPECT_EQ(Fields(store.file.RecordAt(1)), (BibRecord{{"Title", "Added"}}));
 }
 
 // What the windows that show the file and the project are told: each change once it is made, and

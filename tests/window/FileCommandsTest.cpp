@@ -343,7 +343,7 @@ TEST_F(RecordWindowTest, AppendFillsAFileToItsLastRecord) {
     Choose(110);
     ExpectScriptUsed();
     EXPECT_EQ(window.Store().file.Count(), MaxRecords);
-    EXPECT_EQ(Fields(window.GetSession().File().ReadRecord(MaxRecords - 1)), Numbered(2, 8)[1]);
+    EXPECT_EQ(Fields(window.Store().file.RecordAt(MaxRecords - 1)), Numbered(2, 8)[1]);
 }
 
 // A file its owner made read-only opens and shows its records; every command that would write to it

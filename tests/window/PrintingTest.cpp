@@ -509,8 +509,7 @@ TEST_F(PrintingTest, PrintSelectedPrintsTheGivenReferencesInTheirOrder) {
         Press(dialog, 5);
         dialog.PressButton(IDOK);
     });
-    EXPECT_EQ(PrintSelectedDialog::Run(Main(), Main().Store(), Main().GetSession().File(), {3, 0, 2, 99}),
-              IDOK);
+    EXPECT_EQ(PrintSelectedDialog::Run(Main(), Main().Store(), {3, 0, 2, 99}), IDOK);
     std::vector<std::string> expected;
     for (int n : {4, 1, 3}) {
         const auto block = Block(n, true);
@@ -520,7 +519,7 @@ TEST_F(PrintingTest, PrintSelectedPrintsTheGivenReferencesInTheirOrder) {
 
     user.HandleDialog("PRINTSEL", [](Dialog& dialog) { dialog.PressButton(IDOK); });
     std::remove(text.c_str());
-    PrintSelectedDialog::Run(Main(), Main().Store(), Main().GetSession().File(), {});
+    PrintSelectedDialog::Run(Main(), Main().Store(), {});
     EXPECT_EQ(ReadBytes(text), "");
     ExpectScriptUsed();
 }
