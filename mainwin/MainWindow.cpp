@@ -1,5 +1,8 @@
 #include "mainwin/MainWindow.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <utility>
 
 #include "dialogs/PatternDialog.h"
@@ -54,6 +57,14 @@ MainWindow::~MainWindow() {
 void MainWindow::SessionChanged(const SessionChange& change) {
     if (change.kind == SessionChange::Kind::ProjectChanged && IsCreated()) {
         OnButtonHover(0);
+    }
+    // The caption names the open file, also one the program opened of itself (the "tempfile.bib" of
+    // a reference poked in with no file open); a command that opened one by a name the user gave sets
+    // that name afterwards.
+    if (change.kind == SessionChange::Kind::FileOpened && IsCreated()) {
+        std::error_code ignored;
+        const std::filesystem::path opened = std::filesystem::absolute(session.Store().file.Path(), ignored);
+        SetFileCaption(opened.empty() ? session.Store().file.Path() : opened.string());
     }
 }
 

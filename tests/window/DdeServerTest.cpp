@@ -453,7 +453,8 @@ TEST_F(DdeServerTest, WithNoFileOpenTheFirstPokeOpensTempfileAndLaterOnesAppend)
     EXPECT_EQ(ReadBib(directory.File("tempfile.bib")),
               (std::vector<BibRecord>{
                   {{"Authors", "Kept from last week"}}, {{"Authors", "First"}}, {{"Authors", "Second"}}}));
-    EXPECT_EQ(Main().Caption(), "FOLIANEX");
+    // The caption names the file the references went into.
+    EXPECT_EQ(Main().Caption(), CaptionFor(directory.File("tempfile.bib")));
 }
 
 TEST_F(DdeServerTest, AFullFileRefusesThePokedReferenceAndKeepsItOnScreen) {
