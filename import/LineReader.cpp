@@ -2,7 +2,6 @@
 
 #include "store/Utf8Sequence.h"
 #include "store/Windows1252.h"
-#include "store/Windows1252Form.h"
 
 #include <algorithm>
 #include <bit>

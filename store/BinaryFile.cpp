@@ -1,9 +1,9 @@
 #include "store/BinaryFile.h"
 
 #include "store/FileFaults.h"
-#include "store/FileLock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -373,4 +373,28 @@ void RenameFile(const std::string& from, const std::string& to) {
         throw FileError(FileOperation::Rename, from, fault->errorCode);
     if (std::rename(from.c_str(), to.c_str()) != 0)
         throw FileError(FileOperation::Rename, from, errno);
+}
+
+namespace {
+
+// A few seconds: long enough for any one write of another program, short enough that a writer
+// stuck behind a lock that is never released says so while the user still waits for it.
+std::atomic<std::int64_t> waitMilliseconds{5000};
+
+} // namespace
+
+FileLock::FileLock(BinaryFile& file, FileOperation operation) : file(file) {
+    file.Lock(operation);
+}
+
+FileLock::~FileLock() {
+    file.Unlock();
+}
+
+std::chrono::milliseconds FileLock::WaitLimit() {
+    return std::chrono::milliseconds(waitMilliseconds.load());
+}
+
+void FileLock::SetWaitLimit(std::chrono::milliseconds limit) {
+    waitMilliseconds.store(limit.count());
 }

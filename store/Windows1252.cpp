@@ -1,7 +1,6 @@
 #include "store/Windows1252.h"
 
 #include "store/Utf8Sequence.h"
-#include "store/Windows1252Form.h"
 
 #include <algorithm>
 #include <array>

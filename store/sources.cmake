@@ -7,7 +7,6 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FileError.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileCaption.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileFaults.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FileLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemoryText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputCheck.cpp
