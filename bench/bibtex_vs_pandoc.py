@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""Folianex's BibTeX import beside pandoc's reading of the same files, field by field.
+
+    bench/bibtex_vs_pandoc.py [--cli build/test/folian-cli] [--show N] [FILE.bib ...]
+
+Without files it reads every .bib (and .bib.gz) of Debian's texlive-bibtex-extra (install it with
+apt-get install --no-install-recommends texlive-bibtex-extra). For each file: pandoc -f bibtex -t
+csljson, folian-cli import bibtex, and folian-cli list --json; the two readings are lined up entry by
+entry, and each field is compared once pandoc's text is put in the record's form (Windows-1252,
+names as "Smith JM", the field's length). Title case is ignored. Then the records go out through
+folian-cli export --bibtex and pandoc must read every one of them back.
+
+Prints the agreement per field, the entries pandoc reads that the import has no record for, and the
+files whose export pandoc cannot read back whole. Not part of the tests: it needs the big package.
+"""
+
+import argparse
+import difflib
+import glob
+import gzip
+import html
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unicodedata
+
+FIELDS = ["Authors", "Title", "Source", "Year", "Editor", "Publisher", "City"]
+# The record's room for each field (its size less the terminating zero).
+LIMITS = {"Authors": 350, "Title": 511, "Source": 255, "Year": 4, "Editor": 80, "Publisher": 60, "City": 40}
+ARTICLE_TYPES = {"article-journal", "article", "article-magazine", "article-newspaper"}
+# Fields of a pandoc item that a record has a place for: an item without any is no reference.
+READ_FIELDS = {"author", "editor", "title", "container-title", "issued", "publisher", "publisher-place",
+               "volume", "issue", "page", "abstract", "keyword"}
+
+
+def fold_char(c):
+    try:
+        c.encode("cp1252")
+        return c
+    except UnicodeEncodeError:
+        pass
+    base = unicodedata.normalize("NFD", c)[0]
+    try:
+        base.encode("cp1252")
+        return base
+    except UnicodeEncodeError:
+        pass
+    name = unicodedata.name(c, "")
+    if name.startswith("GREEK SMALL LETTER ") and " WITH " not in name:
+        return name[len("GREEK SMALL LETTER "):].lower()
+    if name.startswith("GREEK CAPITAL LETTER ") and " WITH " not in name:
+        return name[len("GREEK CAPITAL LETTER "):].capitalize()
+    return "?"
+
+
+def fold(text):
+    """Text as a record holds it: Windows-1252, blanks run together."""
+    text = "".join(fold_char(c) for c in text)
+    return " ".join(text.split())
+
+
+def plain(text):
+    """pandoc's CSL text without its HTML markup, and without the TeX commands it leaves in math."""
+    text = re.sub(r"<[^>]*>", "", text or "")
+    text = html.unescape(text)
+    return text.replace("\\", "")
+
+
+def initials(given):
+    given = re.sub(r"\([^)]*\)", " ", given)
+    out = ""
+    for part in re.split(r"[\s.\-~]+", given):
+        letters = [c for c in part if c.isalpha()]
+        if letters:
+            out += fold_char(letters[0]).upper()[:1]
+    return out
+
+
+def names(items):
+    out = []
+    for name in items or []:
+        if "literal" in name:
+            surname, given = name["literal"], ""
+        else:
+            particle = name.get("non-dropping-particle") or name.get("dropping-particle") or ""
+            surname = (particle + " " + name.get("family", "")).strip()
+            given = name.get("given", "")
+            if not surname:
+                surname, given = given, ""
+        surname = fold(plain(surname)).replace(",", "")
+        if not surname:
+            continue
+        ini = initials(plain(given))
+        out.append(surname + (" " + ini if ini else ""))
+    return ", ".join(out)
+
+
+def year(item):
+    issued = item.get("issued") or {}
+    parts = issued.get("date-parts")
+    text = str(parts[0][0]) if parts and parts[0] else issued.get("literal", "")
+    match = re.search(r"(?<!\d)\d{4}(?!\d)", text)
+    return match.group(0) if match else text[:4]
+
+
+def expected(item):
+    """pandoc's item in the record's fields, the record's lengths aside."""
+    kind = item.get("type", "")
+    title = fold(plain(item.get("title", "")))
+    container = fold(plain(item.get("container-title", "")))
+    fields = {
+        "Authors": names(item.get("author")),
+        "Title": title,
+        "Source": container if kind in ARTICLE_TYPES or container else title,
+        "Year": year(item),
+    }
+    if kind not in ARTICLE_TYPES:
+        fields["Editor"] = names(item.get("editor"))
+        fields["Publisher"] = fold(plain(item.get("publisher", "")))
+        fields["City"] = fold(plain(item.get("publisher-place", "")))
+    return fields
+
+
+def agrees(field, ours, theirs):
+    ours, theirs = " ".join(ours.split()), theirs
+    if field in ("Title", "Source"):
+        ours, theirs = ours.casefold(), theirs.casefold()
+    ours = ours.replace("\\", "")
+    limit = LIMITS[field]
+    if len(theirs) <= limit:
+        return ours == theirs
+    # A text longer than the field is cut where a word or a name ends.
+    return theirs.startswith(ours.rstrip(" ,;")) and len(ours) >= limit // 2
+
+
+def line_key(fields):
+    key = re.sub(r"[^a-z0-9]", "", fields.get("Title", "").casefold())[:40]
+    return key or "~" + re.sub(r"[^a-z0-9]", "", fields.get("Authors", "").casefold())[:20]
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, text=True, **kwargs)
+
+
+def pandoc_items(path):
+    done = run(["pandoc", "-f", "bibtex", "-t", "csljson", path])
+    if done.returncode != 0:
+        return None, done.stderr.strip().splitlines()[0] if done.stderr.strip() else "failed"
+    return json.loads(done.stdout or "[]"), ""
+
+
+def compare_file(cli, source, scratch, totals, missing, exports, show):
+    text = gzip.open(source, "rb").read() if source.endswith(".gz") else open(source, "rb").read()
+    bib = os.path.join(scratch, "input.bib")
+    with open(bib, "wb") as f:
+        f.write(text)
+    items, error = pandoc_items(bib)
+    if items is None:
+        totals["pandoc_unreadable"].append((source, error))
+        return
+    items = [i for i in items if READ_FIELDS & set(i)]
+    refs = os.path.join(scratch, "refs.bib")
+    if os.path.exists(refs):
+        os.remove(refs)
+    imported = run([cli, "import", "bibtex", bib, refs])
+    totals["status"].append((source, (imported.stdout + imported.stderr).strip()))
+    records = []
+    if os.path.exists(refs):
+        listed = run([cli, "list", refs, "--json"])
+        records = json.loads(listed.stdout or "[]")
+    theirs = [expected(i) for i in items]
+    matcher = difflib.SequenceMatcher(None, [line_key(t) for t in theirs], [line_key(r) for r in records],
+                                      autojunk=False)
+    pairs = []
+    for op, i1, i2, j1, j2 in matcher.get_opcodes():
+        if op in ("equal", "replace"):
+            pairs += list(zip(range(i1, i2), range(j1, j2)))
+        if op in ("delete", "replace") and i2 - i1 > j2 - j1:
+            for i in range(i1 + (j2 - j1 if op == "replace" else 0), i2):
+                missing.append((source, items[i].get("id"), theirs[i].get("Title", "")))
+    for i, j in pairs:
+        for field in FIELDS:
+            if field not in theirs[i]:
+                continue
+            want, got = theirs[i][field], records[j].get(field, "")
+            if not want and not got:
+                continue
+            ok = agrees(field, got, want)
+            totals[field][0 if ok else 1] += 1
+            if not ok and len(totals["examples"][field]) < show:
+                totals["examples"][field].append((os.path.basename(source), items[i].get("id"), want, got))
+    totals["entries"] += len(items)
+    totals["records"] += len(records)
+    if records:
+        out = os.path.join(scratch, "export.bib")
+        run([cli, "export", refs, "--bibtex", "-o", out])
+        back, error = pandoc_items(out)
+        if back is None or len(back) != len(records):
+            exports.append((source, len(records), "unreadable: " + error if back is None else f"{len(back)} read"))
+
+
+def texlive_files():
+    listed = run(["dpkg", "-L", "texlive-bibtex-extra"])
+    files = [f for f in listed.stdout.split() if re.search(r"\.bib(\.gz)?$", f) and os.path.isfile(f)]
+    if not files:
+        sys.exit("texlive-bibtex-extra is not installed: apt-get install --no-install-recommends texlive-bibtex-extra")
+    return sorted(files)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--cli", default=os.path.join(here, "..", "build", "test", "folian-cli"))
+    parser.add_argument("--show", type=int, default=0, help="disagreements to show per field")
+    parser.add_argument("files", nargs="*")
+    args = parser.parse_args()
+    files = args.files or texlive_files()
+    totals = {f: [0, 0] for f in FIELDS}
+    totals.update(entries=0, records=0, pandoc_unreadable=[], status=[], examples={f: [] for f in FIELDS})
+    missing, exports = [], []
+    with tempfile.TemporaryDirectory() as scratch:
+        for source in files:
+            compare_file(args.cli, source, scratch, totals, missing, exports, args.show)
+    read = len(files) - len(totals["pandoc_unreadable"])
+    print(f"{read} files pandoc reads ({len(totals['pandoc_unreadable'])} it cannot), "
+          f"{totals['entries']} entries, {totals['records']} records imported")
+    for field in FIELDS:
+        good, bad = totals[field]
+        share = 100.0 * good / (good + bad) if good + bad else 100.0
+        print(f"  {field:<10} {share:6.2f}%  ({good} of {good + bad})")
+        for name, key, want, got in totals["examples"][field]:
+            print(f"      {name} {key}: pandoc {want!r}\n      {' ' * len(name + str(key))}  ours   {got!r}")
+    print(f"entries pandoc reads without a record: {len(missing)}")
+    for source, key, title in missing[:20]:
+        print(f"  {os.path.basename(source)} {key}: {title[:60]!r}")
+    print(f"files whose export pandoc does not read back whole: {len(exports)}")
+    for source, count, what in exports:
+        print(f"  {source}: {count} records, {what}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
