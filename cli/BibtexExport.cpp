@@ -22,8 +22,24 @@ bool BracesPairUp(std::string_view text) {
 // among them, which are dropped.
 constexpr std::string_view FoldedLetters = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnoooooxouuuuyty";
 
+// TeX's ligatures: the first character of each pair is written apart from the second, so that
+// "--" stays two hyphens, not an en dash, and "<<" two signs, not a guillemet.
+bool StartsLigature(std::string_view text, std::size_t at) {
+    if (at + 1 >= text.size())
+        return false;
+    const char c = text[at], next = text[at + 1];
+    return (c == '-' && next == '-') || (c == '\'' && next == '\'') || (c == '<' && next == '<') ||
+           (c == '>' && next == '>');
+}
+
 void Escape(std::string& out, std::string_view text, bool pairs) {
-    for (char c : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (StartsLigature(text, at)) {
+            out += c;
+            out += "{}";
+            continue;
+        }
         switch (c) {
         case '{':
             out += pairs ? "\\{" : "\\textbraceleft{}";
@@ -39,6 +55,10 @@ void Escape(std::string& out, std::string_view text, bool pairs) {
             break;
         case '^':
             out += "\\textasciicircum{}";
+            break;
+        case '`':
+            // An opening quote to TeX, and the start of ?` and !`.
+            out += "\\textasciigrave{}";
             break;
         case '#':
         case '$':
@@ -83,6 +103,24 @@ bool HoldsCapital(std::string_view word, bool firstAside) {
     return false;
 }
 
+// biblatex splits a publisher or a place, as BibTeX a name list, at each "and": braced, the word is
+// one of the text's own ("Routledge {and} Kegan Paul").
+std::string AndsKept(std::string text) {
+    for (std::size_t at = 0; (at = text.find(' ', at)) != std::string::npos; ++at) {
+        if (at + 4 < text.size() && text[at + 4] == ' ' && (text[at + 1] | 0x20) == 'a' &&
+            (text[at + 2] | 0x20) == 'n' && (text[at + 3] | 0x20) == 'd') {
+            text.insert(at + 4, "}");
+            text.insert(at + 1, "{");
+            at += 5;
+        }
+    }
+    return text;
+}
+
+std::string ListEscaped(std::string_view text) {
+    return AndsKept(BibtexEscaped(text));
+}
+
 // A field and its value, escaped as a plain text, or as a title with its capitals kept.
 void Field(std::string& out, std::string_view name, std::string_view value,
            std::string (*escaped)(std::string_view) = BibtexEscaped) {
@@ -104,7 +142,7 @@ std::string Names(const std::vector<ExchangeName>& names) {
         if (name.given.empty())
             out += "{" + BibtexEscaped(name.surname) + "}";
         else
-            out += BibtexEscaped(name.surname) + ", " + BibtexEscaped(name.given);
+            out += ListEscaped(name.surname) + ", " + ListEscaped(name.given);
     }
     return out;
 }
@@ -211,18 +249,27 @@ std::string BibtexEntry(const ReferenceRecord& record, std::string_view key) {
     else
         Field(out, "booktitle", exchange.container, BibtexTitle);
     NameField(out, "editor", exchange.editors);
-    Field(out, "publisher", exchange.publisher);
-    Field(out, "address", exchange.city);
+    Field(out, "publisher", exchange.publisher, ListEscaped);
+    Field(out, "address", exchange.city, ListEscaped);
     Field(out, "year", exchange.year);
     Field(out, "volume", exchange.volume);
     Field(out, "number", exchange.issue);
     const PageRange& pages = exchange.pages;
-    Field(out, "pages", pages.last.empty() ? pages.first : pages.first + "--" + pages.last);
+    // The range's own dash is TeX's en dash; the pages' texts are escaped apart.
+    if (!pages.first.empty() || !pages.last.empty()) {
+        out += ",\n  pages = {" + BibtexEscaped(pages.first);
+        if (!pages.last.empty())
+            out += "--" + BibtexEscaped(pages.last);
+        out += '}';
+    }
     Field(out, "abstract", exchange.abstract);
     std::string keywords;
     for (const std::string& keyword : exchange.keywords)
         keywords += (keywords.empty() ? "" : ", ") + keyword;
     Field(out, "keywords", keywords);
+    // A record without a field still ends its key with a comma, which every reader needs.
+    if (out.back() != '}')
+        out += ',';
     out += "\n}\n";
     return out;
 }

@@ -12,7 +12,8 @@
 
 // Escapes BibTeX's special characters in UTF-8 text. Braces become "\{" and "\}" when they pair up,
 // since BibTeX counts braces even behind a backslash; otherwise "\textbraceleft{}" and
-// "\textbraceright{}", which keep the field's own braces balanced.
+// "\textbraceright{}", which keep the field's own braces balanced. TeX's ligatures are broken up
+// ("-{}-", "'{}'", "\textasciigrave{}") so that the text reads back as typed.
 std::string BibtexEscaped(std::string_view text);
 
 // A title escaped, each word that holds a capital other than the title's first letter braced
@@ -24,7 +25,8 @@ std::string BibtexTitle(std::string_view text);
 // "ref" when there is no surname.
 std::string BibtexKeyStem(const ReferenceRecord& record);
 
-// One entry, ending in a line break; entries are written with a blank line between them.
+// One entry, ending in a line break; entries are written with a blank line between them. The words
+// "and" of a name, a publisher or a place are braced, so that no reader splits the text there.
 std::string BibtexEntry(const ReferenceRecord& record, std::string_view key);
 // The entries of the records, keyed in turn by one BibtexKeys.
 std::string BibtexExport(std::span<const ReferenceRecord> records);

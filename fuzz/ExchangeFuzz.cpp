@@ -1,8 +1,8 @@
 // The BibTeX and RIS writers over records built from the input, written record by record as an
 // export streams them; their output must keep its structure whatever the fields hold. BibTeX: valid
 // UTF-8, every entry "@type{key" with a key of ASCII letters and digits that no other entry of the
-// export shares (in any case), one field per line as "  name = {value}", braces that never close
-// more than they opened and come back to the entry's own at its end, and a blank line between
+// export shares (in any case) and a comma after it, one field per line as "  name = {value}", braces that
+// never close more than they opened and come back to the entry's own at its end, and a blank line between
 // entries. RIS: valid UTF-8, every line a tag, two blanks, a dash and a blank, then a value without
 // line breaks; each record from "TY  - " to "ER  - ", a blank line between records.
 //
@@ -90,11 +90,9 @@ std::string CheckBibtexEntry(std::string_view entry) {
         }
     }
     FUZZ_CHECK(typed);
-    const bool hasFields = lines.size() > 2;
-    if (hasFields) {
-        FUZZ_CHECK(head.ends_with(','));
-        head.remove_suffix(1);
-    }
+    // The key ends in a comma even when no field follows: readers need it.
+    FUZZ_CHECK(head.ends_with(','));
+    head.remove_suffix(1);
     FUZZ_CHECK(!head.empty());
     for (char c : head)
         FUZZ_CHECK(KeyCharacter(c));

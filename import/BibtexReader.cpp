@@ -1,21 +1,23 @@
 #include "import/BibtexReader.h"
 
-#include "import/TexAccents.h"
+#include "import/TexText.h"
 #include "import/TrimmedText.h"
-#include "store/Utf8Sequence.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 std::string Lower(std::string_view text) {
@@ -24,79 +26,6 @@ std::string Lower(std::string_view text) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return lower;
-}
-
-// Commands that stand for a character by themselves.
-const std::map<std::string, std::string_view, std::less<>>& LetterCommands() {
-    static const std::map<std::string, std::string_view, std::less<>> commands{
-        {"ss", "ß"},
-        {"o", "ø"},
-        {"O", "Ø"},
-        {"aa", "å"},
-        {"AA", "Å"},
-        {"ae", "æ"},
-        {"AE", "Æ"},
-        {"oe", "œ"},
-        {"OE", "Œ"},
-        {"l", "ł"},
-        {"L", "Ł"},
-        {"i", "i"},
-        {"j", "j"},
-        {"dh", "ð"},
-        {"DH", "Ð"},
-        {"th", "þ"},
-        {"TH", "Þ"},
-        {"dj", "đ"},
-        {"DJ", "Đ"},
-        {"ng", "ŋ"},
-        {"NG", "Ŋ"},
-        {"textendash", "–"},
-        {"textemdash", "—"},
-        {"textbackslash", "\\"},
-        {"textasciitilde", "~"},
-        {"textasciicircum", "^"},
-        {"textbraceleft", "{"},
-        {"textbraceright", "}"},
-        {"textquoteleft", "‘"},
-        {"textquoteright", "’"},
-        {"textquotedblleft", "“"},
-        {"textquotedblright", "”"},
-        {"textregistered", "®"},
-        {"texttrademark", "™"},
-        {"textcopyright", "©"},
-        {"copyright", "©"},
-        {"textdegree", "°"},
-        {"S", "§"},
-        {"P", "¶"},
-        {"pounds", "£"},
-        {"euro", "€"},
-        {"texteuro", "€"},
-        {"dots", "…"},
-        {"ldots", "…"},
-        {"textellipsis", "…"},
-        {"textunderscore", "_"},
-        {"textbar", "|"},
-        {"textless", "<"},
-        {"textgreater", ">"},
-        {"textperiodcentered", "·"},
-        {"guillemotleft", "«"},
-        {"guillemotright", "»"},
-        {"alpha", "α"},
-        {"beta", "β"},
-        {"gamma", "γ"},
-        {"delta", "δ"},
-        {"mu", "μ"},
-        {"pm", "±"},
-        {"times", "×"},
-        {"textmu", "µ"},
-        {"&", "&"},
-    };
-    return commands;
-}
-
-bool IsAccent(std::string_view command) {
-    return command.size() == 1 &&
-           std::string_view("'`^\"~=.uvHrckdbt").find(command[0]) != std::string_view::npos;
 }
 
 // The end of the brace group that opens at text[at], or npos.
@@ -112,115 +41,6 @@ std::size_t GroupEnd(std::string_view text, std::size_t at) {
     return std::string_view::npos;
 }
 
-class TexDecoder {
-public:
-    explicit TexDecoder(std::string_view tex) : tex(tex) {}
-
-    std::string Decode() {
-        while (at < tex.size()) {
-            const char c = tex[at];
-            if (c == '{' || c == '}' || c == '$') {
-                ++at;
-            } else if (c == '\\') {
-                Command();
-            } else if (c == '~') {
-                Blank();
-                ++at;
-            } else if (IsBlank(c)) {
-                Blank();
-                ++at;
-            } else if (c == '-') {
-                std::size_t run = 0;
-                while (at < tex.size() && tex[at] == '-')
-                    ++run, ++at;
-                out += run == 2 ? "–" : run == 3 ? "—" : std::string(run, '-');
-            } else {
-                out += c;
-                ++at;
-            }
-        }
-        while (!out.empty() && out.back() == ' ')
-            out.pop_back();
-        return out;
-    }
-
-private:
-    void Blank() {
-        if (!out.empty() && out.back() != ' ')
-            out += ' ';
-    }
-
-    void SkipBlanks() {
-        while (at < tex.size() && IsBlank(tex[at]))
-            ++at;
-    }
-
-    void Command() {
-        ++at; // the backslash
-        if (at >= tex.size())
-            return;
-        std::string_view command;
-        if (IsLetter(tex[at])) {
-            const std::size_t begin = at;
-            while (at < tex.size() && IsLetter(tex[at]))
-                ++at;
-            command = tex.substr(begin, at - begin);
-            SkipBlanks(); // TeX takes the blanks after a command word as its end
-        } else {
-            command = tex.substr(at++, 1);
-        }
-        if (IsAccent(command)) {
-            Accent(command[0]);
-            return;
-        }
-        if (const auto found = LetterCommands().find(command); found != LetterCommands().end()) {
-            out += found->second;
-            return;
-        }
-        if (command.size() == 1 && !IsLetter(command[0])) {
-            const char sign = command[0];
-            if (std::string_view("#$%&_{}").find(sign) != std::string_view::npos)
-                out += sign;
-            else if (sign == ' ' || sign == ',' || sign == ';' || sign == '\\' || sign == '\n')
-                Blank();
-            // "\-" (a hyphenation point), "\@" and the like are dropped.
-        }
-        // Any other command is dropped; its argument is read on as text.
-    }
-
-    // The letter under an accent: "e", "{e}", "{\i}", "\i".
-    void Accent(char accent) {
-        SkipBlanks();
-        std::string base;
-        if (at < tex.size() && tex[at] == '{') {
-            const std::size_t end = GroupEnd(tex, at);
-            const std::size_t stop = end == std::string_view::npos ? tex.size() : end;
-            base = TexDecoder(tex.substr(at + 1, stop - at - 1)).Decode();
-            at = end == std::string_view::npos ? tex.size() : end + 1;
-        } else if (at < tex.size() && tex[at] == '\\') {
-            const std::size_t begin = at;
-            ++at;
-            while (at < tex.size() && IsLetter(tex[at]))
-                ++at;
-            base = TexDecoder(tex.substr(begin, at - begin)).Decode();
-        } else if (at < tex.size()) {
-            base = tex.substr(at++, 1);
-        }
-        if (base.empty())
-            return;
-        if (const std::optional<char32_t> letter = TexAccented(accent, base[0])) {
-            AppendUtf8(out, *letter);
-            out += base.substr(1);
-        } else {
-            out += base;
-        }
-    }
-
-    std::string_view tex;
-    std::size_t at = 0;
-    std::string out;
-};
-
 // The months as BibTeX predefines them.
 std::map<std::string, std::string> PredefinedMacros() {
     std::map<std::string, std::string> macros;
@@ -231,11 +51,93 @@ std::map<std::string, std::string> PredefinedMacros() {
     return macros;
 }
 
+using Fields = std::map<std::string, std::string, std::less<>>;
+
+// What kind of work an entry type stands for.
+enum class Work {
+    Article, // in a journal: its Source is the journal
+    Part,    // of a book (a chapter, a conference paper): its Source is the book
+    Whole,   // a book, a thesis, a report, a manual, a web page...: its Source is its own title
+};
+
+Work WorkOf(std::string_view type, const Fields& fields) {
+    if (type.starts_with("in") || type.starts_with("bookin") || type == "conference" || type == "suppbook" ||
+        type == "suppcollection")
+        return Work::Part;
+    if (type == "article" || type == "periodical" || type == "suppperiodical" || fields.contains("journal") ||
+        fields.contains("journaltitle"))
+        return Work::Article;
+    return Work::Whole;
+}
+
+// Fields a cross-referenced entry does not lend: they name or sort the entry itself.
+bool Inherited(std::string_view field) {
+    for (std::string_view own : {"crossref", "xdata", "xref", "ids", "entryset", "label", "shorthand",
+                                 "sortkey", "presort", "options", "key"})
+        if (field == own)
+            return false;
+    return true;
+}
+
+// The keys that crossref and xdata fields name, lower-cased, found by a quick look at the text: only
+// these entries are kept for others to inherit from.
+std::unordered_set<std::string> NamedEntries(std::string_view text) {
+    std::unordered_set<std::string> keys;
+    const auto named = [text](std::size_t at, std::string_view name) {
+        if (text.size() - at < name.size())
+            return false;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if ((text[at + i] | 0x20) != name[i])
+                return false;
+        return true;
+    };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = static_cast<char>(text[at] | 0x20);
+        std::size_t after = at;
+        if (c == 'c' && named(at, "crossref"))
+            after = at + 8;
+        else if (c == 'x' && named(at, "xdata"))
+            after = at + 5;
+        else
+            continue;
+        while (after < text.size() && IsBlank(text[after]))
+            ++after;
+        if (after >= text.size() || text[after] != '=')
+            continue;
+        ++after;
+        while (after < text.size() && IsBlank(text[after]))
+            ++after;
+        if (after >= text.size() || (text[after] != '{' && text[after] != '"'))
+            continue;
+        const std::size_t end = text.find_first_of(text[after] == '{' ? "}" : "\"", after + 1);
+        if (end == std::string_view::npos)
+            break;
+        std::string_view names = text.substr(after + 1, end - after - 1);
+        while (!names.empty()) {
+            const std::size_t comma = names.find(',');
+            if (const std::string_view key = Trimmed(names.substr(0, comma)); !key.empty())
+                keys.insert(Lower(key));
+            names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
+        }
+        at = end;
+    }
+    return keys;
+}
+
+std::vector<ExchangeName> BibtexNames(std::string_view list, std::int32_t* unknownCommands);
+std::vector<std::string> BibtexKeywords(std::string_view list, std::int32_t* unknownCommands);
+
 struct Malformed {};
 
 class BibtexParser {
 public:
-    BibtexParser(std::string_view text, ExchangeReading reading) : text(text), reading(std::move(reading)) {}
+    BibtexParser(std::string_view text, ExchangeReading reading)
+        : text(text), named(NamedEntries(text)), reading(std::move(reading)) {
+        // Entries that inherit are made records once the text has been read (what they inherit from
+        // may come after them): until then the records are kept, so that they go on in file order.
+        if (!named.empty())
+            later = std::exchange(this->reading.deliver, nullptr);
+    }
 
     ExchangeReading Read() {
         while (!reading.Full()) {
@@ -253,13 +155,23 @@ public:
                 at = entry + 1;
             }
         }
+        FillWaiting();
         return std::move(reading);
     }
 
 private:
+    // Blanks, and the comments biblatex's files write between fields: "%" to the end of the line.
     void SkipBlanks() {
-        while (at < text.size() && IsBlank(text[at]))
-            ++at;
+        while (at < text.size()) {
+            if (IsBlank(text[at])) {
+                ++at;
+            } else if (text[at] == '%') {
+                const std::size_t end = text.find('\n', at);
+                at = end == std::string_view::npos ? text.size() : end + 1;
+            } else {
+                break;
+            }
+        }
     }
 
     char Peek() {
@@ -316,7 +228,6 @@ private:
         while (true) {
             const char c = Peek();
             std::string_view piece;
-            std::string expanded;
             if (c == '{') {
                 piece = Braced();
             } else if (c == '"') {
@@ -338,7 +249,7 @@ private:
     }
 
     void Entry() {
-        const std::string type = Lower(Identifier());
+        std::string type = Lower(Identifier());
         const char open = Peek();
         if (open != '{' && open != '(')
             throw Malformed{};
@@ -367,10 +278,14 @@ private:
             macros[name] = std::move(value);
             return;
         }
-        // The key runs to the first comma; an entry may have none and no fields.
+        // The key runs to the first comma, after any blanks or line breaks; an entry may have none and
+        // no fields.
+        SkipBlanks();
+        const std::size_t keyBegin = at;
         while (at < text.size() && text[at] != ',' && text[at] != close && !IsBlank(text[at]))
             ++at;
-        std::map<std::string, std::string> fields;
+        const std::string_view key = text.substr(keyBegin, at - keyBegin);
+        Fields fields;
         while (true) {
             const char c = Peek();
             if (c == close) {
@@ -381,15 +296,20 @@ private:
                 ++at;
                 continue;
             }
-            const std::string name = Lower(Identifier());
+            std::string name = Lower(Identifier());
             if (Peek() != '=')
                 throw Malformed{};
             ++at;
             std::string value = Value();
-            if (!fields.emplace(name, std::move(value)).second)
+            // No record field holds more than a few thousand characters: the rest of a huge value is
+            // not worth decoding, nor keeping for the entries that inherit it.
+            constexpr std::size_t DecodedLimit = std::size_t{64} << 10;
+            if (value.size() > DecodedLimit)
+                value.resize(DecodedLimit);
+            if (!fields.emplace(std::move(name), std::move(value)).second)
                 ++reading.droppedFields;
         }
-        AddRecord(type, fields);
+        Finish(std::move(type), key, std::move(fields));
     }
 
     void Close(char close) {
@@ -398,17 +318,140 @@ private:
         ++at;
     }
 
-    void AddRecord(const std::string& type, std::map<std::string, std::string>& fields);
+    // An entry read whole: its record now, or once the text has been read when it names entries to
+    // inherit from (which may come after it).
+    void Finish(std::string type, std::string_view key, Fields fields) {
+        std::string name;
+        if (!named.empty() && named.contains(name = Lower(key)))
+            kept.emplace(name, KeptEntry{type, fields});
+        // biblatex's @xdata holds fields for the entries that name it, and is no reference itself.
+        if (type == "xdata")
+            return;
+        if (!named.empty() && (fields.contains("crossref") || fields.contains("xdata"))) {
+            waiting.push_back({reading.records.size(), std::move(type), std::move(fields)});
+            reading.Deliver(ReferenceRecord{});
+            return;
+        }
+        if (std::optional<ReferenceRecord> record = MakeRecord(type, fields, nullptr))
+            reading.Deliver(*record);
+    }
+
+    struct KeptEntry {
+        std::string type;
+        Fields fields;
+    };
+    struct WaitingEntry {
+        std::size_t slot;
+        std::string type;
+        Fields fields;
+    };
+
+    // The entry's fields with those it inherits: every field it lacks from the entries its xdata names
+    // and from its crossref, as BibTeX lends them; and, as biblatex does, a book's title also as the
+    // book title of a part of it, a journal's title as the journal of an article in it.
+    Fields WithInherited(const std::string& type, const Fields& own, int& budget) {
+        Fields fields = own;
+        if (budget <= 0)
+            return fields;
+        if (const auto xdata = own.find("xdata"); xdata != own.end()) {
+            std::string_view keys = xdata->second;
+            while (!keys.empty() && budget > 0) {
+                const std::size_t comma = keys.find(',');
+                const std::string name = Lower(Trimmed(keys.substr(0, comma)));
+                keys = comma == std::string_view::npos ? std::string_view{} : keys.substr(comma + 1);
+                const auto found = kept.find(name);
+                if (found == kept.end())
+                    continue;
+                --budget;
+                for (auto& [field, value] : WithInherited(found->second.type, found->second.fields, budget))
+                    if (Inherited(field))
+                        fields.emplace(field, std::move(value));
+            }
+        }
+        const auto crossref = own.find("crossref");
+        if (crossref == own.end() || budget <= 0)
+            return fields;
+        const auto found = kept.find(Lower(Trimmed(crossref->second)));
+        if (found == kept.end())
+            return fields;
+        --budget;
+        Fields parent = WithInherited(found->second.type, found->second.fields, budget);
+        const Work work = WorkOf(type, fields);
+        const Work parentWork = WorkOf(found->second.type, parent);
+        const bool partOfBook = work == Work::Part && parentWork == Work::Whole;
+        const bool inJournal = work == Work::Article && found->second.type == "periodical";
+        if (partOfBook || inJournal) {
+            // The parent's subtitle is its own, not its part's; its title stands for a part that has
+            // none.
+            const std::string_view prefix = partOfBook ? "book" : "journal";
+            for (std::string_view field : {"title", "subtitle", "titleaddon"}) {
+                const auto title = parent.find(field);
+                if (title == parent.end())
+                    continue;
+                fields.emplace(std::string(prefix) + std::string(field), title->second);
+                if (field != "title")
+                    parent.erase(title);
+            }
+        }
+        for (auto& [field, value] : parent)
+            if (Inherited(field))
+                fields.emplace(field, std::move(value));
+        return fields;
+    }
+
+    // The records of the entries that inherit, in the places they hold in the file.
+    void FillWaiting() {
+        std::vector<bool> skipped(reading.records.size(), false);
+        bool anySkipped = false;
+        for (WaitingEntry& entry : waiting) {
+            // A chain of crossrefs, or xdata that name one another, is followed this far.
+            int budget = 16;
+            Fields fields = WithInherited(entry.type, entry.fields, budget);
+            std::set<std::string, std::less<>> own;
+            for (const auto& [field, value] : entry.fields)
+                own.insert(field);
+            if (std::optional<ReferenceRecord> record = MakeRecord(entry.type, fields, &own))
+                reading.records[entry.slot] = *record;
+            else
+                skipped[entry.slot] = anySkipped = true;
+        }
+        if (anySkipped) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < reading.records.size(); ++i)
+                if (!skipped[i])
+                    reading.records[kept++] = reading.records[i];
+            reading.read -= reading.records.size() - kept;
+            reading.records.resize(kept);
+        }
+        if (later) {
+            for (const ReferenceRecord& record : reading.records)
+                if (!later(record))
+                    break;
+            reading.records.clear();
+            reading.deliver = std::move(later);
+        }
+    }
+
+    // The record of an entry; nothing, and the entry counted as skipped, when the entry gives a record
+    // nothing (bib2gls's @entry and @symbol, biblatex's @set). Fields that find no place are counted as
+    // dropped, of those in `own` only when it is given (an inherited field is its own entry's).
+    std::optional<ReferenceRecord> MakeRecord(const std::string& type, const Fields& fields,
+                                              const std::set<std::string, std::less<>>* own);
 
     std::string_view text;
     std::size_t at = 0;
     bool opened = false; // the entry being read got past its opening brace
     std::map<std::string, std::string> macros = PredefinedMacros();
+    std::unordered_set<std::string> named;           // the keys of the entries others inherit from
+    std::unordered_map<std::string, KeptEntry> kept; // by lower-case key, the first of each key
+    std::vector<WaitingEntry> waiting;
+    // The receiver of the records while they are kept for the entries that inherit.
+    std::function<bool(const ReferenceRecord&)> later;
     ExchangeReading reading;
 };
 
-// "and" at brace depth 0 between blanks splits the names.
-std::vector<std::string_view> SplitNames(std::string_view list) {
+// "and" at brace depth 0 between blanks splits the names, and biblatex's lists.
+std::vector<std::string_view> SplitAtAnd(std::string_view list) {
     std::vector<std::string_view> names;
     int depth = 0;
     std::size_t start = 0;
@@ -434,14 +477,50 @@ bool WhollyBraced(std::string_view name) {
     return name.size() >= 2 && name.front() == '{' && GroupEnd(name, 0) == name.size() - 1;
 }
 
-std::vector<ExchangeName> BibtexNames(std::string_view list) {
+// biblatex's extended form, "given=William, family=Atheling, prefix=von, suffix=Jr.": the parts by
+// name, split at the commas outside braces.
+std::optional<ExchangeName> ExtendedName(std::string_view name, std::int32_t* unknownCommands) {
+    std::map<std::string, std::string, std::less<>> parts;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] == '{')
+            ++depth;
+        else if (i < name.size() && name[i] == '}')
+            --depth;
+        if (i < name.size() && (name[i] != ',' || depth > 0))
+            continue;
+        const std::string_view part = Trimmed(name.substr(start, i - start));
+        start = i + 1;
+        const std::size_t equals = part.find('=');
+        if (equals == std::string_view::npos)
+            return std::nullopt;
+        parts[Lower(Trimmed(part.substr(0, equals)))] =
+            TexText(Trimmed(part.substr(equals + 1)), unknownCommands);
+    }
+    if (!parts.contains("family") && !parts.contains("given"))
+        return std::nullopt;
+    ExchangeName parsed{parts["family"], parts["given"]};
+    if (const std::string& prefix = parts["prefix"]; !prefix.empty() && !parsed.surname.empty())
+        parsed.surname.insert(0, prefix + " ");
+    if (parsed.surname.empty())
+        std::swap(parsed.surname, parsed.given);
+    return parsed;
+}
+
+std::vector<ExchangeName> BibtexNames(std::string_view list, std::int32_t* unknownCommands) {
     std::vector<ExchangeName> names;
-    for (std::string_view name : SplitNames(list)) {
+    for (std::string_view name : SplitAtAnd(list)) {
         name = Trimmed(name);
         if (name.empty())
             continue;
         if (WhollyBraced(name)) {
-            names.push_back({BibtexText(name), {}});
+            names.push_back({TexText(name, unknownCommands), {}});
+            continue;
+        }
+        if (std::optional<ExchangeName> parts = ExtendedName(name, unknownCommands)) {
+            if (!parts->surname.empty())
+                names.push_back(std::move(*parts));
             continue;
         }
         // Commas and blanks inside braces belong to the name part ("{van Dyke}, Dick"): the parts are
@@ -459,7 +538,7 @@ std::vector<ExchangeName> BibtexNames(std::string_view list) {
         for (std::string* part : {&parsed.surname, &parsed.given}) {
             for (char& c : *part)
                 c = c == '\x01' ? ',' : c == '\x02' ? ' ' : c;
-            *part = BibtexText(*part);
+            *part = TexText(*part, unknownCommands);
         }
         if (!parsed.surname.empty())
             names.push_back(std::move(parsed));
@@ -467,9 +546,9 @@ std::vector<ExchangeName> BibtexNames(std::string_view list) {
     return names;
 }
 
-std::vector<std::string> BibtexKeywords(std::string_view list) {
+std::vector<std::string> BibtexKeywords(std::string_view list, std::int32_t* unknownCommands) {
     std::vector<std::string> keywords;
-    const std::string text = BibtexText(list);
+    const std::string text = TexText(list, unknownCommands);
     std::string_view rest = text;
     while (!rest.empty()) {
         const std::size_t end = rest.find_first_of(",;");
@@ -481,88 +560,146 @@ std::vector<std::string> BibtexKeywords(std::string_view list) {
     return keywords;
 }
 
-void BibtexParser::AddRecord(const std::string& type, std::map<std::string, std::string>& fields) {
-    // No record field holds more than a few thousand characters: the rest of a huge value is not
-    // worth decoding.
-    constexpr std::size_t DecodedLimit = std::size_t{64} << 10;
-    for (auto& [name, value] : fields)
-        if (value.size() > DecodedLimit)
-            value.resize(DecodedLimit);
-    ExchangeRecord record;
-    static const std::map<std::string, ExchangeType, std::less<>> types{
-        {"book", ExchangeType::Book},
-        {"mvbook", ExchangeType::Book},
-        {"collection", ExchangeType::Book},
-        {"mvcollection", ExchangeType::Book},
-        {"proceedings", ExchangeType::Book},
-        {"mvproceedings", ExchangeType::Book},
-        {"booklet", ExchangeType::Book},
-        {"manual", ExchangeType::Book},
-        {"reference", ExchangeType::Book},
-        {"mvreference", ExchangeType::Book},
-        {"incollection", ExchangeType::Chapter},
-        {"inbook", ExchangeType::Chapter},
-        {"inproceedings", ExchangeType::Chapter},
-        {"conference", ExchangeType::Chapter},
-        {"inreference", ExchangeType::Chapter},
-        {"bookinbook", ExchangeType::Chapter},
-        {"suppbook", ExchangeType::Chapter},
-        {"suppcollection", ExchangeType::Chapter},
+// "Title", "Subtitle", "Addon" as biblatex prints them: "Title: Subtitle. Addon".
+std::string Joined(std::string title, std::string_view subtitle, std::string_view addon) {
+    for (const auto& [part, mark] : {std::pair{subtitle, ':'}, std::pair{addon, '.'}}) {
+        if (part.empty())
+            continue;
+        if (!title.empty()) {
+            // "Why?" takes no colon after it.
+            if (std::string_view("?!:;").find(title.back()) == std::string_view::npos &&
+                !(mark == '.' && title.back() == '.'))
+                title += mark;
+            title += ' ';
+        }
+        title += part;
+    }
+    return title;
+}
+
+std::optional<ReferenceRecord> BibtexParser::MakeRecord(const std::string& type, const Fields& fields,
+                                                        const std::set<std::string, std::less<>>* own) {
+    // The fields read so far: the others are dropped. What crossref and xdata name has been inherited.
+    std::vector<std::string_view> used{"crossref", "xdata"};
+    const auto find = [&fields, &used](std::string_view name) {
+        const auto found = fields.find(name);
+        if (found != fields.end())
+            used.push_back(name);
+        return found;
     };
-    if (const auto found = types.find(type); found != types.end())
-        record.type = found->second;
-    // Each of these takes the first of its fields that the entry holds; the others are dropped.
-    const auto take = [&fields](std::initializer_list<const char*> names, std::string& into) {
+    std::int32_t unknown = 0;
+    std::int32_t dropped = 0;
+    const auto drop = [&own, &dropped](std::string_view name) {
+        if (!own || own->contains(name))
+            ++dropped;
+    };
+    // The text of the first of the fields that the entry holds; the later ones it holds are dropped
+    // (counted when the entry's own), and every one of them is taken out.
+    const auto take = [&](std::initializer_list<const char*> names) {
+        std::string text;
         for (const char* name : names) {
-            const auto found = fields.find(name);
+            const auto found = find(name);
             if (found == fields.end())
                 continue;
-            if (into.empty())
-                into = BibtexText(found->second);
-            fields.erase(found);
-            if (!into.empty())
-                return;
+            if (text.empty())
+                text = TexText(found->second, &unknown);
+            else
+                drop(name);
         }
+        return text;
     };
-    std::string pages, year;
-    if (const auto found = fields.find("author"); found != fields.end()) {
-        record.authors = BibtexNames(found->second);
-        fields.erase(found);
+    const Work work = WorkOf(type, fields);
+    ExchangeRecord record;
+    record.type = work == Work::Article ? ExchangeType::Article
+                  : work == Work::Part  ? ExchangeType::Chapter
+                                        : ExchangeType::Book;
+    if (const auto found = find("author"); found != fields.end())
+        record.authors = BibtexNames(found->second, &unknown);
+    if (const auto found = find("editor"); found != fields.end())
+        record.editors = BibtexNames(found->second, &unknown);
+    std::string title = take({"title"});
+    const std::string subtitle = take({"subtitle"});
+    const std::string addon = take({"titleaddon"});
+    if (type == "periodical") {
+        // A journal's issue: its title is the journal's, the issue's own title its title.
+        record.container = Joined(title, subtitle, addon);
+        record.title = Joined(take({"issuetitle"}), take({"issuesubtitle"}), {});
+        if (record.title.empty())
+            record.title = record.container;
+    } else {
+        record.title = Joined(std::move(title), subtitle, addon);
     }
-    if (const auto found = fields.find("editor"); found != fields.end()) {
-        record.editors = BibtexNames(found->second);
-        fields.erase(found);
+    if (work == Work::Article) {
+        std::string journal = take({"journaltitle", "journal"});
+        if (!journal.empty())
+            record.container = Joined(std::move(journal), take({"journalsubtitle"}), {});
+    } else {
+        const std::string book = take({"booktitle"});
+        record.container = Joined(book, take({"booksubtitle"}), take({"booktitleaddon"}));
+        // A part of a volume of a larger whole (an article of a lexicon) is in that whole.
+        if (work == Work::Part && record.container.empty())
+            record.container = Joined(take({"maintitle"}), take({"mainsubtitle"}), take({"maintitleaddon"}));
+        // A book known only by its book title.
+        if (work == Work::Whole && record.title.empty())
+            record.title = record.container;
     }
-    take({"title"}, record.title);
-    take({"journal", "journaltitle", "booktitle"}, record.container);
-    take({"publisher"}, record.publisher);
-    take({"address", "location"}, record.city);
-    take({"year", "date"}, year);
-    take({"volume"}, record.volume);
-    take({"number", "issue"}, record.issue);
-    take({"pages"}, pages);
-    take({"abstract"}, record.abstract);
-    if (const auto found = fields.find("keywords"); found != fields.end()) {
-        record.keywords = BibtexKeywords(found->second);
-        fields.erase(found);
+    // A work known only by the title of the whole it is a volume of.
+    if (record.title.empty())
+        record.title = Joined(take({"maintitle"}), take({"mainsubtitle"}), take({"maintitleaddon"}));
+    // A thesis names its school, a report its institution, a manual or a conference its organization,
+    // and a booklet or some other work how it was published: where a publisher would stand.
+    record.publisher = take({"publisher", "school", "institution", "organization", "howpublished"});
+    record.city = take({"address"});
+    if (const auto location = find("location"); location != fields.end()) {
+        // biblatex's location is a list: "M{\"u}nchen and Berlin" gives "München; Berlin".
+        if (record.city.empty()) {
+            for (std::string_view place : SplitAtAnd(location->second)) {
+                const std::string text = TexText(place, &unknown);
+                if (!text.empty())
+                    record.city += (record.city.empty() ? "" : "; ") + text;
+            }
+        } else {
+            drop("location");
+        }
     }
-    record.year = year;
-    record.pages = ParseExchangePages(pages);
-    if (record.type == ExchangeType::Article && !record.editors.empty()) {
-        // An article has no place for editors: an Editor would make it a book.
+    record.year = take({"year", "date"});
+    record.volume = take({"volume"});
+    record.issue = take({"number", "issue"});
+    record.pages = ParseExchangePages(take({"pages"}));
+    record.abstract = take({"abstract"});
+    if (const auto found = find("keywords"); found != fields.end())
+        record.keywords = BibtexKeywords(found->second, &unknown);
+    if (record.type == ExchangeType::Article) {
+        // An article has no place for editors, a publisher or a city: an Editor would make it a book.
+        if (!record.editors.empty())
+            drop("editor");
+        if (!record.publisher.empty())
+            drop("publisher");
+        if (!record.city.empty())
+            drop("address");
         record.editors.clear();
-        ++reading.droppedFields;
+        record.publisher.clear();
+        record.city.clear();
     }
-    reading.droppedFields += static_cast<std::int32_t>(fields.size());
-    reading.Add(record);
+    const bool empty = record.authors.empty() && record.editors.empty() && record.title.empty() &&
+                       record.container.empty() && record.publisher.empty() && record.city.empty() &&
+                       record.year.empty() && record.volume.empty() && record.issue.empty() &&
+                       record.pages.first.empty() && record.pages.last.empty() && record.abstract.empty() &&
+                       record.keywords.empty();
+    if (empty) {
+        ++reading.skippedEntries;
+        return std::nullopt;
+    }
+    for (const auto& [name, value] : fields)
+        if (std::ranges::find(used, name) == used.end())
+            drop(name);
+    reading.droppedFields += dropped;
+    reading.unknownCommands += unknown;
+    return reading.Make(record);
 }
 
 } // namespace
 
 ExchangeReading ReadBibtex(std::string_view text, ExchangeReading reading) {
     return BibtexParser(text, std::move(reading)).Read();
-}
-
-std::string BibtexText(std::string_view tex) {
-    return TexDecoder(tex).Decode();
 }

@@ -121,6 +121,9 @@ std::vector<ExchangeName> ExchangeNames(std::string_view list) {
 
 PageRange ExchangePages(std::string_view pages) {
     pages = Trimmed(pages);
+    // "431-456, 791-823": a list of ranges goes out as it stands.
+    if (pages.find_first_of(",;") != std::string_view::npos)
+        return {ExchangeText(pages), {}};
     const std::size_t dash = pages.find('-');
     if (dash == std::string_view::npos)
         return {ExchangeText(pages), {}};

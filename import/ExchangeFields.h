@@ -33,7 +33,8 @@ struct ExchangeName {
 std::vector<ExchangeName> ExchangeNames(std::string_view list);
 
 // A page range with an abbreviated end spelled out: "3642-9" gives 3642 and 3649, "S12-5" S12 and
-// S15. `last` is empty for a single page.
+// S15. `last` is empty for a single page, and for a list of ranges ("431-456, 791-823"), which is
+// `first` as it stands.
 struct PageRange {
     std::string first;
     std::string last;

@@ -13,15 +13,21 @@
 namespace {
 
 // All of the input, or nothing when it is larger than limit; never more than limit + 1 bytes are read.
+// The first read asks for the size the input reports and a byte more, which finds the end: a small
+// input is read at once, without a megabyte to clear for it.
 std::optional<std::string> ReadAll(ImportSource& input, std::uint64_t limit) {
     constexpr std::size_t Block = std::size_t{1} << 20;
     std::string text;
+    std::uint64_t first = Block;
     // Room for the last block as well, which finds the end: the string never grows by doubling.
-    if (const std::optional<std::uint64_t> size = input.Size())
+    if (const std::optional<std::uint64_t> size = input.Size()) {
         text.reserve(static_cast<std::size_t>(std::min(*size, limit) + Block));
+        first = *size + 1;
+    }
     for (;;) {
         const std::size_t had = text.size();
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Block, limit + 1 - had));
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(had == 0 ? first : Block, limit + 1 - had));
         text.resize(had + wanted);
         const std::size_t got = input.Read(had, text.data() + had, wanted);
         text.resize(had + got);
@@ -153,6 +159,8 @@ bool ExchangeImportRules::Begin(ImportPipeline& pipeline) {
                                               : ReadBibtex(*text, std::move(reading));
     }
     pipeline.DropFields(reading.droppedFields);
+    pipeline.CutFields(reading.cutFields);
+    pipeline.UnknownCommands(reading.unknownCommands);
     pipeline.SkipEntries(reading.skippedEntries);
     pipeline.SkipLines(reading.skippedLines);
     pipeline.DropZeroBytes(reading.droppedZeroBytes);

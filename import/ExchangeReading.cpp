@@ -27,7 +27,7 @@ bool HoldsNothing(const ReferenceRecord& record) {
 
 } // namespace
 
-void ExchangeReading::Add(const ExchangeRecord& entry) {
+std::optional<ReferenceRecord> ExchangeReading::Make(const ExchangeRecord& entry) {
     // A text comes to the record as a string that ends at its first zero byte: the rest would be
     // lost without a word.
     bool zeroBytes = false;
@@ -40,14 +40,18 @@ void ExchangeReading::Add(const ExchangeRecord& entry) {
         EachText(cleaned, [this](std::string& text) {
             droppedZeroBytes += static_cast<std::int32_t>(std::erase(text, '\0'));
         });
-        record = RecordFromExchange(cleaned);
+        record = RecordFromExchange(cleaned, &cutFields);
     } else {
-        record = RecordFromExchange(entry);
+        record = RecordFromExchange(entry, &cutFields);
     }
     if (HoldsNothing(record)) {
         ++skippedEntries;
-        return;
+        return std::nullopt;
     }
+    return record;
+}
+
+void ExchangeReading::Deliver(const ReferenceRecord& record) {
     ++read;
     if (!deliver)
         records.push_back(record);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,12 @@ struct ExchangeReading {
     std::size_t read = 0; // records read
     // Fields of the entries that the thirteen record fields have no place for.
     std::int32_t droppedFields = 0;
-    // Entries that could not be read (cut off by the end of the text, or malformed), and those that
-    // hold no field a record keeps.
+    // Texts longer than their field, cut where a word ends.
+    std::int32_t cutFields = 0;
+    // TeX commands (BibTeX) that the reader does not know: their argument is kept as text.
+    std::int32_t unknownCommands = 0;
+    // Entries that could not be read (cut off by the end of the text, or malformed), and entries
+    // that are no reference (they give a record nothing).
     std::int32_t skippedEntries = 0;
     // Lines that belong to no entry and are not blank (RIS).
     std::int32_t skippedLines = 0;
@@ -34,7 +39,15 @@ struct ExchangeReading {
     // Set when the text as a whole is not of the format; no record was read then.
     std::string error;
 
-    void Add(const ExchangeRecord& entry);
+    // The record of an entry, its texts cut to their fields (counted); nothing, and the entry counted as
+    // skipped, when the record would hold nothing.
+    std::optional<ReferenceRecord> Make(const ExchangeRecord& entry);
+    // Hands a record on, or keeps it.
+    void Deliver(const ReferenceRecord& record);
+    void Add(const ExchangeRecord& entry) {
+        if (std::optional<ReferenceRecord> record = Make(entry))
+            Deliver(*record);
+    }
     bool Full() const { return read >= limit || stopped; }
 
 private:

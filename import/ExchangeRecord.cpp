@@ -2,18 +2,70 @@
 
 #include "import/TexAccents.h"
 #include "import/TrimmedText.h"
+#include "store/Utf8Sequence.h"
 #include "store/Windows1252.h"
 
 namespace {
 
 constexpr std::string_view Blanks = " \t\r\n";
 
+// TeX's accent for a combining mark of Unicode (U+0300-U+0328), as TexAccented takes it.
+char AccentOfMark(char32_t mark) {
+    switch (mark) {
+    case 0x300:
+        return '`';
+    case 0x301:
+        return '\'';
+    case 0x302:
+        return '^';
+    case 0x303:
+        return '~';
+    case 0x304:
+        return '=';
+    case 0x306:
+        return 'u';
+    case 0x307:
+        return '.';
+    case 0x308:
+        return '"';
+    case 0x30A:
+        return 'r';
+    case 0x30B:
+        return 'H';
+    case 0x30C:
+        return 'v';
+    case 0x327:
+        return 'c';
+    case 0x328:
+        return 'k';
+    default:
+        return 0;
+    }
+}
+
 // An accented letter that Windows-1252 lacks becomes its base letter ("Dvořák" is stored as
-// "Dvorák", not "Dvo?ák"); everything else is left to the conversion.
+// "Dvorák", not "Dvo?ák"), and a letter followed by a combining mark ("e" and U+0302, as some
+// files decompose "ê") the letter they make together; everything else is left to the conversion.
 std::string FoldedLetters(std::string_view utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (i + 2 < utf8.size() &&
+            ((utf8[i] >= 'a' && utf8[i] <= 'z') || (utf8[i] >= 'A' && utf8[i] <= 'Z')) &&
+            (static_cast<unsigned char>(utf8[i + 1]) & 0xFE) == 0xCC &&
+            (static_cast<unsigned char>(utf8[i + 2]) & 0xC0) == 0x80) {
+            const char32_t mark = (char32_t{static_cast<unsigned char>(utf8[i + 1])} & 0x1F) << 6 |
+                                  (static_cast<unsigned char>(utf8[i + 2]) & 0x3F);
+            if (const char accent = AccentOfMark(mark)) {
+                const std::optional<char32_t> letter = TexAccented(accent, utf8[i]);
+                if (letter && Windows1252FromCodePoint(*letter))
+                    AppendUtf8(out, *letter);
+                else
+                    out += utf8[i];
+                i += 2;
+                continue;
+            }
+        }
         if (lead >= 0xC4 && lead <= 0xDF && i + 1 < utf8.size() &&
             (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
             const char32_t letter =
@@ -39,6 +91,14 @@ std::string RecordText(std::string_view utf8) {
     return text;
 }
 
+// Letters of Windows-1252, the accented ones included.
+bool IsLetter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (byte >= 0xC0 && byte != 0xD7 && byte != 0xF7) || byte == 0x8A || byte == 0x8C || byte == 0x8E ||
+           byte == 0x9A || byte == 0x9C || byte == 0x9E || byte == 0x9F || byte == 0x83;
+}
+
 char Capital(char c) {
     const auto byte = static_cast<unsigned char>(c);
     if (c >= 'a' && c <= 'z')
@@ -48,6 +108,51 @@ char Capital(char c) {
     if (byte == 0x9A || byte == 0x9C || byte == 0x9E)
         return static_cast<char>(byte - 0x10);
     return c;
+}
+
+enum class CutAt {
+    Word, // a blank
+    Name, // the ", " between names
+    Term, // the ";" after a keyword
+};
+
+constexpr std::size_t MinHardCut = 40;
+
+// The text as it fits in `room` bytes: a longer one is cut where a word, name or term ends, never
+// inside one (a number, a page range), and counted.
+std::string Fitted(std::string_view text, std::size_t room, CutAt unit, std::int32_t* cutFields) {
+    if (text.size() <= room)
+        return std::string(text);
+    if (cutFields)
+        ++*cutFields;
+    // The byte after the room tells whether a word ends right at its end.
+    const std::string_view reach = text.substr(0, room + 1);
+    std::size_t end = 0;
+    if (unit == CutAt::Name) {
+        const std::size_t comma = reach.rfind(", ");
+        end = comma == std::string_view::npos ? 0 : comma;
+    } else if (unit == CutAt::Term) {
+        const std::size_t semicolon = reach.substr(0, room).rfind(';');
+        end = semicolon == std::string_view::npos ? 0 : semicolon + 1;
+    } else {
+        const std::size_t blank = reach.rfind(' ');
+        end = blank == std::string_view::npos ? 0 : blank;
+    }
+    // A long text with no blank to cut at (a URL, a run of one character) is cut at the field's
+    // end; a short field (a volume, an issue, pages) then keeps nothing rather than half a number.
+    if (end == 0 && unit != CutAt::Term && room >= MinHardCut)
+        end = room;
+    std::string_view kept = text.substr(0, end);
+    // "431-456, 791-823" keeps "431-456", not "431-456,".
+    while (unit != CutAt::Term && !kept.empty() &&
+           std::string_view(" ,;:-\x96\x97").find(kept.back()) != std::string_view::npos)
+        kept.remove_suffix(1);
+    return std::string(kept);
+}
+
+template <std::size_t N>
+void StoreFitted(char (&field)[N], std::string_view text, std::int32_t* cutFields, CutAt unit = CutAt::Word) {
+    StoreField(field, Fitted(text, N - 1, unit, cutFields));
 }
 
 std::string NameList(const std::vector<ExchangeName>& names) {
@@ -123,28 +228,40 @@ ExchangeRecord ExchangeRecordOf(const ReferenceRecord& record) {
     return exchange;
 }
 
-ReferenceRecord RecordFromExchange(const ExchangeRecord& exchange) {
+ReferenceRecord RecordFromExchange(const ExchangeRecord& exchange, std::int32_t* cutFields) {
     ReferenceRecord record{};
-    StoreField(record.Authors, NameList(exchange.authors));
-    const std::string title = RecordText(exchange.title);
+    StoreFitted(record.Authors, NameList(exchange.authors), cutFields, CutAt::Name);
+    const std::string title =
+        Fitted(RecordText(exchange.title), sizeof(record.Title) - 1, CutAt::Word, cutFields);
     StoreField(record.Title, title);
     ExchangeType type = exchange.type;
     if (type == ExchangeType::Chapter && Trimmed(exchange.container).empty())
         type = ExchangeType::Book;
+    // The Journal field is Source's first 40 characters by design: only Source counts as cut.
+    const auto source = [cutFields](std::string_view text) {
+        return Fitted(text, sizeof(ReferenceRecord::Source) - 1, CutAt::Word, cutFields);
+    };
     if (type == ExchangeType::Article) {
-        StoreSource(record, RecordText(exchange.container));
+        StoreSource(record, source(RecordText(exchange.container)));
     } else {
-        StoreSource(record, type == ExchangeType::Book ? title : RecordText(exchange.container));
-        const std::string editors = NameList(exchange.editors);
+        // A book's Source is its title, whose cut is already counted.
+        StoreSource(record, type == ExchangeType::Book
+                                ? Fitted(title, sizeof(record.Source) - 1, CutAt::Word, nullptr)
+                                : source(RecordText(exchange.container)));
+        const std::string editors =
+            Fitted(NameList(exchange.editors), sizeof(record.Editor) - 1, CutAt::Name, cutFields);
         StoreField(record.Editor, editors.empty() ? " " : editors);
-        StoreField(record.Publisher, RecordText(exchange.publisher));
-        StoreField(record.City, RecordText(exchange.city));
+        StoreFitted(record.Publisher, RecordText(exchange.publisher), cutFields);
+        StoreFitted(record.City, RecordText(exchange.city), cutFields);
     }
-    StoreField(record.Year, ExchangeYear(RecordText(exchange.year)));
-    StoreField(record.Volume, RecordText(exchange.volume));
-    StoreField(record.Issue, RecordText(exchange.issue));
-    StoreField(record.Pages, PagesText(exchange.pages));
-    StoreField(record.Abstract, RecordText(exchange.abstract));
+    const std::string year = ExchangeYear(RecordText(exchange.year));
+    if (year.empty() && !Trimmed(exchange.year).empty() && cutFields)
+        ++*cutFields;
+    StoreField(record.Year, year);
+    StoreFitted(record.Volume, RecordText(exchange.volume), cutFields);
+    StoreFitted(record.Issue, RecordText(exchange.issue), cutFields);
+    StoreFitted(record.Pages, PagesText(exchange.pages), cutFields);
+    StoreFitted(record.Abstract, RecordText(exchange.abstract), cutFields);
     std::string keywords;
     for (const std::string& keyword : exchange.keywords) {
         std::string term = RecordText(keyword);
@@ -153,13 +270,14 @@ ReferenceRecord RecordFromExchange(const ExchangeRecord& exchange) {
             keywords += term + ";";
     }
     if (!keywords.empty())
-        StoreField(record.Keywords, "MH:" + keywords);
+        StoreFitted(record.Keywords, "MH:" + keywords, cutFields, CutAt::Term);
     return record;
 }
 
 ExchangeName ParseExchangeName(std::string_view name) {
     name = Trimmed(name);
     ExchangeName parsed;
+    const auto lowerCase = [](std::string_view word) { return word.front() >= 'a' && word.front() <= 'z'; };
     const std::size_t comma = name.find(',');
     if (comma != std::string_view::npos) {
         parsed.surname = std::string(Trimmed(name.substr(0, comma)));
@@ -167,23 +285,46 @@ ExchangeName ParseExchangeName(std::string_view name) {
         // "Smith, Jr., John": the given name is the last part.
         if (const std::size_t second = given.find(','); second != std::string_view::npos)
             given = Trimmed(given.substr(second + 1));
+        // "Toorn, Penny van", "Fagih, Ahmed al-": particles after the given name go with the surname.
+        std::string particles;
+        while (true) {
+            const std::size_t blank = given.find_last_of(Blanks);
+            if (blank == std::string_view::npos || !lowerCase(given.substr(blank + 1)))
+                break;
+            particles.insert(0, std::string(given.substr(blank + 1)) + (particles.empty() ? "" : " "));
+            given = Trimmed(given.substr(0, blank));
+        }
+        if (!particles.empty() && !parsed.surname.empty()) {
+            const char last = particles.back();
+            parsed.surname.insert(0, particles + (last == '-' || last == '\'' ? "" : " "));
+        }
         parsed.given = std::string(given);
         return parsed;
     }
+    // "Guillaume Apollinaire (Wilhelm de Kostrowitzky)": a name in parentheses is one the person goes
+    // by, not a part of this one.
     std::vector<std::string_view> words;
+    int parentheses = 0;
     for (std::size_t at = 0; at < name.size();) {
         const std::size_t end = std::min(name.find_first_of(Blanks, at), name.size());
-        if (end > at)
-            words.push_back(name.substr(at, end - at));
+        const std::string_view word = name.substr(at, end - at);
         at = end + 1;
+        if (word.empty())
+            continue;
+        if (word.front() == '(')
+            ++parentheses;
+        if (parentheses == 0)
+            words.push_back(word);
+        if (word.back() == ')' && parentheses > 0)
+            --parentheses;
     }
     if (words.empty())
         return parsed;
-    // The surname begins at the first lower-case word before the last ("van der Berg"), or is the
-    // last word.
+    // The surname begins at the first lower-case word before the last ("Jan van der Berg", "von und
+    // zu Hohenstein"), or is the last word.
     std::size_t surnameAt = words.size() - 1;
-    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
-        if (words[i].front() >= 'a' && words[i].front() <= 'z') {
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (lowerCase(words[i])) {
             surnameAt = i;
             break;
         }
@@ -203,10 +344,17 @@ std::string ExchangeInitials(std::string_view given) {
     const std::string text = Utf8ToWindows1252(given);
     std::string initials;
     bool atStart = true;
+    int parentheses = 0;
     for (char c : text) {
-        if (c == ' ' || c == '.' || c == '-' || c == '\t') {
+        if (c == '(') {
+            ++parentheses;
+        } else if (c == ')') {
+            parentheses = std::max(0, parentheses - 1);
             atStart = true;
-        } else if (atStart) {
+        } else if (c == ' ' || c == '.' || c == '-' || c == '\t' || c == '~') {
+            atStart = true;
+        } else if (atStart && parentheses == 0 && IsLetter(c)) {
+            // "L[eslie] A." gives LA: what is not a letter starts no initial.
             initials += Capital(c);
             atStart = false;
         }
@@ -216,6 +364,21 @@ std::string ExchangeInitials(std::string_view given) {
 
 PageRange ParseExchangePages(std::string_view pages) {
     pages = Trimmed(pages);
+    if (pages.find_first_of(",;") != std::string_view::npos) {
+        // "431--456, 791--823": a list of ranges, kept whole with plain dashes.
+        std::string list;
+        for (std::size_t at = 0; at < pages.size();) {
+            std::size_t length = 0;
+            if (IsDash(pages, at, length)) {
+                list += '-';
+                while (at < pages.size() && IsDash(pages, at, length))
+                    at += length;
+            } else {
+                list += pages[at++];
+            }
+        }
+        return {list, {}};
+    }
     for (std::size_t at = 1; at < pages.size(); ++at) {
         std::size_t length = 0;
         if (!IsDash(pages, at, length))
@@ -235,5 +398,6 @@ std::string ExchangeYear(std::string_view date) {
         if (run == 4 && (i + 1 == date.size() || date[i + 1] < '0' || date[i + 1] > '9'))
             return std::string(date.substr(i - 3, 4));
     }
-    return std::string(date.substr(0, 4));
+    // "19xx" stands; "Forthcoming" or "in press" holds no year.
+    return date.size() <= 4 ? std::string(date) : std::string();
 }

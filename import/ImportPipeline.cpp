@@ -93,6 +93,11 @@ std::string ImportStatusText(const ImportResult& result) {
         text += ", " + Count(result.skippedLines, "line skipped", "lines skipped");
     if (result.droppedFields > 0)
         text += ", " + Count(result.droppedFields, "field dropped", "fields dropped");
+    if (result.cutFields > 0)
+        text += ", " + Count(result.cutFields, "field cut", "fields cut");
+    if (result.unknownCommands > 0)
+        text +=
+            ", " + Count(result.unknownCommands, "TeX command not understood", "TeX commands not understood");
     if (result.skippedEntries > 0)
         text += ", " + Count(result.skippedEntries, "entry skipped", "entries skipped");
     if (result.droppedZeroBytes > 0)

@@ -36,9 +36,12 @@ struct ImportResult {
     std::int32_t lost = 0;
     // Lines the rules could not use (formatted citations lacking a separator).
     std::int32_t skippedLines = 0;
-    // Exchange formats: fields the records have no place for, entries that could not be read (or
-    // held no field a record keeps), and zero bytes taken out of the texts.
+    // Exchange formats: fields the records have no place for, texts cut to their field, TeX commands
+    // not understood (their argument kept as text), entries that could not be read or are no
+    // reference, and zero bytes taken out of the texts.
     std::int32_t droppedFields = 0;
+    std::int32_t cutFields = 0;
+    std::int32_t unknownCommands = 0;
     std::int32_t skippedEntries = 0;
     std::int32_t droppedZeroBytes = 0;
     // Characters of a UTF-8 input that Windows-1252 has neither as they are nor in a closer form:
@@ -47,8 +50,8 @@ struct ImportResult {
 };
 
 // "3 references imported", "3 references imported, 2 lines skipped", "3 references imported, 4
-// fields dropped, 1 entry skipped", "3 references imported, 2 characters replaced"; "3 references
-// imported; the import was cancelled".
+// fields dropped, 2 fields cut, 1 TeX command not understood, 1 entry skipped", "3 references
+// imported, 2 characters replaced"; "3 references imported; the import was cancelled".
 std::string ImportStatusText(const ImportResult& result);
 
 // The message of an import whose input has no byte at all.
@@ -157,6 +160,8 @@ public:
     void SkipEntries(std::int32_t count) { result.skippedEntries += count; }
     void SkipLines(std::int32_t count) { result.skippedLines += count; }
     void DropZeroBytes(std::int32_t count) { result.droppedZeroBytes += count; }
+    void CutFields(std::int32_t count) { result.cutFields += count; }
+    void UnknownCommands(std::int32_t count) { result.unknownCommands += count; }
     void End(ImportOutcome outcome) { result.outcome = outcome; }
     bool Ended() const override { return result.outcome != ImportOutcome::Completed; }
 

@@ -1,8 +1,10 @@
 #include "import/RisReader.h"
 
+#include "import/TexText.h"
 #include "import/TrimmedText.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,17 +28,37 @@ bool SplitTag(std::string_view line, std::string_view& tag, std::string_view& va
 }
 
 // RIS writes a person "Surname, Given"; a name without a comma is one that has no such parts, such
-// as a corporate author ("World Health Organization"), and is kept whole.
+// as a corporate author ("World Health Organization"), and is kept whole, as is one in braces
+// ("{MathSoft, Inc.}", as BibTeX protects it).
 ExchangeName RisName(std::string_view value) {
+    value = Trimmed(value);
+    if (value.size() >= 2 && value.front() == '{' && value.back() == '}')
+        return {std::string(Trimmed(value.substr(1, value.size() - 2))), {}};
     if (value.find(',') == std::string_view::npos)
-        return {std::string(Trimmed(value)), {}};
+        return {std::string(value), {}};
     return ParseExchangeName(value);
+}
+
+// "alpha; beta": the terms of a KW line.
+void AddKeywords(std::vector<std::string>& keywords, std::string_view terms) {
+    while (true) {
+        const std::size_t end = terms.find(';');
+        if (const std::string_view term = Trimmed(terms.substr(0, end)); !term.empty())
+            keywords.emplace_back(term);
+        if (end == std::string_view::npos)
+            return;
+        terms.remove_prefix(end + 1);
+    }
 }
 
 class RisRecord {
 public:
-    void Tag(std::string_view tag, std::string_view value, ExchangeReading& reading) {
+    void Tag(std::string_view tag, std::string_view raw, ExchangeReading& reading) {
         last = nullptr;
+        inKeywords = false;
+        // Files written from TeX keep its quotes: ``x'' is “x”.
+        const std::string quoted = TexQuotes(raw);
+        const std::string_view value = quoted;
         ExchangeRecord& r = record;
         if (tag == "AU" || tag == "A1") {
             r.authors.push_back(RisName(value));
@@ -78,22 +100,37 @@ public:
             else
                 ++reading.droppedFields;
         } else if (tag == "KW") {
-            r.keywords.emplace_back(value);
+            AddKeywords(r.keywords, value);
+            inKeywords = true;
         } else if (tag != "ER" && tag != "TY" && tag != "ID") {
             ++reading.droppedFields;
         }
     }
     void Continue(std::string_view line) {
-        if (last && !line.empty())
-            *last += " " + std::string(line);
+        if (line.empty())
+            return;
+        const std::string text = TexQuotes(line);
+        if (inKeywords) {
+            // "; gamma" goes on with more terms; any other text goes on with the last term.
+            std::string_view rest = text;
+            if (rest.front() != ';' && !record.keywords.empty()) {
+                const std::size_t end = rest.find(';');
+                record.keywords.back() += " " + std::string(Trimmed(rest.substr(0, end)));
+                rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+            }
+            AddKeywords(record.keywords, rest);
+        } else if (last) {
+            *last += " " + text;
+        }
     }
     void Type(std::string_view type) {
         record = {};
         last = nullptr;
+        inKeywords = false;
         if (type == "BOOK" || type == "EBOOK" || type == "EDBOOK")
             record.type = ExchangeType::Book;
-        else if (type == "CHAP" || type == "ECHAP")
-            record.type = ExchangeType::Chapter;
+        else if (type == "CHAP" || type == "ECHAP" || type == "CONF" || type == "CPAPER")
+            record.type = ExchangeType::Chapter; // conference papers are chapters of their proceedings
     }
 
     ExchangeRecord record;
@@ -104,6 +141,7 @@ private:
         last = &field;
     }
     std::string* last = nullptr; // the value a line without a tag goes on with
+    bool inKeywords = false;     // a line without a tag goes on with the keywords
 };
 
 } // namespace

@@ -23,6 +23,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Substrings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaggedCollections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TexAccents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TexText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorkingDirectory.cpp
 )
 list(APPEND CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/InterchangeText.cpp)

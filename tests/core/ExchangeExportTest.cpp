@@ -184,6 +184,34 @@ TEST(ExchangeExport, BibtexTitlesProtectTheirCapitals) {
         EXPECT_EQ(BibtexTitle(title), braced) << title;
 }
 
+// Whatever the record holds, its entry is one that readers take: an empty record still has the comma
+// after its key, TeX's ligatures are broken up, and "and" in a publisher, a place or a name is
+// braced so that no reader splits a list there.
+TEST(ExchangeExport, EveryRecordGivesAnEntryReadersTake) {
+    EXPECT_EQ(BibtexExport(std::vector<ReferenceRecord>{ReferenceRecord{}, ReferenceRecord{}}),
+              "@article{ref,\n}\n\n@article{refa,\n}\n");
+    const std::pair<std::string, std::string> escapes[] = {
+        {"1990--1995, yes---no", "1990-{}-1995, yes-{}-{}-no"},
+        {"``q'' `s' ?`Qu\xE9? !`Ay!", "\\textasciigrave{}\\textasciigrave{}q'{}' \\textasciigrave{}s' "
+                                      "?\\textasciigrave{}Qu\xC3\xA9? !\\textasciigrave{}Ay!"},
+        {"<<g>>", "<{}<g>{}>"},
+    };
+    for (const auto& [text, escaped] : escapes)
+        EXPECT_EQ(BibtexEscaped(Windows1252ToUtf8(text)), escaped) << text;
+    const std::string entry =
+        BibtexExport(std::vector<ReferenceRecord>{MakeRecord({{"Authors", "Smith and Sons J"},
+                                                              {"Title", "T"},
+                                                              {"Source", "T"},
+                                                              {"Editor", " "},
+                                                              {"Publisher", "Routledge and Kegan Paul"},
+                                                              {"City", "London AND New York"},
+                                                              {"Pages", "1-12, 15-7"}})});
+    EXPECT_NE(entry.find("author = {Smith {and} Sons, J.}"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("publisher = {Routledge {and} Kegan Paul}"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("address = {London {AND} New York}"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("pages = {1-12, 15-7}"), std::string::npos) << entry;
+}
+
 TEST(ExchangeExport, KeywordsComeOnlyFromAHeadingList) {
     EXPECT_EQ(ExchangeKeywords("MH:*Heart;  Lung ;;"), (std::vector<std::string>{"Heart", "Lung"}));
     EXPECT_TRUE(ExchangeKeywords("Heart;Lung").empty());

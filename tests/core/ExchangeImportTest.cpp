@@ -6,6 +6,7 @@
 #include "import/CslJsonReader.h"
 #include "import/ExchangeImportRules.h"
 #include "import/RisReader.h"
+#include "import/TexText.h"
 #include "store/Windows1252.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -142,6 +144,71 @@ TEST(ExchangeImport, ExportThenImportGivesTheRecordsBack) {
     }
 }
 
+// References in the record's own form whose texts hold what TeX reads otherwise: its ligatures
+// (-- --- `` '' ?` !` << >>), its specials, "and" in publishers and places, Windows-1252's dashes and
+// quotes. Made from a fixed seed, so that a failure comes back. RIS has no escapes: a `` with a ''
+// after it is TeX's quotes to its reader, so the records for RIS hold no ``.
+std::vector<BibRecord> TrickyRecords(int count, bool openingQuotes) {
+    static const char* const words[] = {
+        "heart", "--",    "---", "``",   "''",   "?`",    "!`",     "<<",      ">>",    "`",   "'",
+        "x--y",  "a---b", "{",   "}",    "\\",   "$5",    "50%",    "R&D",     "a_b",   "#1",  "~x",
+        "x^2",   "and",   "AND", "Cell", "mRNA", "naïve", "Straße", "—",       "–",     "“q”", "‘s’",
+        "«g»",   "§3",    "£",   "µm",   "°C",   "e.g.",  "C++",    "O'Brien", "{RNA}", "-",
+    };
+    static const char* const surnames[] = {"Smith", "Müller", "O'Brien", "van der Berg", "Øster", "Doe-Roe"};
+    unsigned seed = 2024;
+    const auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const auto text = [&](int least, int most) {
+        std::string out;
+        for (int n = least + static_cast<int>(next(static_cast<unsigned>(most - least + 1))); n > 0; --n) {
+            const std::string word = words[next(std::size(words))];
+            out += (out.empty() ? "" : " ") + (word == "``" && !openingQuotes ? "`" : word);
+        }
+        return Latin(out);
+    };
+    const auto people = [&](int most) {
+        std::string out;
+        for (int n = 1 + static_cast<int>(next(static_cast<unsigned>(most))); n > 0; --n)
+            out += (out.empty() ? "" : ", ") + Latin(surnames[next(std::size(surnames))]) + " " +
+                   std::string(1, static_cast<char>('A' + next(26)));
+        return out;
+    };
+    std::vector<BibRecord> records;
+    for (int i = 0; i < count; ++i) {
+        const std::string title = text(1, 8);
+        BibRecord record{
+            {"Authors", people(3)}, {"Title", title}, {"Year", std::to_string(1900 + next(120))}};
+        const unsigned kind = next(3);
+        const std::string source = kind == 1 ? title : text(1, 5);
+        record.push_back({"Source", source});
+        record.push_back({"Journal", source.substr(0, 40)});
+        if (kind > 0) {
+            record.push_back({"Editor", kind == 1 ? " " : people(2)});
+            record.push_back({"Publisher", text(1, 4)});
+            record.push_back({"City", text(1, 3)});
+        }
+        record.push_back({"Abstract", text(0, 20)});
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+TEST(ExchangeImport, TrickyTextsComeBackAsTyped) {
+    for (const Format& format : Formats()) {
+        SCOPED_TRACE(format.name);
+        const std::vector<BibRecord> fixture = TrickyRecords(300, format.name != std::string_view("RIS"));
+        const ExchangeReading reading = format.read(format.write(Records(fixture)));
+        EXPECT_EQ(
+            reading.droppedFields + reading.cutFields + reading.unknownCommands + reading.skippedEntries, 0);
+        ASSERT_EQ(reading.records.size(), fixture.size());
+        for (std::size_t i = 0; i < fixture.size(); ++i)
+            EXPECT_EQ(Shown(reading.records[i]), Shown(fixture[i])) << i;
+    }
+}
+
 // What a user of the peers' exports expects to find: the same three references whichever format
 // they came in, the fields the records have no place for (DOI, ISSN, URL, edition, month) dropped.
 TEST(ExchangeImport, PeerStyleFilesImportTheFieldsAUserExpects) {
@@ -197,7 +264,7 @@ TEST(ExchangeImport, PeerStyleFilesImportTheFieldsAUserExpects) {
 }
 
 TEST(ExchangeImport, TexBecomesText) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {R"(M{\"u}ller)", "Müller"},
         {R"(M\"uller)", "Müller"},
         {R"({\o}ster)", "øster"},
@@ -210,9 +277,42 @@ TEST(ExchangeImport, TexBecomesText) {
         {"1990--1995, yes---no, a-b", "1990–1995, yes—no, a-b"},
         {"\\emph{Drosophila}   and\n  $\\alpha$ rays~x", "Drosophila and α rays x"},
         {R"(\unknown{kept} \' \)", "kept"},
+        // Logos are their names, text commands their argument, known symbols their character.
+        {R"(The {\TeX}book, Premiers pas en \LaTeX, {\TeX} Collection, \BibTeX\ and \AmS)",
+         "The TeXbook, Premiers pas en LaTeX, TeX Collection, BibTeX and AMS"},
+        {R"(methodology\hyphen independent, Brooks\slash Cole, \S 3, 5\pounds, x\dots)",
+         "methodology-independent, Brooks/Cole, §3, 5£, x…"},
+        {R"(\textit{a} \textbf{b} \mbox{G-Animal's} \textsc{c} \texttt{d} \url{http://a.b/~x_y\%20})",
+         "a b G-Animal's c d http://a.b/~x_y%20"},
+        {R"(\mkbibquote{Q}, \enquote{R}, \mkbibparens{S}, \printtext[title]{T}, \bibstring{reviewof} U)",
+         "“Q”, “R”, (S), T, Review of U"},
+        // Math keeps its letters, operators and symbols readable.
+        {R"($O(n \log n)$, $\alpha \le \beta$, $x^2_i$, $\frac{1}{2}$, $\sqrt{x}$, $U\sb p$)",
+         "O(n log n), α ≤ β, x^2_i, 1/2, √(x), U_p"},
+        {R"({$ \{ $Meta$ \} $Font})", "{Meta}Font"},
+        // Ligatures: quotes, dashes, guillemets, the Spanish marks; an apostrophe stays one.
+        {R"(``a'' `Song of Myself' Whitman's ?`Qu\'e? !`Ay! a----b <<c>>)",
+         "“a” ‘Song of Myself’ Whitman's ¿Qué? ¡Ay! a—-b «c»"},
+        // Sort commands print nothing, or their arguments in the order they print.
+        {R"({\noopsort{1973c}}1981, {\switchargs{--90}{1968}}, \sortname{John}{Smith})",
+         "1981, 1968–90, John Smith"},
+        {R"(aux \RN{17}\textsuperscript{e} si\`ecles, \char92 \char'101)", "aux XVIIe siècles, \\ A"},
+        // Nesting deeper than the reader follows still gives the text.
+        {std::string(200, '{') + "\\emph{" + std::string(40, '{') + "x" + std::string(240, '}'), "x"},
     };
     for (const auto& [tex, text] : cases)
-        EXPECT_EQ(BibtexText(tex), text) << tex;
+        EXPECT_EQ(TexText(tex), text) << tex;
+    // A command the reader does not know keeps its argument and is counted.
+    const std::tuple<std::string, std::string, std::int32_t> counted[] = {
+        {R"(\TeX\ and \emph{x})", "TeX and x", 0},
+        {R"(\unknown{kept} \foo bar \Unknown)", "kept bar", 3},
+        {R"(\' \- \@ \/)", "", 0},
+    };
+    for (const auto& [tex, text, count] : counted) {
+        std::int32_t unknown = 0;
+        EXPECT_EQ(TexText(tex, &unknown), text) << tex;
+        EXPECT_EQ(unknown, count) << tex;
+    }
 }
 
 TEST(ExchangeImport, BibtexNamesEitherForm) {
@@ -260,9 +360,194 @@ TEST(ExchangeImport, BibtexSyntax) {
                                                          {"Pages", "3642-9"}}));
     EXPECT_EQ(Shown(reading.records[1]), Shown(BibRecord{{"Title", "Two"}, {"Pages", "e1234"}}));
     EXPECT_EQ(FieldText(reading.records[2].Title), "Three");
-    // month; howpublished and the second title.
-    EXPECT_EQ(reading.droppedFields, 3);
+    // A @misc is a work of its own: how it was published stands as its publisher.
+    EXPECT_EQ(FieldText(reading.records[2].Publisher), "Web");
+    // month; the second title.
+    EXPECT_EQ(reading.droppedFields, 2);
     EXPECT_EQ(reading.skippedEntries, 0);
+}
+
+// What reference files from other people hold, each in a small fixture: the record it gives, and what
+// the status counts of it.
+TEST(ExchangeImport, BibtexAsPeopleWriteIt) {
+    struct Case {
+        const char* what;
+        std::string bibtex;
+        std::vector<BibRecord> records;
+        std::int32_t dropped = 0, cut = 0, unknown = 0, skipped = 0;
+    };
+    const BibRecord paper{{"Authors", "Oaho AV"},       {"Title", "Paper"},
+                          {"Source", "Proc Fifteenth"}, {"Journal", "Proc Fifteenth"},
+                          {"Editor", "Oz WV"},          {"Publisher", "ACM"},
+                          {"City", "Boston"},           {"Year", "1983"},
+                          {"Pages", "133-139"}};
+    const BibRecord proceedings{{"Title", "Proc Fifteenth"},
+                                {"Source", "Proc Fifteenth"},
+                                {"Journal", "Proc Fifteenth"},
+                                {"Editor", "Oz WV"},
+                                {"Publisher", "ACM"},
+                                {"City", "Boston"},
+                                {"Year", "1983"}};
+    const std::string proceedingsEntry = "@proceedings{P, title = {Proc Fifteenth}, editor = {Wizard V. Oz}, "
+                                         "publisher = {ACM}, address = {Boston}, year = 1983}\n";
+    const std::string paperEntry = "@inproceedings{paper, crossref = {p}, author = {Alfred V. Oaho}, title = "
+                                   "{Paper}, pages = {133--139}}\n";
+    const auto book = [](std::string title, std::string publisher, BibRecord more = {}) {
+        BibRecord record{
+            {"Title", title}, {"Source", title}, {"Journal", title.substr(0, 40)}, {"Editor", " "}};
+        if (!publisher.empty())
+            record.push_back({"Publisher", publisher});
+        record.insert(record.end(), more.begin(), more.end());
+        return record;
+    };
+    const Case cases[] = {
+        {"a blank or a line break before the key",
+         "@book{ k1, title = {One}}\n@book(\n  k2,\n  title = {Two})\n",
+         {book("One", ""), book("Two", "")}},
+        {"comments between fields",
+         "@book{k,\n  % publisher = {Not this},\n  title = {T}, % a note\n}",
+         {book("T", "")}},
+        {"crossref, the parent after", paperEntry + proceedingsEntry, {paper, proceedings}},
+        {"crossref, the parent before", proceedingsEntry + paperEntry, {proceedings, paper}},
+        {"xdata",
+         "@xdata{pub, publisher = {Acme}, location = {M{\\\"u}nchen and Berlin}}\n"
+         "@book{b, title = {T}, xdata = {pub}}",
+         {book("T", "Acme", {{"City", Latin("München; Berlin")}})}},
+        {"a thesis's school, a report's institution, a manual's organization, howpublished",
+         "@phdthesis{a, title = {A}, school = {MIT}}\n@techreport{b, title = {B}, institution = {IBM}}\n"
+         "@manual{c, title = {C}, organization = {Org}}\n@misc{d, title = {D}, howpublished = {Web}}\n"
+         "@inproceedings{e, title = {E}, booktitle = {Proc}, organization = {Org}, publisher = {Pub}}",
+         {book("A", "MIT"),
+          book("B", "IBM"),
+          book("C", "Org"),
+          book("D", "Web"),
+          {{"Title", "E"}, {"Source", "Proc"}, {"Journal", "Proc"}, {"Editor", " "}, {"Publisher", "Pub"}}},
+         1},
+        {"subtitles and title addons",
+         "@book{a, title = {Title}, subtitle = {Subtitle}, titleaddon = {Addon}}\n"
+         "@book{b, title = {Why?}, subtitle = {Because}}",
+         {book("Title: Subtitle. Addon", ""), book("Why? Because", "")}},
+        {"a year sorted apart",
+         "@book{k, title = {T}, year = \"{\\noopsort{1973c}}1981\"}",
+         {book("T", "", {{"Year", "1981"}})}},
+        {"names as biblatex and people write them",
+         "@article{k, author = {Toorn, Penny van and Fagih, Ahmed al- and given=William, family=Atheling and "
+         "Guillaume Apollinaire (Wilhelm de Kostrowitzky) and von und zu Hohenstein}}",
+         {{{"Authors", "van Toorn P, al-Fagih A, Atheling W, Apollinaire G, von und zu Hohenstein"}}}},
+        {"fields longer than their place, cut where a word ends",
+         "@techreport{k, title = {T}, number = {RC-6137}, pages = {431--456, 791--823}}",
+         {book("T", "", {{"Pages", "431-456"}})},
+         0,
+         2},
+        {"entries that are no reference",
+         "@entry{e, name = {x}, description = {y}}\n@set{s, entryset = {a,b}}\n"
+         "@index{i}\n@article{k, title = {T}}",
+         {{{"Title", "T"}}},
+         0,
+         0,
+         0,
+         3},
+        {"letters written with combining marks",
+         "@article{k, title = {A emerge\xCC\x82ncia, alc\xCC\xA7"
+         "amento, Dvor\xCC\x8C\xC3\xA1k}}",
+         {{{"Title", Latin("A emergência, alçamento, Dvorák")}}}},
+        {"commands not understood",
+         "@article{k, title = {\\foo{Kept} \\TeX}, author = {\\baz{X} Smith}}",
+         {{{"Authors", "Smith X"}, {"Title", "Kept TeX"}}},
+         0,
+         0,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ExchangeReading reading = ReadBibtex(c.bibtex);
+        EXPECT_EQ(Shown(reading.records), Shown(c.records));
+        EXPECT_EQ(reading.droppedFields, c.dropped);
+        EXPECT_EQ(reading.cutFields, c.cut);
+        EXPECT_EQ(reading.unknownCommands, c.unknown);
+        EXPECT_EQ(reading.skippedEntries, c.skipped);
+    }
+}
+
+// Every reader's texts meet the record's fields here: a cut keeps whole words, names, page ranges
+// and keywords, never half a number, and is counted.
+TEST(ExchangeImport, LongTextsAreCutWhereAWordEnds) {
+    std::string words;
+    while (words.size() < 600)
+        words += "growth ";
+    std::vector<ExchangeName> names;
+    for (int i = 0; i < 40; ++i)
+        names.push_back({"Surname" + std::to_string(i), "John Michael"});
+    ExchangeRecord exchange;
+    exchange.type = ExchangeType::Book;
+    exchange.authors = names;
+    exchange.title = words;
+    exchange.issue = "RC-6137";
+    exchange.volume = "12 Suppl";
+    exchange.pages = ParseExchangePages("431--456, 791--823");
+    exchange.publisher = std::string(100, 'x');
+    for (int i = 0; i < 30; ++i)
+        exchange.keywords.push_back("Keyword number " + std::to_string(i));
+    std::int32_t cut = 0;
+    const ReferenceRecord record = RecordFromExchange(exchange, &cut);
+    EXPECT_EQ(cut, 7);
+    const std::string_view authors = FieldText(record.Authors);
+    EXPECT_TRUE(authors.ends_with(" JM")) << authors;
+    EXPECT_LE(authors.size(), 350u);
+    const std::string_view title = FieldText(record.Title);
+    EXPECT_TRUE(title.ends_with("growth")) << title;
+    EXPECT_GT(title.size(), 500u);
+    EXPECT_EQ(FieldText(record.Issue), "");
+    EXPECT_EQ(FieldText(record.Volume), "12");
+    EXPECT_EQ(FieldText(record.Pages), "431-456");
+    // A text with no blank in it is cut at the field's end: a URL, a run of one character.
+    EXPECT_EQ(FieldText(record.Publisher), std::string(60, 'x'));
+    const std::string_view keywords = FieldText(record.Keywords);
+    EXPECT_TRUE(keywords.starts_with("MH:Keyword number 0;") && keywords.ends_with(";")) << keywords;
+    // Texts that fit are not counted.
+    cut = 0;
+    ExchangeRecord fits;
+    fits.title = "Short";
+    fits.year = "1999-05-01";
+    RecordFromExchange(fits, &cut);
+    EXPECT_EQ(cut, 0);
+}
+
+// RIS as tools that read BibTeX or people write it.
+TEST(ExchangeImport, RisAsPeopleWriteIt) {
+    struct Case {
+        const char* what;
+        std::string ris;
+        BibRecord record;
+    };
+    const Case cases[] = {
+        {"keywords continued on the next line",
+         "TY  - JOUR\nTI  - T\nKW  - alpha; beta\n; gamma\nKW  - heart\nfailure\nER  - \n",
+         {{"Title", "T"}, {"Keywords", "MH:alpha;beta;gamma;heart failure;"}}},
+        {"TeX quotes", "TY  - JOUR\nTI  - The ``best'' way\nER  - \n", {{"Title", Latin("The “best” way")}}},
+        {"a name it goes by, in parentheses",
+         "TY  - JOUR\nAU  - Pappas, Thomas L. (Frank)\nER  - \n",
+         {{"Authors", "Pappas TL"}}},
+        {"a braced corporate name",
+         "TY  - JOUR\nAU  - {MathSoft, Inc.}\nAU  - Roe, R.\nER  - \n",
+         {{"Authors", "MathSoft Inc., Roe R"}}},
+        {"conference papers",
+         "TY  - CONF\nTI  - Paper\nT2  - Proc\nA2  - Oz, W.\nPB  - ACM\nCY  - Boston\nER  - \n",
+         {{"Title", "Paper"},
+          {"Source", "Proc"},
+          {"Journal", "Proc"},
+          {"Editor", "Oz W"},
+          {"Publisher", "ACM"},
+          {"City", "Boston"}}},
+        {"conference papers, the other tag",
+         "TY  - CPAPER\nTI  - Paper\nT2  - Proc\nER  - \n",
+         {{"Title", "Paper"}, {"Source", "Proc"}, {"Journal", "Proc"}, {"Editor", " "}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ExchangeReading reading = ReadRis(c.ris);
+        EXPECT_EQ(Shown(reading.records), Shown(std::vector<BibRecord>{c.record}));
+    }
 }
 
 TEST(ExchangeImport, HostileBibtexGetsADefinedResult) {
@@ -349,6 +634,15 @@ TEST(ExchangeImport, ThroughThePipeline) {
                                               ImportFormat::Bibtex)),
                   "1 reference imported, 1 field dropped");
         EXPECT_EQ(run.Records()[0][0], (BibField{"Authors", "M\xFCller J"}));
+    }
+    {
+        // The status says what was cut, not understood and skipped.
+        ImportRun run;
+        EXPECT_EQ(ImportStatusText(run.Import("@article{k, title = {\\foo{T} \\bar{x}}, number = {RC-6137}, "
+                                              "month = may}\n@entry{e, name = {x}}",
+                                              ImportFormat::Bibtex)),
+                  "1 reference imported, 1 field dropped, 1 field cut, 1 TeX command not understood, "
+                  "1 entry skipped");
     }
     {
         // CSL-JSON that is no JSON: a message, and nothing written.
