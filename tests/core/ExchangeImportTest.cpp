@@ -636,6 +636,24 @@ TEST(ExchangeImport, ThroughThePipeline) {
         EXPECT_EQ(run.Records()[0][0], (BibField{"Authors", "M\xFCller J"}));
     }
     {
+        // Entries that inherit reach the file in their places, what they inherit from after them.
+        ImportRun run;
+        EXPECT_EQ(ImportStatusText(run.Import("@article{a, title = {First}}\n"
+                                              "@inproceedings{b, crossref = {p}, title = {Paper}}\n"
+                                              "@article{c, title = {Third}}\n"
+                                              "@proceedings{p, title = {Proc}, year = 1983}",
+                                              ImportFormat::Bibtex)),
+                  "4 references imported");
+        const std::vector<BibRecord> records = run.Records();
+        ASSERT_EQ(records.size(), 4u);
+        EXPECT_EQ(Shown(records[1]), Shown(BibRecord{{"Title", "Paper"},
+                                                     {"Source", "Proc"},
+                                                     {"Journal", "Proc"},
+                                                     {"Editor", " "},
+                                                     {"Year", "1983"}}));
+        EXPECT_EQ(records[2][0], (BibField{"Title", "Third"}));
+    }
+    {
         // The status says what was cut, not understood and skipped.
         ImportRun run;
         EXPECT_EQ(ImportStatusText(run.Import("@article{k, title = {\\foo{T} \\bar{x}}, number = {RC-6137}, "
