@@ -19,10 +19,10 @@ std::optional<std::string> ReadAll(ImportSource& input, std::uint64_t limit) {
     constexpr std::size_t Block = std::size_t{1} << 20;
     std::string text;
     std::uint64_t first = Block;
-    // Room for the last block as well, which finds the end: the string never grows by doubling.
+    // Room for the byte more, which finds the end: the string does not grow by doubling.
     if (const std::optional<std::uint64_t> size = input.Size()) {
-        text.reserve(static_cast<std::size_t>(std::min(*size, limit) + Block));
-        first = *size + 1;
+        first = std::min(*size, limit) + 1;
+        text.reserve(static_cast<std::size_t>(first));
     }
     for (;;) {
         const std::size_t had = text.size();
