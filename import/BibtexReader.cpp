@@ -4,7 +4,8 @@
 #include "import/TrimmedText.h"
 
 #include <algorithm>
-#include <functional>
+#include <array>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -83,43 +84,38 @@ bool Inherited(std::string_view field) {
 // these entries are kept for others to inherit from.
 std::unordered_set<std::string> NamedEntries(std::string_view text) {
     std::unordered_set<std::string> keys;
-    const auto named = [text](std::size_t at, std::string_view name) {
-        if (text.size() - at < name.size())
-            return false;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if ((text[at + i] | 0x20) != name[i])
-                return false;
-        return true;
-    };
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char c = static_cast<char>(text[at] | 0x20);
-        std::size_t after = at;
-        if (c == 'c' && named(at, "crossref"))
-            after = at + 8;
-        else if (c == 'x' && named(at, "xdata"))
-            after = at + 5;
-        else
+    // Each field is a name and "=": the signs are few, and quick to find.
+    for (std::size_t equals = text.find('='); equals != std::string_view::npos;
+         equals = text.find('=', equals + 1)) {
+        std::size_t end = equals;
+        while (end > 0 && IsBlank(text[end - 1]))
+            --end;
+        std::size_t begin = end;
+        while (begin > 0 && end - begin < 8 &&
+               ((text[begin - 1] | 0x20) >= 'a' && (text[begin - 1] | 0x20) <= 'z'))
+            --begin;
+        const std::string_view name = text.substr(begin, end - begin);
+        const auto is = [name](std::string_view field) {
+            return name.size() == field.size() && std::equal(name.begin(), name.end(), field.begin(),
+                                                             [](char a, char b) { return (a | 0x20) == b; });
+        };
+        if (!is("crossref") && !is("xdata"))
             continue;
-        while (after < text.size() && IsBlank(text[after]))
-            ++after;
-        if (after >= text.size() || text[after] != '=')
-            continue;
-        ++after;
+        std::size_t after = equals + 1;
         while (after < text.size() && IsBlank(text[after]))
             ++after;
         if (after >= text.size() || (text[after] != '{' && text[after] != '"'))
             continue;
-        const std::size_t end = text.find_first_of(text[after] == '{' ? "}" : "\"", after + 1);
-        if (end == std::string_view::npos)
+        const std::size_t close = text.find_first_of(text[after] == '{' ? "}" : "\"", after + 1);
+        if (close == std::string_view::npos)
             break;
-        std::string_view names = text.substr(after + 1, end - after - 1);
+        std::string_view names = text.substr(after + 1, close - after - 1);
         while (!names.empty()) {
             const std::size_t comma = names.find(',');
             if (const std::string_view key = Trimmed(names.substr(0, comma)); !key.empty())
                 keys.insert(Lower(key));
             names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
         }
-        at = end;
     }
     return keys;
 }
@@ -132,15 +128,11 @@ struct Malformed {};
 class BibtexParser {
 public:
     BibtexParser(std::string_view text, ExchangeReading reading)
-        : text(text), named(NamedEntries(text)), reading(std::move(reading)) {
-        // Entries that inherit are made records once the text has been read (what they inherit from
-        // may come after them): until then the records are kept, so that they go on in file order.
-        if (!named.empty())
-            later = std::exchange(this->reading.deliver, nullptr);
-    }
+        : text(text), named(NamedEntries(text)), reading(std::move(reading)) {}
 
     ExchangeReading Read() {
-        while (!reading.Full()) {
+        // The records that wait behind an entry that inherits count towards the limit too.
+        while (!reading.Full() && reading.read + queue.size() < reading.limit) {
             const std::size_t entry = text.find('@', at);
             if (entry == std::string_view::npos)
                 break;
@@ -155,7 +147,8 @@ public:
                 at = entry + 1;
             }
         }
-        FillWaiting();
+        // What has not come by the end of the text is not there: the entries inherit what there is.
+        Flush(true);
         return std::move(reading);
     }
 
@@ -318,33 +311,92 @@ private:
         ++at;
     }
 
-    // An entry read whole: its record now, or once the text has been read when it names entries to
-    // inherit from (which may come after it).
+    // An entry read whole. Its record goes on at once, unless it inherits from entries not yet read,
+    // or records before it wait for theirs: the records keep the order of the file.
     void Finish(std::string type, std::string_view key, Fields fields) {
         std::string name;
-        if (!named.empty() && named.contains(name = Lower(key)))
+        const bool lends = !named.empty() && named.contains(name = Lower(key));
+        if (lends)
             kept.emplace(name, KeptEntry{type, fields});
         // biblatex's @xdata holds fields for the entries that name it, and is no reference itself.
-        if (type == "xdata")
-            return;
-        if (!named.empty() && (fields.contains("crossref") || fields.contains("xdata"))) {
-            waiting.push_back({reading.records.size(), std::move(type), std::move(fields)});
-            reading.Deliver(ReferenceRecord{});
-            return;
+        if (type != "xdata") {
+            if (!named.empty() && (fields.contains("crossref") || fields.contains("xdata"))) {
+                queue.push_back({{}, std::move(type), std::move(fields), true});
+            } else if (std::optional<ReferenceRecord> record = MakeRecord(type, fields, nullptr)) {
+                if (queue.empty())
+                    reading.Deliver(*record);
+                else
+                    queue.push_back({*record, {}, {}, false});
+            }
         }
-        if (std::optional<ReferenceRecord> record = MakeRecord(type, fields, nullptr))
-            reading.Deliver(*record);
+        if (lends || !queue.empty())
+            Flush(false);
     }
 
     struct KeptEntry {
         std::string type;
         Fields fields;
     };
-    struct WaitingEntry {
-        std::size_t slot;
+    // A record in the queue, or an entry that inherits, whose record is made once what it names has
+    // been read.
+    struct Queued {
+        ReferenceRecord record;
         std::string type;
         Fields fields;
+        bool inherits;
     };
+
+    // The keys an entry names to inherit from.
+    static std::vector<std::string> NamedBy(const Fields& fields) {
+        std::vector<std::string> keys;
+        if (const auto crossref = fields.find("crossref"); crossref != fields.end())
+            keys.push_back(Lower(Trimmed(crossref->second)));
+        if (const auto xdata = fields.find("xdata"); xdata != fields.end()) {
+            std::string_view names = xdata->second;
+            while (!names.empty()) {
+                const std::size_t comma = names.find(',');
+                if (const std::string_view key = Trimmed(names.substr(0, comma)); !key.empty())
+                    keys.push_back(Lower(key));
+                names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
+            }
+        }
+        return keys;
+    }
+
+    // Whether every entry the fields name, and every one those name in turn, has been read.
+    bool AllRead(const Fields& fields, int depth) const {
+        if (depth > 16)
+            return true;
+        for (const std::string& key : NamedBy(fields)) {
+            const auto found = kept.find(key);
+            if (found == kept.end() || !AllRead(found->second.fields, depth + 1))
+                return false;
+        }
+        return true;
+    }
+
+    // Hands on the records at the head of the queue, making those of the entries that inherit once
+    // what they name has been read (or, at the end, whatever has).
+    void Flush(bool atEnd) {
+        while (!queue.empty() && !reading.Full()) {
+            Queued& head = queue.front();
+            if (head.inherits) {
+                if (!atEnd && !AllRead(head.fields, 0))
+                    return;
+                // A chain of crossrefs, or xdata that name one another, is followed this far.
+                int budget = 16;
+                const Fields fields = WithInherited(head.type, head.fields, budget);
+                std::set<std::string, std::less<>> own;
+                for (const auto& [field, value] : head.fields)
+                    own.insert(field);
+                if (std::optional<ReferenceRecord> record = MakeRecord(head.type, fields, &own))
+                    reading.Deliver(*record);
+            } else {
+                reading.Deliver(head.record);
+            }
+            queue.pop_front();
+        }
+    }
 
     // The entry's fields with those it inherits: every field it lacks from the entries its xdata names
     // and from its crossref, as BibTeX lends them; and, as biblatex does, a book's title also as the
@@ -399,39 +451,6 @@ private:
         return fields;
     }
 
-    // The records of the entries that inherit, in the places they hold in the file.
-    void FillWaiting() {
-        std::vector<bool> skipped(reading.records.size(), false);
-        bool anySkipped = false;
-        for (WaitingEntry& entry : waiting) {
-            // A chain of crossrefs, or xdata that name one another, is followed this far.
-            int budget = 16;
-            Fields fields = WithInherited(entry.type, entry.fields, budget);
-            std::set<std::string, std::less<>> own;
-            for (const auto& [field, value] : entry.fields)
-                own.insert(field);
-            if (std::optional<ReferenceRecord> record = MakeRecord(entry.type, fields, &own))
-                reading.records[entry.slot] = *record;
-            else
-                skipped[entry.slot] = anySkipped = true;
-        }
-        if (anySkipped) {
-            std::size_t kept = 0;
-            for (std::size_t i = 0; i < reading.records.size(); ++i)
-                if (!skipped[i])
-                    reading.records[kept++] = reading.records[i];
-            reading.read -= reading.records.size() - kept;
-            reading.records.resize(kept);
-        }
-        if (later) {
-            for (const ReferenceRecord& record : reading.records)
-                if (!later(record))
-                    break;
-            reading.records.clear();
-            reading.deliver = std::move(later);
-        }
-    }
-
     // The record of an entry; nothing, and the entry counted as skipped, when the entry gives a record
     // nothing (bib2gls's @entry and @symbol, biblatex's @set). Fields that find no place are counted as
     // dropped, of those in `own` only when it is given (an inherited field is its own entry's).
@@ -444,9 +463,7 @@ private:
     std::map<std::string, std::string> macros = PredefinedMacros();
     std::unordered_set<std::string> named;           // the keys of the entries others inherit from
     std::unordered_map<std::string, KeptEntry> kept; // by lower-case key, the first of each key
-    std::vector<WaitingEntry> waiting;
-    // The receiver of the records while they are kept for the entries that inherit.
-    std::function<bool(const ReferenceRecord&)> later;
+    std::deque<Queued> queue;                        // from the first entry that waits for what it inherits
     ExchangeReading reading;
 };
 

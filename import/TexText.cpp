@@ -4,6 +4,7 @@
 #include "store/Utf8Sequence.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 
@@ -856,7 +857,8 @@ public:
                 for (; run >= 3; run -= 3)
                     out += "—";
                 out += run == 2 ? "–" : run == 1 ? "-" : "";
-            } else if (math || std::string_view("`'?!<>").find(c) == std::string_view::npos || !Ligature()) {
+            } else if (math || !(c == '`' || c == '\'' || c == '?' || c == '!' || c == '<' || c == '>') ||
+                       !Ligature()) {
                 out += c;
                 ++at;
             }
@@ -1244,9 +1246,16 @@ private:
 
 std::string TexText(std::string_view tex, std::int32_t* notUnderstood) {
     // Most values (numbers, plain words) hold nothing TeX reads otherwise.
-    if (tex.find_first_of("\\{}$~-`'?!<>\t\n\r\f\v") == std::string_view::npos &&
-        tex.find("  ") == std::string_view::npos &&
-        (tex.empty() || (tex.front() != ' ' && tex.back() != ' ')))
+    static constexpr auto Special = [] {
+        std::array<bool, 256> special{};
+        for (unsigned char c : std::string_view("\\{}$~-`'?!<>\t\n\r\f\v"))
+            special[c] = true;
+        return special;
+    }();
+    bool plain = tex.empty() || (tex.front() != ' ' && tex.back() != ' ');
+    for (std::size_t i = 0; plain && i < tex.size(); ++i)
+        plain = !Special[static_cast<unsigned char>(tex[i])] && !(tex[i] == ' ' && tex[i + 1] == ' ');
+    if (plain)
         return std::string(tex);
     std::string out;
     TexDecoder(tex, out, notUnderstood, false, 0).Run();
