@@ -594,34 +594,99 @@ std::string Joined(std::string title, std::string_view subtitle, std::string_vie
     return title;
 }
 
+// The fields a record is made of, by name: each entry's fields are looked up once.
+enum Slot : std::uint8_t {
+    Author,
+    Editor,
+    Title,
+    Subtitle,
+    TitleAddon,
+    IssueTitle,
+    IssueSubtitle,
+    JournalTitle,
+    Journal,
+    JournalSubtitle,
+    BookTitle,
+    BookSubtitle,
+    BookTitleAddon,
+    MainTitle,
+    MainSubtitle,
+    MainTitleAddon,
+    Publisher,
+    School,
+    Institution,
+    Organization,
+    HowPublished,
+    Address,
+    Location,
+    Year,
+    Date,
+    Volume,
+    Number,
+    Issue,
+    Pages,
+    Abstract,
+    Keywords,
+    Crossref,
+    Xdata,
+    SlotCount
+};
+
+constexpr std::string_view SlotNames[SlotCount] = {
+    "author",         "editor",       "title",        "subtitle",        "titleaddon", "issuetitle",
+    "issuesubtitle",  "journaltitle", "journal",      "journalsubtitle", "booktitle",  "booksubtitle",
+    "booktitleaddon", "maintitle",    "mainsubtitle", "maintitleaddon",  "publisher",  "school",
+    "institution",    "organization", "howpublished", "address",         "location",   "year",
+    "date",           "volume",       "number",       "issue",           "pages",      "abstract",
+    "keywords",       "crossref",     "xdata",
+};
+
+std::optional<Slot> SlotOf(std::string_view name) {
+    static const std::unordered_map<std::string_view, Slot> slots = [] {
+        std::unordered_map<std::string_view, Slot> map;
+        for (std::uint8_t slot = 0; slot < SlotCount; ++slot)
+            map.emplace(SlotNames[slot], static_cast<Slot>(slot));
+        return map;
+    }();
+    const auto found = slots.find(name);
+    return found == slots.end() ? std::nullopt : std::optional<Slot>(found->second);
+}
+
 std::optional<ReferenceRecord> BibtexParser::MakeRecord(const std::string& type, const Fields& fields,
                                                         const std::set<std::string, std::less<>>* own) {
-    // The fields read so far: the others are dropped. What crossref and xdata name has been inherited.
-    std::vector<std::string_view> used{"crossref", "xdata"};
-    const auto find = [&fields, &used](std::string_view name) {
-        const auto found = fields.find(name);
-        if (found != fields.end())
-            used.push_back(name);
-        return found;
-    };
     std::int32_t unknown = 0;
     std::int32_t dropped = 0;
     const auto drop = [&own, &dropped](std::string_view name) {
         if (!own || own->contains(name))
             ++dropped;
     };
+    // The fields a record is made of; the others are dropped. What crossref and xdata name has been
+    // inherited.
+    std::array<const std::string*, SlotCount> values{};
+    std::array<bool, SlotCount> read{};
+    read[Crossref] = read[Xdata] = true;
+    for (const auto& [name, value] : fields) {
+        if (const std::optional<Slot> slot = SlotOf(name))
+            values[*slot] = &value;
+        else
+            drop(name);
+    }
+    const auto find = [&values, &read](Slot slot) {
+        read[slot] = true;
+        return values[slot];
+    };
     // The text of the first of the fields that the entry holds; the later ones it holds are dropped
-    // (counted when the entry's own), and every one of them is taken out.
-    const auto take = [&](std::initializer_list<const char*> names) {
+    // (counted when the entry's own).
+    const auto take = [&](std::initializer_list<Slot> slots) {
         std::string text;
-        for (const char* name : names) {
-            const auto found = find(name);
-            if (found == fields.end())
+        for (const Slot slot : slots) {
+            const std::string* value = find(slot);
+            if (!value)
                 continue;
             if (text.empty())
-                text = TexText(found->second, &unknown);
+                text = TexText(*value, &unknown);
             else
-                drop(name);
+                drop(SlotNames[slot]);
         }
         return text;
     };
@@ -630,47 +695,47 @@ std::optional<ReferenceRecord> BibtexParser::MakeRecord(const std::string& type,
     record.type = work == Work::Article ? ExchangeType::Article
                   : work == Work::Part  ? ExchangeType::Chapter
                                         : ExchangeType::Book;
-    if (const auto found = find("author"); found != fields.end())
-        record.authors = BibtexNames(found->second, &unknown);
-    if (const auto found = find("editor"); found != fields.end())
-        record.editors = BibtexNames(found->second, &unknown);
-    std::string title = take({"title"});
-    const std::string subtitle = take({"subtitle"});
-    const std::string addon = take({"titleaddon"});
+    if (const std::string* authors = find(Author))
+        record.authors = BibtexNames(*authors, &unknown);
+    if (const std::string* editors = find(Editor))
+        record.editors = BibtexNames(*editors, &unknown);
+    std::string title = take({Title});
+    const std::string subtitle = take({Subtitle});
+    const std::string addon = take({TitleAddon});
     if (type == "periodical") {
         // A journal's issue: its title is the journal's, the issue's own title its title.
         record.container = Joined(title, subtitle, addon);
-        record.title = Joined(take({"issuetitle"}), take({"issuesubtitle"}), {});
+        record.title = Joined(take({IssueTitle}), take({IssueSubtitle}), {});
         if (record.title.empty())
             record.title = record.container;
     } else {
         record.title = Joined(std::move(title), subtitle, addon);
     }
     if (work == Work::Article) {
-        std::string journal = take({"journaltitle", "journal"});
+        std::string journal = take({JournalTitle, Journal});
         if (!journal.empty())
-            record.container = Joined(std::move(journal), take({"journalsubtitle"}), {});
+            record.container = Joined(std::move(journal), take({JournalSubtitle}), {});
     } else {
-        const std::string book = take({"booktitle"});
-        record.container = Joined(book, take({"booksubtitle"}), take({"booktitleaddon"}));
+        const std::string book = take({BookTitle});
+        record.container = Joined(book, take({BookSubtitle}), take({BookTitleAddon}));
         // A part of a volume of a larger whole (an article of a lexicon) is in that whole.
         if (work == Work::Part && record.container.empty())
-            record.container = Joined(take({"maintitle"}), take({"mainsubtitle"}), take({"maintitleaddon"}));
+            record.container = Joined(take({MainTitle}), take({MainSubtitle}), take({MainTitleAddon}));
         // A book known only by its book title.
         if (work == Work::Whole && record.title.empty())
             record.title = record.container;
     }
     // A work known only by the title of the whole it is a volume of.
     if (record.title.empty())
-        record.title = Joined(take({"maintitle"}), take({"mainsubtitle"}), take({"maintitleaddon"}));
+        record.title = Joined(take({MainTitle}), take({MainSubtitle}), take({MainTitleAddon}));
     // A thesis names its school, a report its institution, a manual or a conference its organization,
     // and a booklet or some other work how it was published: where a publisher would stand.
-    record.publisher = take({"publisher", "school", "institution", "organization", "howpublished"});
-    record.city = take({"address"});
-    if (const auto location = find("location"); location != fields.end()) {
+    record.publisher = take({Publisher, School, Institution, Organization, HowPublished});
+    record.city = take({Address});
+    if (const std::string* location = find(Location)) {
         // biblatex's location is a list: "M{\"u}nchen and Berlin" gives "München; Berlin".
         if (record.city.empty()) {
-            for (std::string_view place : SplitAtAnd(location->second)) {
+            for (std::string_view place : SplitAtAnd(*location)) {
                 const std::string text = TexText(place, &unknown);
                 if (!text.empty())
                     record.city += (record.city.empty() ? "" : "; ") + text;
@@ -679,13 +744,13 @@ std::optional<ReferenceRecord> BibtexParser::MakeRecord(const std::string& type,
             drop("location");
         }
     }
-    record.year = take({"year", "date"});
-    record.volume = take({"volume"});
-    record.issue = take({"number", "issue"});
-    record.pages = ParseExchangePages(take({"pages"}));
-    record.abstract = take({"abstract"});
-    if (const auto found = find("keywords"); found != fields.end())
-        record.keywords = BibtexKeywords(found->second, &unknown);
+    record.year = take({Year, Date});
+    record.volume = take({Volume});
+    record.issue = take({Number, Issue});
+    record.pages = ParseExchangePages(take({Pages}));
+    record.abstract = take({Abstract});
+    if (const std::string* keywords = find(Keywords))
+        record.keywords = BibtexKeywords(*keywords, &unknown);
     if (record.type == ExchangeType::Article) {
         // An article has no place for editors, a publisher or a city: an Editor would make it a book.
         if (!record.editors.empty())
@@ -707,9 +772,9 @@ std::optional<ReferenceRecord> BibtexParser::MakeRecord(const std::string& type,
         ++reading.skippedEntries;
         return std::nullopt;
     }
-    for (const auto& [name, value] : fields)
-        if (std::ranges::find(used, name) == used.end())
-            drop(name);
+    for (std::uint8_t slot = 0; slot < SlotCount; ++slot)
+        if (values[slot] && !read[slot])
+            drop(SlotNames[slot]);
     reading.droppedFields += dropped;
     reading.unknownCommands += unknown;
     return reading.Make(record);

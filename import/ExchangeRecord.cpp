@@ -5,6 +5,8 @@
 #include "store/Utf8Sequence.h"
 #include "store/Windows1252.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view Blanks = " \t\r\n";
@@ -47,8 +49,15 @@ char AccentOfMark(char32_t mark) {
 // "Dvorák", not "Dvo?ák"), and a letter followed by a combining mark ("e" and U+0302, as some
 // files decompose "ê") the letter they make together; everything else is left to the conversion.
 std::string FoldedLetters(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+    // Most texts are ASCII, which has nothing to fold.
+    const auto ascii =
+        std::ranges::find_if(utf8, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (ascii == utf8.end())
+        return std::string(utf8);
+    // The letter before the first byte beyond ASCII may take a combining mark.
+    const std::size_t start = std::max<std::ptrdiff_t>(ascii - utf8.begin() - 1, 0);
+    std::string out(utf8.substr(0, start));
+    for (std::size_t i = start; i < utf8.size(); ++i) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         if (i + 2 < utf8.size() &&
             ((utf8[i] >= 'a' && utf8[i] <= 'z') || (utf8[i] >= 'A' && utf8[i] <= 'Z')) &&
