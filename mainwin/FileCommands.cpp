@@ -16,11 +16,11 @@
 using namespace platform;
 
 void MainWindow::BuildFileCommands() {
-    OnCommand(104, [this] { NewFile(); });
-    OnCommand(106, [this] { OpenFile(); });
-    OnCommand(111, [this] { SaveFile(); });
-    OnCommand(102, [this] { SaveFileAs(); });
-    OnCommand(110, [this] { AppendFile(); });
+    OnCommand(commands::NewFile, [this] { NewFile(); });
+    OnCommand(commands::OpenFile, [this] { OpenFile(); });
+    OnCommand(commands::SaveFile, [this] { SaveFile(); });
+    OnCommand(commands::SaveFileAs, [this] { SaveFileAs(); });
+    OnCommand(commands::AppendFile, [this] { AppendFile(); });
 }
 
 void MainWindow::SetFileCaption(const std::string& name) {

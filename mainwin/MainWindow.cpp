@@ -34,7 +34,7 @@ constexpr ButtonPicture ButtonPictures[] = {
 };
 
 // Commands of the menu that do nothing (Import Custom); in the table so that the menu is whole.
-constexpr int PendingCommands[] = {306};
+constexpr int PendingCommands[] = {commands::ImportCustom};
 
 } // namespace
 
@@ -72,14 +72,14 @@ void MainWindow::BuildCommandTable() {
     for (int command : PendingCommands) {
         OnCommand(command, [] {});
     }
-    OnCommand(103, [this] { Exit(); });
-    OnCommand(107, [this] { About(); });
-    OnCommand(109, [this] { NewInstance(); });
-    OnCommand(115, [this] { Help(); });
-    OnCommand(404, [this] { ToggleButtonHelp(); });
+    OnCommand(commands::Exit, [this] { Exit(); });
+    OnCommand(commands::About, [this] { About(); });
+    OnCommand(commands::NewInstance, [this] { NewInstance(); });
+    OnCommand(commands::Help, [this] { Help(); });
+    OnCommand(commands::ButtonHelpOff, [this] { ToggleButtonHelp(); });
     OnCommand(commands::HideMainMode, [this] { SetHideMainMode(!hideMainMode); });
-    OnCommand(9111, [this] { Beep(); });
-    OnCommand(204, [this] { GoToDialog::Open(this, session, *this); });
+    OnCommand(commands::Beep, [this] { Beep(); });
+    OnCommand(commands::GoTo, [this] { GoToDialog::Open(this, session, *this); });
     OnControl(163, [this](int notification) {
         if (notification == BN_CLICKED) {
             SourceDialog(this, session, *this).Execute();
@@ -87,13 +87,10 @@ void MainWindow::BuildCommandTable() {
     });
 
     // Toolbar and navigation buttons send the commands and operations of the menu.
-    static constexpr std::pair<int, int> ToolbarCommands[] = {{901, commands::FolianView},
-                                                              {903, commands::OpenProject},
-                                                              {904, 106},
-                                                              {905, 102},
-                                                              {906, commands::NewProject},
-                                                              {910, 108},
-                                                              {915, commands::FormatReference}};
+    static constexpr std::pair<int, int> ToolbarCommands[] = {
+        {901, commands::FolianView},     {903, commands::OpenProject}, {904, commands::OpenFile},
+        {905, commands::SaveFileAs},     {906, commands::NewProject},  {910, commands::PrintReferences},
+        {915, commands::FormatReference}};
     for (auto [button, command] : ToolbarCommands) {
         OnControl(button, [this, command](int notification) {
             if (notification == BN_CLICKED) {
@@ -179,7 +176,7 @@ void MainWindow::SetupWindow() {
     if (!arguments.empty()) {
         fileNameGiven = true;
         pendingFileName = arguments.front();
-        RunCommand(106);
+        RunCommand(commands::OpenFile);
     }
     ShowPlacedPopup("", "", 0.1, 2000, 2000, 0, 0);
     DragAcceptFiles(true);
@@ -235,7 +232,7 @@ void MainWindow::Beep() {
 
 void MainWindow::ToggleButtonHelp() {
     buttonHelpOff = !buttonHelpOff;
-    GetMenu()->SetItemText(404, buttonHelpOff ? "Button Help On" : "Button Help Off");
+    GetMenu()->SetItemText(commands::ButtonHelpOff, buttonHelpOff ? "Button Help On" : "Button Help Off");
 }
 
 void MainWindow::OnButtonHover(WParam id) {
@@ -253,7 +250,7 @@ void MainWindow::OnDroppedFiles(const Message& message) {
     pendingFileName = DragQueryFile(message.wParam, 0);
     DragFinish(message.wParam);
     fileNameGiven = true;
-    RunCommand(106);
+    RunCommand(commands::OpenFile);
 }
 
 const BitmapButton* MainWindow::FindButton(int id) const {

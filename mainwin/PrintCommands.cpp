@@ -6,12 +6,8 @@
 
 using namespace platform;
 
-namespace {
-constexpr int PrintReferencesCommand = 108;
-}
-
 void MainWindow::BuildPrintCommands() {
-    OnCommand(PrintReferencesCommand, [this] { PrintReferences(); });
+    OnCommand(commands::PrintReferences, [this] { PrintReferences(); });
 }
 
 void MainWindow::PrintReferences() {

@@ -53,14 +53,15 @@ void MainWindow::BuildRecordDisplayCommands() {
         ShowRecord();
         return LResult(0);
     });
-    OnCommand(210, [this] { StartNewItemForUser(); });
-    OnCommand(211, [this] { SaveItem(); });
+    OnCommand(commands::NewItem, [this] { StartNewItemForUser(); });
+    OnCommand(commands::SaveItem, [this] { SaveItem(); });
     OnControl(commands::SaveItemOperation, [this](int) { SaveItem(); });
     OnControl(commands::ShowNewItemOperation, [this](int) { ShowNewItem(); });
     OnControl(158, [this](int) { PreviousRecord(); });
     OnControl(159, [this](int) { NextRecord(); });
-    OnCommand(213, [this] { PreviousRecord(); }); // the menu items that carry the keys
-    OnCommand(214, [this] { NextRecord(); });
+    OnCommand(commands::PreviousReference,
+              [this] { PreviousRecord(); }); // the menu items that carry the keys
+    OnCommand(commands::NextReference, [this] { NextRecord(); });
     OnControl(913, [this](int notification) {
         if (notification == BN_CLICKED) {
             BeginningOfFile();

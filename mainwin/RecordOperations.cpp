@@ -13,12 +13,12 @@
 using namespace platform;
 
 void MainWindow::BuildRecordOperationCommands() {
-    OnCommand(201, [this] { SendToFocusedControl(WM_CUT); });
-    OnCommand(202, [this] { SendToFocusedControl(WM_COPY); });
-    OnCommand(203, [this] { SendToFocusedControl(WM_PASTE); });
-    OnCommand(205, [this] { CopyRecord(); });
-    OnCommand(206, [this] { PasteRecord(); });
-    OnCommand(207, [this] { DeleteRecord(); });
+    OnCommand(commands::Cut, [this] { SendToFocusedControl(WM_CUT); });
+    OnCommand(commands::Copy, [this] { SendToFocusedControl(WM_COPY); });
+    OnCommand(commands::Paste, [this] { SendToFocusedControl(WM_PASTE); });
+    OnCommand(commands::CopyRecord, [this] { CopyRecord(); });
+    OnCommand(commands::PasteRecord, [this] { PasteRecord(); });
+    OnCommand(commands::DeleteRecord, [this] { DeleteRecord(); });
 }
 
 void MainWindow::SendToFocusedControl(unsigned message) {

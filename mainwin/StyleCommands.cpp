@@ -16,7 +16,6 @@ using namespace platform;
 namespace {
 
 constexpr int StyleBoxId = 166;
-constexpr int EditStyleCommand = 402;
 
 } // namespace
 
@@ -26,7 +25,7 @@ void MainWindow::BuildStyleCommands() {
             ChooseStyle();
         }
     });
-    OnCommand(EditStyleCommand, [this] { EditStyle(); });
+    OnCommand(commands::EditStyle, [this] { EditStyle(); });
 }
 
 ComboBox& MainWindow::StyleBox() {
@@ -61,7 +60,7 @@ void MainWindow::ChooseStyle() {
     }
     session.CurrentStyle = static_cast<std::int32_t>(box.ItemData(selection));
     if (session.CurrentStyle == NewStyleItem) {
-        RunCommand(EditStyleCommand);
+        RunCommand(commands::EditStyle);
     }
 }
 

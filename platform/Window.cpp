@@ -382,6 +382,12 @@ void Window::OnCommand(int command, std::function<void()> handler) {
 void Window::OnControl(int id, std::function<void(int)> handler) {
     AddHandler(*this, impl->controlHandlers, id, std::move(handler), "control");
 }
+bool Window::HandlesCommand(int command) const {
+    return impl->commandHandlers.contains(command);
+}
+bool Window::HandlesControl(int id) const {
+    return impl->controlHandlers.contains(id);
+}
 
 LResult Window::SendMessage(unsigned message, WParam wParam, LParam lParam) {
     return Dispatch({message, wParam, lParam});

@@ -46,6 +46,9 @@ public:
     void OnCommand(int command, std::function<void()> handler);
     // WM_COMMAND with lParam non-zero: controls and operations invoked by other windows.
     void OnControl(int id, std::function<void(int notification)> handler);
+    // Whether a handler is entered for the command or the control.
+    bool HandlesCommand(int command) const;
+    bool HandlesControl(int id) const;
 
     LResult SendMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
     void PostMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
