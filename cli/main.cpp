@@ -20,16 +20,25 @@ namespace {
 
 constexpr std::string_view Program = "folian-cli";
 
-const std::map<std::string, ImportFormat> ImportFormats{
-    {"nlm", ImportFormat::Nlm},
-    {"brs", ImportFormat::Brs},
-    {"psyclit", ImportFormat::PsycLit},
-    {"generic", ImportFormat::Generic},
-    {"formatted", ImportFormat::Formatted},
-    {"ris", ImportFormat::Ris},
-    {"bibtex", ImportFormat::Bibtex},
-    {"csljson", ImportFormat::CslJson},
-};
+// The import formats by the names folian-cli takes them by.
+std::map<std::string, ImportFormat> ImportFormatNames() {
+    std::map<std::string, ImportFormat> names;
+    for (const ImportFormatRow& row : ImportFormats()) {
+        names.emplace(row.cliName, row.format);
+    }
+    return names;
+}
+
+// "a, b or c", as the help lists the formats.
+std::string ImportFormatsHelp() {
+    std::string help;
+    const auto rows = ImportFormats();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        help += i == 0 ? "" : i + 1 == rows.size() ? " or " : ", ";
+        help += rows[i].cliHelp;
+    }
+    return help;
+}
 
 // The Style Editor's radio-button labels, in the order of their stored values 1-6.
 constexpr std::array<std::string_view, 6> NameFormLabels{"Smith JM",    "Smith J.M.", "Smith, JM",
@@ -162,11 +171,7 @@ int main(int argc, char** argv) {
 
     ImportFormat format = ImportFormat::Nlm;
     CLI::App* import = app.add_subcommand("import", "Import a literature-search file, appending to TARGET");
-    OneOf(import->add_option(
-              "FORMAT", format,
-              "nlm (also today's PubMed files), brs, psyclit, generic, formatted, ris, bibtex or csljson"),
-          ImportFormats)
-        ->required();
+    OneOf(import->add_option("FORMAT", format, ImportFormatsHelp()), ImportFormatNames())->required();
     import->add_option("INPUT", input, "The file to import; - reads standard input")->required();
     import->add_option("TARGET", target, "Reference file to append to; created if missing")->required();
 

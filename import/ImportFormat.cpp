@@ -7,24 +7,48 @@
 #include "import/NlmRules.h"
 #include "import/PsycLitRules.h"
 
-std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format, ImportSource* input) {
-    switch (format) {
-    case ImportFormat::Nlm:
-        return std::make_unique<NlmRules>();
-    case ImportFormat::PsycLit:
-        return std::make_unique<PsycLitRules>();
-    case ImportFormat::Brs:
-        return std::make_unique<BrsRules>();
-    case ImportFormat::Generic:
-        return std::make_unique<GenericRules>();
-    case ImportFormat::Formatted:
-        return std::make_unique<FormattedRules>();
-    case ImportFormat::Ris:
-    case ImportFormat::Bibtex:
-    case ImportFormat::CslJson:
-        return std::make_unique<ExchangeImportRules>(format, input);
+#include <stdexcept>
+
+namespace {
+
+template <typename Rules> std::unique_ptr<ImportRules> Make(ImportFormat, ImportSource*) {
+    return std::make_unique<Rules>();
+}
+
+std::unique_ptr<ImportRules> MakeExchange(ImportFormat format, ImportSource* input) {
+    return std::make_unique<ExchangeImportRules>(format, input);
+}
+
+// The exchange formats' own extensions; "*.bib" would name the reference files themselves, so
+// BibTeX is offered every file.
+constexpr ImportFormatRow Rows[] = {
+    {ImportFormat::Nlm, "nlm", "nlm (also today's PubMed files)", "*.lit", Make<NlmRules>},
+    {ImportFormat::Brs, "brs", "brs", "*.lit", Make<BrsRules>},
+    {ImportFormat::PsycLit, "psyclit", "psyclit", "*.lit", Make<PsycLitRules>},
+    {ImportFormat::Generic, "generic", "generic", "*.lit", Make<GenericRules>},
+    {ImportFormat::Formatted, "formatted", "formatted", "*.lit", Make<FormattedRules>},
+    {ImportFormat::Ris, "ris", "ris", "*.ris", MakeExchange},
+    {ImportFormat::Bibtex, "bibtex", "bibtex", "*.*", MakeExchange},
+    {ImportFormat::CslJson, "csljson", "csljson", "*.json", MakeExchange},
+};
+
+} // namespace
+
+std::span<const ImportFormatRow> ImportFormats() {
+    return Rows;
+}
+
+const ImportFormatRow& ImportFormatRowOf(ImportFormat format) {
+    for (const ImportFormatRow& row : Rows) {
+        if (row.format == format) {
+            return row;
+        }
     }
-    return nullptr;
+    throw std::logic_error("an import format without its row");
+}
+
+std::unique_ptr<ImportRules> MakeImportRules(ImportFormat format, ImportSource* input) {
+    return ImportFormatRowOf(format).makeRules(format, input);
 }
 
 ImportResult ImportFrom(ImportSource& input, ImportFormat format, ImportHost& host) {

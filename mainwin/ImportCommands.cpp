@@ -65,9 +65,14 @@ private:
 
 // Commands 301 to 305 and 307 to 309 (RIS, BibTeX, CSL-JSON); 306 has no handler.
 constexpr std::pair<int, ImportFormat> ImportMenu[] = {
-    {301, ImportFormat::Nlm},     {302, ImportFormat::PsycLit},   {303, ImportFormat::Brs},
-    {304, ImportFormat::Generic}, {305, ImportFormat::Formatted}, {307, ImportFormat::Ris},
-    {308, ImportFormat::Bibtex},  {309, ImportFormat::CslJson},
+    {commands::ImportNlm, ImportFormat::Nlm},
+    {commands::ImportPsycLit, ImportFormat::PsycLit},
+    {commands::ImportBrs, ImportFormat::Brs},
+    {commands::ImportGeneric, ImportFormat::Generic},
+    {commands::ImportFormatted, ImportFormat::Formatted},
+    {commands::ImportRis, ImportFormat::Ris},
+    {commands::ImportBibtex, ImportFormat::Bibtex},
+    {commands::ImportCslJson, ImportFormat::CslJson},
 };
 
 } // namespace
@@ -87,13 +92,7 @@ void MainWindow::ImportCommand(ImportFormat format) {
     if (!AskToSaveChangedItem()) {
         return;
     }
-    // The exchange formats' own extensions; "*.bib" would name the reference files themselves, so
-    // BibTeX is offered every file.
-    const char* filter = format == ImportFormat::Ris       ? "*.ris"
-                         : format == ImportFormat::Bibtex  ? "*.*"
-                         : format == ImportFormat::CslJson ? "*.json"
-                                                           : "*.lit";
-    FileDialog input(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, filter);
+    FileDialog input(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, ImportFormatRowOf(format).fileFilter);
     if (input.Execute() != IDOK) {
         return;
     }
