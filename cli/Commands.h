@@ -17,8 +17,8 @@ void RunList(const std::string& bibPath, bool json);
 void RunShow(const std::string& bibPath, const std::string& record, bool json);
 void RunFind(const std::string& bibPath, const std::string& query, const FindSettings& settings, bool json);
 
-enum class ExportKind { Ris, Bibtex, CslJson };
-void RunExport(const std::string& bibPath, ExportKind kind, const std::string& outPath);
+struct ExportFormatRow;
+void RunExport(const std::string& bibPath, const ExportFormatRow& format, const std::string& outPath);
 
 // The groups of records that are the same reference, one record a line as list prints them and a
 // blank line between groups; or a JSON array of groups, each an array of the records' fields with

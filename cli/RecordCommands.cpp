@@ -1,10 +1,8 @@
-#include "cli/BibtexExport.h"
 #include "cli/BibtexKeys.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
-#include "cli/CslJsonExport.h"
+#include "cli/ExportFormats.h"
 #include "cli/RecordChoice.h"
-#include "cli/RisExport.h"
 #include "listsearch/ListLine.h"
 #include "listsearch/RecordWalk.h"
 #include "store/Windows1252.h"
@@ -81,7 +79,7 @@ void RunFind(const std::string& bibPath, const std::string& query, const FindSet
     out.Write();
 }
 
-void RunExport(const std::string& bibPath, ExportKind kind, const std::string& outPath) {
+void RunExport(const std::string& bibPath, const ExportFormatRow& format, const std::string& outPath) {
     ReferenceFile file;
     OpenReferenceFile(file, bibPath);
     const std::string target = outPath == StandardStream ? std::string() : outPath;
@@ -91,22 +89,16 @@ void RunExport(const std::string& bibPath, ExportKind kind, const std::string& o
     OutputSink out(target);
     BibtexKeys keys;
     RecordWalk walk(file);
-    if (kind == ExportKind::CslJson) {
-        bool any = false;
-        out.Write(CslJsonStart);
-        for (const ReferenceRecord* record = walk.Next(); record; record = walk.Next()) {
-            if (std::exchange(any, true))
-                out.Write(CslJsonBetween);
-            out.Write(CslJsonItem(*record, keys.Next(*record)));
-        }
-        out.Write(any ? CslJsonEnd : "]\n");
-        out.Finish();
-        return;
-    }
+    bool any = false;
+    if (!format.start.empty())
+        out.Write(format.start);
     for (const ReferenceRecord* record = walk.Next(); record; record = walk.Next()) {
-        if (walk.Index() > 1)
-            out.Write("\n"); // entries and records are separated by a blank line
-        out.Write(kind == ExportKind::Ris ? RisRecord(*record) : BibtexEntry(*record, keys.Next(*record)));
+        if (std::exchange(any, true))
+            out.Write(format.between);
+        out.Write(format.item(*record, keys));
     }
+    const std::string_view end = any ? format.end : format.emptyEnd;
+    if (!end.empty())
+        out.Write(end);
     out.Finish();
 }

@@ -2,17 +2,21 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cli/ExportFormats.h"
 #include "cli/RecordChoice.h"
 #include "store/FileError.h"
 #include "styles/StyleFile.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <map>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -240,21 +244,32 @@ int main(int argc, char** argv) {
     styleSet->add_option("--rename", setOptions.name, "New style name (40 characters)");
     AddStyleOptions(*styleSet, setOptions, styleFile);
 
-    bool ris = false, bibtex = false, csljson = false;
-    CLI::App* exportCommand =
-        app.add_subcommand("export", "Every record as RIS, BibTeX or CSL-JSON, in UTF-8");
+    const std::span<const ExportFormatRow> exportFormats = ExportFormats();
+    std::string exportNames, exportFlags;
+    for (std::size_t i = 0; i < exportFormats.size(); ++i) {
+        const std::string_view between = i == 0 ? "" : i + 1 == exportFormats.size() ? " or " : ", ";
+        exportNames += std::string(between) + std::string(exportFormats[i].name);
+        exportFlags += std::string(between) + "--" + std::string(exportFormats[i].flag);
+    }
+    CLI::App* exportCommand = app.add_subcommand("export", "Every record as " + exportNames + ", in UTF-8");
     exportCommand->add_option("FILE", bib, "Reference file (.bib)")->required();
-    CLI::Option* risFlag = exportCommand->add_flag("--ris", ris, "RIS");
-    CLI::Option* bibtexFlag = exportCommand->add_flag("--bibtex", bibtex, "BibTeX");
-    CLI::Option* csljsonFlag = exportCommand->add_flag("--csljson", csljson, "CSL-JSON");
-    risFlag->excludes(bibtexFlag)->excludes(csljsonFlag);
-    bibtexFlag->excludes(csljsonFlag);
+    // One flag's value each: a bool flag takes --ris=false as well, as it always did.
+    const std::unique_ptr<bool[]> exportChosen = std::make_unique<bool[]>(exportFormats.size());
+    std::vector<CLI::Option*> exportOptions;
+    for (std::size_t i = 0; i < exportFormats.size(); ++i) {
+        exportOptions.push_back(exportCommand->add_flag("--" + std::string(exportFormats[i].flag),
+                                                        exportChosen[i], std::string(exportFormats[i].name)));
+        for (std::size_t earlier = 0; earlier < i; ++earlier) {
+            exportOptions[earlier]->excludes(exportOptions[i]);
+        }
+    }
     exportCommand->add_option(
         "-o,--output", out,
         "Write to this file (replaced whole) instead of standard output; - is standard output");
     exportCommand->callback([&] {
-        if (!ris && !bibtex && !csljson)
-            throw CLI::ValidationError("export needs --ris, --bibtex or --csljson");
+        if (std::none_of(exportChosen.get(), exportChosen.get() + exportFormats.size(),
+                         [](bool chosen) { return chosen; }))
+            throw CLI::ValidationError("export needs " + exportFlags);
     });
 
     bool numbered = false, utf8 = false;
@@ -322,9 +337,11 @@ int main(int argc, char** argv) {
             RunStyleAdd(styleFile, addOptions);
         else if (styleSet->parsed())
             RunStyleSet(styleFile, styleName, setOptions);
-        else if (exportCommand->parsed())
-            RunExport(bib, ris ? ExportKind::Ris : bibtex ? ExportKind::Bibtex : ExportKind::CslJson, out);
-        else if (projectExport->parsed())
+        else if (exportCommand->parsed()) {
+            for (std::size_t i = 0; i < exportFormats.size(); ++i)
+                if (exportChosen[i])
+                    RunExport(bib, exportFormats[i], out);
+        } else if (projectExport->parsed())
             RunProjectExport(input, out, numbered, projectCite, utf8);
         else if (print->parsed())
             RunPrint(bib, out, abstracts);
