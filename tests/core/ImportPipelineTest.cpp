@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -29,6 +30,22 @@ TEST(ImportSubstrings, PositionsCountFromOne) {
     EXPECT_EQ(Substring("abcdef", 5, 10), "ef");
     EXPECT_EQ(Substring("abcdef", 7, 1), "");
     EXPECT_EQ(TextFrom("abcdef", 4), "def");
+}
+
+// A format without its row would throw at its first import; two rows of one name would hide one
+// format from folian-cli.
+TEST(ImportFormatRows, EveryFormatHasOneRowWithItsOwnNameAndRules) {
+    const ImportFormat formats[] = {ImportFormat::Nlm,     ImportFormat::PsycLit,   ImportFormat::Brs,
+                                    ImportFormat::Generic, ImportFormat::Formatted, ImportFormat::Ris,
+                                    ImportFormat::Bibtex,  ImportFormat::CslJson};
+    EXPECT_EQ(ImportFormats().size(), std::size(formats));
+    std::set<std::string_view> names;
+    for (ImportFormat format : formats) {
+        const ImportFormatRow& row = ImportFormatRowOf(format);
+        EXPECT_EQ(row.format, format);
+        EXPECT_TRUE(names.insert(row.cliName).second) << row.cliName;
+        EXPECT_NE(MakeImportRules(format), nullptr) << row.cliName;
+    }
 }
 
 TEST(ImportTarget, AskedAtTheFirstWriteAndAgainAfterCancel) {
