@@ -1,8 +1,9 @@
 // folian-dde: hands a running Folianex one reference in the interchange text and prints the
-// citation it makes of it. The whole conversation: initiate "Folian"/"Folianex", poke with the text
-// as the poke's data, take the data Folianex answers with up to its acknowledgement, terminate. All
-// of it within --timeout. The shared clipboard is neither written nor read: another client poking at
-// the same time would find our citation there, and we its.
+// citation it makes of it, or asks it for an item (the reference shown, a search's hits, references
+// formatted, the styles) and prints the answer. The whole conversation: initiate "Folian"/"Folianex",
+// poke with the text as the poke's data (or request the item), take the data Folianex answers with,
+// terminate. All of it within --timeout. The shared clipboard is neither written nor read: another
+// client poking at the same time would find our citation there, and we its.
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +41,7 @@ int Fail(int code, const std::string& text) {
 
 void PrintUsage(FILE* to) {
     std::fprintf(to, "Usage: folian-dde poke [--rtf] [--timeout MILLISECONDS] TEXT\n"
+                     "       folian-dde request [--timeout MILLISECONDS] ITEM [TERMS]\n"
                      "       folian-dde --help | --version\n"
                      "  Hands the running Folianex one reference, which it stores as a new record,\n"
                      "  and prints the citation Folianex makes of it in the style chosen there.\n"
@@ -48,8 +50,12 @@ void PrintUsage(FILE* to) {
                      "  (at most 600 characters are read)\n"
                      "  --rtf prints the citation's RTF document instead of its plain text\n"
                      "  --timeout bounds the whole conversation (default 5000)\n"
-                     "exit status: 0 citation printed, 2 usage, 3 no instance serves,\n"
-                     "             4 poke not acknowledged or refused (the message says why),\n"
+                     "  request prints Folianex's answer to a request, JSON in UTF-8: ITEM is\n"
+                     "  Record (the reference shown; TERMS a number or key: that record of the open\n"
+                     "  file), Find (TERMS {\"query\": ...}), Format (TERMS the request of\n"
+                     "  folian-cli format; - reads it from standard input) or Styles\n"
+                     "exit status: 0 citation or answer printed, 2 usage, 3 no instance serves,\n"
+                     "             4 poke or request not answered or refused (the message says why),\n"
                      "             5 the reference was stored but no citation came back, or the\n"
                      "               text was not a reference\n");
 }
@@ -125,12 +131,29 @@ std::string RefusalText(std::uint16_t status, const std::string& poked) {
     }
 }
 
+// The terms of a request: "-" reads them from standard input.
+std::optional<std::string> ReadTerms(const std::string& given) {
+    if (given != "-") {
+        return given;
+    }
+    std::string bytes;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        bytes.append(buffer, got);
+    }
+    if (std::ferror(stdin)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     bool rtf = false;
     int timeoutMs = 5000;
-    std::optional<std::string> text;
+    std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -146,14 +169,16 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return Usage;
     }
-    if (std::string_view(argv[1]) != "poke") {
-        return UsageError(std::string(argv[1]).starts_with('-')
-                              ? "unknown option \"" + std::string(argv[1]) + "\""
-                              : "unknown command \"" + std::string(argv[1]) + "\"; the command is poke");
+    const std::string command = argv[1];
+    if (command != "poke" && command != "request") {
+        return UsageError(command.starts_with('-')
+                              ? "unknown option \"" + command + "\""
+                              : "unknown command \"" + command + "\"; the commands are poke and request");
     }
+    const std::size_t most = command == "poke" ? 1 : 2;
     for (int i = 2; i < argc; ++i) {
         std::string_view argument = argv[i];
-        if (argument == "--rtf") {
+        if (argument == "--rtf" && command == "poke") {
             rtf = true;
         } else if (argument == "--timeout") {
             char* end = nullptr;
@@ -162,16 +187,29 @@ int main(int argc, char** argv) {
                 return UsageError("--timeout takes a number of milliseconds from 1 to 600000");
             }
             timeoutMs = static_cast<int>(value);
-        } else if (!text && (argument.empty() || argument[0] != '-' || argument.size() == 1)) {
-            text = std::string(argument);
-        } else if (!text) {
+        } else if (operands.size() < most &&
+                   (argument.empty() || argument[0] != '-' || argument.size() == 1)) {
+            operands.emplace_back(argument);
+        } else if (operands.size() < most) {
             return UsageError("unknown option \"" + std::string(argument) + "\"");
         } else {
-            return UsageError("poke takes one TEXT; \"" + std::string(argument) + "\" is one too many");
+            return UsageError(command + " takes " +
+                              (command == "poke" ? "one TEXT" : "an ITEM and its TERMS") + "; \"" +
+                              std::string(argument) + "\" is one too many");
         }
     }
-    if (!text) {
-        return UsageError("poke needs the TEXT of a reference");
+    if (operands.empty()) {
+        return UsageError(command == "poke" ? "poke needs the TEXT of a reference"
+                                            : "request needs an ITEM: Record, Find, Format or Styles");
+    }
+    std::string terms;
+    if (command == "request" && operands.size() == 2) {
+        const std::optional<std::string> read = ReadTerms(operands[1]);
+        if (!read) {
+            return Fail(Usage,
+                        std::string("cannot read the terms from standard input: ") + std::strerror(errno));
+        }
+        terms = *read;
     }
     const Deadline deadline(timeoutMs);
     // Nothing here needs a window or the clipboard: the socket is all, with a desktop or without.
@@ -209,7 +247,29 @@ int main(int argc, char** argv) {
     }
     const platform::WindowHandle server = answers.front().server;
 
-    const std::string poked = Utf8ToWindows1252(*text);
+    if (command == "request") {
+        const auto answer = client.Request(server, operands[0], RequestItem::Json, terms, deadline.Left());
+        if (!answer) {
+            if (!client.Connected()) {
+                return Fail(NotAcknowledged, "Folianex closed the connection before it answered the request");
+            }
+            client.Terminate(server, 0);
+            return Fail(NotAcknowledged, "Folianex did not answer the request " + Within(timeoutMs));
+        }
+        client.Terminate(server, deadline.Left());
+        if (!answer->data) {
+            const std::optional<std::string> reason = Answered(answer->said, PokeData::Reason);
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(answer->status));
+            return Fail(NotAcknowledged, "Folianex refused the request (status " + std::string(hex) + ")" +
+                                             (reason ? ": " + *reason : std::string()));
+        }
+        std::fwrite(answer->data->data(), 1, answer->data->size(), stdout);
+        std::fputc('\n', stdout);
+        return Citation;
+    }
+
+    const std::string poked = Utf8ToWindows1252(operands[0]);
     if (poked.empty()) {
         // Data that is empty is no data, which would have Folianex read the shared clipboard.
         client.Terminate(server, deadline.Left());

@@ -109,16 +109,6 @@ std::vector<ReferenceRecord> ReadAllRecords(ReferenceFile& file) {
     return records;
 }
 
-nlohmann::ordered_json RecordObject(const ReferenceRecord& record, std::optional<std::int64_t> number) {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    if (number)
-        object["number"] = *number;
-    object["key"] = ReferenceKey(record);
-    for (const ReferenceField& field : ReferenceFields)
-        object[std::string(field.name)] = Windows1252ToUtf8(FieldText(record, field));
-    return object;
-}
-
 std::string RecordText(std::string_view utf8Argument) {
     return Utf8ToWindows1252(utf8Argument);
 }

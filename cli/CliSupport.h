@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliOutput.h"
+#include "store/RecordJson.h"
 #include "store/ReferenceFile.h"
 #include "store/ReferenceRecord.h"
 
@@ -48,10 +49,6 @@ void OpenReferenceFile(ReferenceFile& file, const std::string& path,
 ReferenceRecord ReadNumberedRecord(ReferenceFile& file, std::int64_t number);
 
 std::vector<ReferenceRecord> ReadAllRecords(ReferenceFile& file);
-
-// The record as one JSON object: "number" (from 1) when given, its "key" (store/ReferenceKey.h), then
-// every field by the name `show` gives it, in UTF-8.
-nlohmann::ordered_json RecordObject(const ReferenceRecord& record, std::optional<std::int64_t> number);
 
 // An argument as the records hold it: UTF-8 to Windows-1252, "?" for what 1252 cannot hold.
 std::string RecordText(std::string_view utf8Argument);

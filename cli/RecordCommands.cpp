@@ -72,10 +72,8 @@ void RunFind(const std::string& bibPath, const std::string& query, const FindSet
         FindReferences(file, FindQueryText(RecordText(query), settings.CaseSensitive), settings,
                        [&out](std::int32_t index, const ReferenceRecord& record) { out.Add(index, record); });
     // The window beeps once per reference and lists nothing; a script is better told why.
-    if (outcome.beeps > 0)
-        throw CliError("the query's parentheses do not pair up, so nothing can match");
-    if (outcome.tooComplex)
-        throw CliError("the query has more terms than a search can hold, so nothing matched");
+    if (const std::string_view failure = FindFailureText(outcome); !failure.empty())
+        throw CliError(std::string(failure));
     out.Write();
 }
 

@@ -17,20 +17,10 @@ void OpenStyleFile(StyleFile& file, const std::string& path, FileAccess access) 
 }
 
 std::int32_t FindStyle(const StyleFile& file, const std::string& utf8Name) {
-    const std::string name = RecordText(utf8Name);
-    const std::int32_t count = std::min(file.Count(), MaxStyles);
-    std::int32_t caseless = -1;
-    for (std::int32_t n = 0; n < count; ++n) {
-        const StyleRecord style = file.Read(n);
-        const std::string_view stored = FieldText(style.StyleName);
-        if (stored == name)
-            return n;
-        if (caseless < 0 && CompareStyleNames(stored, name) == 0)
-            caseless = n;
-    }
-    if (caseless < 0)
+    const std::optional<std::int32_t> number = FindStyleByName(file, RecordText(utf8Name));
+    if (!number)
         Fail(file.Path(), "no style named \"" + utf8Name + "\"");
-    return caseless;
+    return *number;
 }
 
 std::int32_t ChooseStyle(const StyleFile& file, const std::optional<std::string>& utf8Name,

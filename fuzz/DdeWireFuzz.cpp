@@ -1,6 +1,8 @@
 // The DDE wire as both sides read it: the bytes are split into lines (in two chunks, cut where the
 // first byte says), every line is parsed as each kind, and whatever parses is written again and
-// must read back the same. The percent-encoding round-trips on its own too.
+// must read back the same; the lines are also fed to a joiner of pieces, which must give only whole
+// lines of a kind. The percent-encoding round-trips on its own too, and the bytes as the data of a
+// long message cross in pieces that each fit a line and join to them again.
 
 #include "FuzzSupport.h"
 
@@ -36,6 +38,22 @@ void CheckLine(std::string_view text) {
     CheckRoundTrip<PokeAckLine>(text, ParsePokeAck, FormatPokeAck, [](const auto& a, const auto& b) {
         return a.client == b.client && a.server == b.server && a.status == b.status && a.item == b.item;
     });
+    CheckRoundTrip<RequestLine>(text, ParseRequest, FormatRequest, [](const auto& a, const auto& b) {
+        return a.server == b.server && a.client == b.client && a.item == b.item && a.format == b.format &&
+               a.data == b.data;
+    });
+    CheckRoundTrip<DataLine>(text, ParseData, FormatData, [](const auto& a, const auto& b) {
+        return a.client == b.client && a.server == b.server && a.item == b.item && a.format == b.format &&
+               a.data == b.data;
+    });
+    if (const auto piece = ParsePiece(text)) {
+        const std::string again = piece->head + " " + piece->part + " " +
+                                  std::to_string(piece->piece.number) +
+                                  (piece->piece.last ? " end" : " more");
+        const auto reread = ParsePiece(again);
+        FUZZ_CHECK(reread && reread->head == piece->head && reread->part == piece->part &&
+                   reread->piece.number == piece->piece.number && reread->piece.last == piece->piece.last);
+    }
     CheckRoundTrip<TerminateLine>(text, ParseTerminate, FormatTerminate, [](const auto& a, const auto& b) {
         return a.to == b.to && a.from == b.from;
     });
@@ -64,9 +82,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ends += splitter.Collect(text.substr(cut), lines);
     FUZZ_CHECK(ends == static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     FUZZ_CHECK(lines.size() <= ends);
+    PieceJoiner joiner(64 * 1024);
     for (const std::string& line : lines) {
         FUZZ_CHECK(line.size() <= MaxLineLength && line.find('\n') == std::string::npos);
         CheckLine(line);
+        if (const auto piece = ParsePiece(line)) {
+            if (const auto whole = joiner.Add(*piece))
+                FUZZ_CHECK(whole->size() <= 64 * 1024 + line.size());
+        } else {
+            joiner.Interrupt();
+        }
     }
+
+    // The bytes as a long answer's data: every line fits, and the pieces join to the data.
+    const std::string tripled = std::string(text) + std::string(text) + std::string(text);
+    PieceJoiner answer(MaxDataBytes);
+    std::optional<DataLine> joined;
+    for (const std::string& line : FormatDataLines({1, 7, "Find", "JSON", tripled})) {
+        FUZZ_CHECK(line.size() <= MaxLineLength);
+        if (const auto piece = ParsePiece(line)) {
+            if (const auto whole = answer.Add(*piece))
+                joined = ParseData(*whole);
+        } else {
+            joined = ParseData(line);
+        }
+    }
+    FUZZ_CHECK(joined && joined->data == tripled);
     return 0;
 }

@@ -193,3 +193,11 @@ FindOutcome FindReferences(const ReferenceFile& file, std::string_view queryText
     }
     return outcome;
 }
+
+std::string_view FindFailureText(const FindOutcome& outcome) {
+    if (outcome.beeps > 0)
+        return "the query's parentheses do not pair up, so nothing can match";
+    if (outcome.tooComplex)
+        return "the query has more terms than a search can hold, so nothing matched";
+    return {};
+}

@@ -49,3 +49,7 @@ struct FindOutcome {
 using FindHitFunction = std::function<void(std::int32_t index, const ReferenceRecord& record)>;
 FindOutcome FindReferences(const ReferenceFile& file, std::string_view queryText,
                            const FindSettings& settings, const FindHitFunction& onHit = {});
+
+// Why a search matched nothing, for a program that asked (the window beeps instead); empty when
+// the query was searched as it stands.
+std::string_view FindFailureText(const FindOutcome& outcome);

@@ -12,6 +12,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 #include "platform/Window.h"
+#include "session/RequestAnswers.h"
 #include "session/Session.h"
 #include "session/SessionHost.h"
 #include "store/FileError.h"
@@ -71,6 +72,7 @@ DdeServer::DdeServer(Window& window, Session& session, SessionHost& host, std::f
     window.OnMessage(WM_DDE_INITIATE, [this](const Message& message) { return Initiate(message); });
     window.OnMessage(WM_DDE_POKE, [this](const Message& message) { return Poke(message); });
     window.OnMessage(WM_DDE_TERMINATE, [this](const Message& message) { return Terminate(message); });
+    window.OnMessage(WM_DDE_REQUEST, [this](const Message& message) { return Request(message); });
 }
 
 void DdeServer::Listen() {
@@ -239,5 +241,73 @@ LResult DdeServer::Poke(const Message& message) {
 LResult DdeServer::Terminate(const Message& message) {
     PostMessage(static_cast<WindowHandle>(message.wParam), WM_DDE_TERMINATE, window.Handle(), 0);
     conversations.erase(static_cast<WindowHandle>(message.wParam));
+    return 0;
+}
+
+LResult DdeServer::Request(const Message& message) {
+    const auto client = static_cast<WindowHandle>(message.wParam);
+    if (!IsFirstInstance() || !conversations.contains(client)) {
+        return 0;
+    }
+    const Atom item = HighWord(message.lParam);
+    const PokeAnswer answer(window, client, item, true);
+    // The block is the client's: it frees it once this returns.
+    const std::optional<DdeData> asked = GlobalDdeData(LowWord(message.lParam));
+    const auto refuse = [&](std::uint16_t status, std::string_view reason) {
+        answer.Reason(reason);
+        answer.Acknowledge(status);
+    };
+    if (Application::ReportingFatalError()) {
+        refuse(RequestStatus::Ending, "Folianex is reporting a fatal error and ends");
+        return 0;
+    }
+    const auto is = [item](std::string_view name) { return item && item == GlobalFindAtom(name); };
+    if (!asked || !(is(RequestItem::Record) || is(RequestItem::Find) || is(RequestItem::Format) ||
+                    is(RequestItem::Styles))) {
+        refuse(RequestStatus::Unknown, "Folianex answers the items Record, Find, Format and Styles");
+        return 0;
+    }
+    if (asked->format != RequestItem::Json) {
+        refuse(RequestStatus::Unknown, "Folianex answers requests in the format JSON");
+        return 0;
+    }
+    const std::string& terms = asked->bytes;
+    const ReferenceStore& store = session.Store();
+    std::string data;
+    try {
+        const auto openFile = [&]() -> const ReferenceFile& {
+            if (!store.FileOpen) {
+                throw RequestRefused(RequestRefused::Kind::Unavailable,
+                                     "no reference file is open in Folianex");
+            }
+            return store.file;
+        };
+        if (is(RequestItem::Record)) {
+            data = terms.empty() ? ShownRecordAnswer(store, host.ShownItemChanged())
+                                 : NamedRecordAnswer(openFile(), terms);
+        } else if (is(RequestItem::Find)) {
+            data = FindAnswer(openFile(), terms);
+        } else if (is(RequestItem::Format)) {
+            data = FormatAnswer(terms, session.Styles(), session.CurrentStyle);
+        } else {
+            data = StyleListAnswer(session.Styles(), session.CurrentStyle);
+        }
+    } catch (const RequestRefused& refused) {
+        refuse(refused.kind == RequestRefused::Kind::Wrong ? RequestStatus::Wrong
+                                                           : RequestStatus::Unavailable,
+               refused.what());
+        return 0;
+    } catch (const FileError& error) {
+        // A read that fails is the file's fault, not the program's: it runs on.
+        refuse(RequestStatus::Unavailable, error.what());
+        return 0;
+    }
+    if (data.size() > dde::MaxAnswerBytes) {
+        refuse(RequestStatus::Wrong, "the answer would hold " + std::to_string(data.size()) +
+                                         " bytes, more than a request is answered with (" +
+                                         std::to_string(dde::MaxAnswerBytes) + "): ask for less");
+        return 0;
+    }
+    answer.Send(RequestItem::Json, data);
     return 0;
 }

@@ -46,6 +46,29 @@ namespace PokeData {
 inline constexpr std::string_view Reason = "Reason";
 } // namespace PokeData
 
+// What other programs may request, each item answered in the format Json (UTF-8 JSON; README's
+// protocol table and session/RequestAnswers.h say what each holds): the reference shown (or, with
+// terms, a record of the open file), a search's hits, references formatted in a style, the styles.
+namespace RequestItem {
+inline constexpr std::string_view Record = "Record";
+inline constexpr std::string_view Find = "Find";
+inline constexpr std::string_view Format = "Format";
+inline constexpr std::string_view Styles = "Styles";
+inline constexpr std::string_view Json = "JSON";
+} // namespace RequestItem
+
+// The status words a request is refused with, after a Reason data message that says why.
+namespace RequestStatus {
+// No such item, or not in the format asked for.
+inline constexpr std::uint16_t Unknown = 0x0001;
+// Nothing to answer with now: no reference file open, no style file or style chosen, a read failed.
+inline constexpr std::uint16_t Unavailable = 0x0002;
+// The request's terms are wrong: not JSON, no such record, style or file, an answer too long.
+inline constexpr std::uint16_t Wrong = 0x0003;
+// A fatal error is being reported: no request is answered any more.
+inline constexpr std::uint16_t Ending = platform::DdeBusy;
+} // namespace RequestStatus
+
 // The main window as a DDE server for application "Folian", topic "Folianex": a client pokes one
 // reference in the interchange text and gets the formatted citation back. A client that sends the
 // text in the poke's data gets the citation (or why there is none) in data messages of its own,
@@ -77,6 +100,8 @@ public:
 private:
     platform::LResult Initiate(const platform::Message& message);
     platform::LResult Poke(const platform::Message& message);
+    // Answers without touching the clipboard or the window: one data message to the client alone.
+    platform::LResult Request(const platform::Message& message);
     platform::LResult Terminate(const platform::Message& message);
 
     bool IsFirstInstance() const { return firstInstance && firstInstance(); }

@@ -281,7 +281,7 @@ public:
         }
         output += line;
         output += '\n';
-        if (output.size() > MaxPendingOutput) {
+        if (output.size() > MaxUnreadOutput) {
             Close(); // a client that does not read
             return;
         }
@@ -356,8 +356,15 @@ private:
             ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
             break;
         }
+        std::move(lines.begin(), lines.end(), std::back_inserter(queued));
+        peerEnded = peerEnded || ended;
         // A handler may run a modal loop; nothing more is read from this client until it returns.
         reader.setEnabled(false);
+        HandleQueued();
+    }
+
+    // Handles the lines read while the client reads what it was answered; the rest waits for Flush.
+    void HandleQueued() {
         {
             struct Handling {
                 Connection& connection;
@@ -368,18 +375,36 @@ private:
                     }
                 }
             } handling(*this);
-            for (const std::string& line : lines) {
-                if (IsClosed()) {
+            while (!queued.empty()) {
+                if (IsClosed() || output.size() > MaxPendingOutput) {
                     return;
                 }
+                const std::string line = std::move(queued.front());
+                queued.pop_front();
                 Handle(line);
             }
         }
-        if (ended) {
+        if (peerEnded) {
             Close();
         } else if (!IsClosed()) {
             reader.setEnabled(true);
         }
+    }
+
+    // Lines held back while the client had much to read go on once it has read it.
+    void ResumeWhenRead() {
+        if (queued.empty() || Busy() || output.size() > MaxPendingOutput || resumeQueued) {
+            return;
+        }
+        resumeQueued = true;
+        QTimer::singleShot(0, [this, alive = alive] {
+            if (*alive) {
+                resumeQueued = false;
+                if (!IsClosed() && !Busy()) {
+                    HandleQueued();
+                }
+            }
+        });
     }
 
     void Collect(std::string_view bytes, std::vector<std::string>& lines) {
@@ -397,6 +422,7 @@ private:
                 continue;
             } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 writer.setEnabled(true);
+                ResumeWhenRead();
                 return;
             } else {
                 output.clear();
@@ -409,6 +435,7 @@ private:
             }
         }
         writer.setEnabled(false);
+        ResumeWhenRead();
     }
 
     ProxyWindow* ProxyFor(WindowHandle remote) {
@@ -443,6 +470,14 @@ private:
     }
 
     void Handle(const std::string& line) {
+        // A long request comes in pieces; whole, it is handled as its one line would be.
+        if (const auto piece = ParsePiece(line)) {
+            if (const std::optional<std::string> whole = joiner.Add(*piece)) {
+                Handle(*whole);
+            }
+            return;
+        }
+        joiner.Interrupt();
         if (const auto initiate = ParseInitiate(line)) {
             ProxyWindow* proxy = ProxyFor(initiate->client);
             if (!proxy) {
@@ -480,6 +515,22 @@ private:
             if (block) {
                 GlobalFree(block); // the server did not take it
             }
+        } else if (const auto request = ParseRequest(line)) {
+            if (!IsServerWindow(request->server)) {
+                return;
+            }
+            ProxyWindow* proxy = ProxyFor(request->client);
+            Atom itemAtom = AtomFor(request->item);
+            if (!proxy || (!request->item.empty() && !itemAtom)) {
+                return;
+            }
+            const GlobalHandle block = GlobalAllocDdeData({request->format, request->data});
+            if (!block) {
+                return;
+            }
+            platform::SendMessage(request->server, WM_DDE_REQUEST, proxy->Handle(),
+                                  MakeLParam(block, itemAtom));
+            GlobalFree(block); // the server's answer is its own block
         } else if (const auto terminate = ParseTerminate(line)) {
             if (!IsServerWindow(terminate->to)) {
                 return;
@@ -502,6 +553,11 @@ private:
     LineTime lastLine = LineTime::Now();
     int handling = 0;
     WireLineSplitter splitter;
+    PieceJoiner joiner{MaxRequestBytes};
+    // Lines read and not handled yet, and whether the client has closed its end after them.
+    std::deque<std::string> queued;
+    bool peerEnded = false;
+    bool resumeQueued = false;
     bool closing = false;
     std::string output;
     std::map<WindowHandle, std::unique_ptr<ProxyWindow>> proxies;
@@ -538,9 +594,11 @@ ProxyWindow::ProxyWindow(Connection& connection, WindowHandle remote)
     // Sent: the block is the server's, and is read before the send returns.
     OnMessage(WM_DDE_DATA, [this](const Message& message) {
         if (const auto data = GlobalDdeData(LowWord(message.lParam))) {
-            this->connection.Write(
-                FormatData({this->remote, static_cast<WindowHandle>(message.wParam),
-                            GlobalGetAtomName(HighWord(message.lParam)), data->format, data->bytes}));
+            for (const std::string& line :
+                 FormatDataLines({this->remote, static_cast<WindowHandle>(message.wParam),
+                                  GlobalGetAtomName(HighWord(message.lParam)), data->format, data->bytes})) {
+                this->connection.Write(line);
+            }
         }
         return LResult(0);
     });
@@ -901,6 +959,55 @@ std::optional<std::uint16_t> Client::Poke(WindowHandle server, std::string_view 
         return std::nullopt;
     }
     return ParsePokeAck(*line)->status;
+}
+
+std::optional<Client::RequestAnswer> Client::Request(WindowHandle server, std::string_view item,
+                                                     std::string_view format, std::string_view terms,
+                                                     int timeoutMs) {
+    const WindowHandle me = Window();
+    for (const std::string& line :
+         FormatRequestLines({server, me, std::string(item), std::string(format), std::string(terms)})) {
+        if (!SendLine(line)) {
+            return std::nullopt;
+        }
+    }
+    RequestAnswer answer;
+    PieceJoiner joiner(MaxDataBytes);
+    bool answered = false;
+    const auto take = [&](const std::string& text) {
+        std::optional<std::string> whole;
+        if (const auto piece = ParsePiece(text)) {
+            whole = joiner.Add(*piece);
+            if (!whole) {
+                return false;
+            }
+        } else {
+            joiner.Interrupt();
+        }
+        const std::string& line = whole ? *whole : text;
+        if (const auto data = ParseData(line)) {
+            if (data->client != me || data->server != server) {
+                return false;
+            }
+            if (data->format == format) {
+                answer.data = data->data;
+                return answered = true;
+            }
+            answer.said.push_back({data->format, data->data});
+            return false;
+        }
+        const auto ack = ParsePokeAck(line);
+        if (ack && ack->client == me && ack->server == server) {
+            answer.status = ack->status;
+            return answered = true;
+        }
+        return false;
+    };
+    WaitForLine(take, timeoutMs);
+    if (!answered) {
+        return std::nullopt;
+    }
+    return answer;
 }
 
 bool Client::Terminate(WindowHandle server, int timeoutMs) {

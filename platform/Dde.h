@@ -54,7 +54,10 @@ bool GlobalFree(GlobalHandle block);
 // The data of a WM_DDE_DATA message: bytes in a format, named as the clipboard names its formats
 // ("CF_TEXT", "Rich Text Format") or as the server defines. WM_DDE_DATA (wParam the server, lParam
 // the block in its low word and the item atom in its high word) is sent, not posted: the block
-// stays the sender's, who frees it once the send returns.
+// stays the sender's, who frees it once the send returns. WM_DDE_REQUEST (wParam the client, lParam
+// a block and the item atom) is sent the same way; its block names the format the client asks for
+// and holds the request's terms (empty for none). The server answers with one WM_DDE_DATA in that
+// format, or refuses with a negative WM_DDE_ACK, posted, after a data message that says why.
 struct DdeData {
     std::string format;
     std::string bytes;
@@ -72,7 +75,13 @@ std::string SocketPath();
 inline constexpr std::size_t MaxClientWindows = 8;
 inline constexpr std::size_t MaxAtoms = 64;
 inline constexpr std::size_t MaxConnections = 16;
+// While more than this is written and not yet read by the client, no further line of its is
+// handled: a client that asks for much and does not read holds up only itself. A client that leaves
+// more than one whole answer unread on top of it is let go.
 inline constexpr std::size_t MaxPendingOutput = 64 * 1024;
+inline constexpr std::size_t MaxUnreadOutput = MaxPendingOutput + 2 * MaxDataBytes;
+// The longest data a server answers a request with: its encoding stays within MaxDataBytes.
+inline constexpr std::size_t MaxAnswerBytes = MaxDataBytes / 4;
 // A connection that sends no whole line for this long is closed and its conversations ended, so
 // that clients that connect and never speak cannot keep every slot taken. When every slot is
 // taken, a new connection takes the place of the one that has gone longest without a line.
@@ -134,6 +143,16 @@ public:
     // given, gets the data the server sent this window before the acknowledgement, in order.
     std::optional<std::uint16_t> Poke(WindowHandle server, std::string_view item, std::string_view data,
                                       int timeoutMs, std::vector<DdeData>* answered = nullptr);
+    // What a server answered a request with: the data in the format asked for, or the status of
+    // its refusal; `said` holds the data of other formats it sent first (why it refused).
+    struct RequestAnswer {
+        std::optional<std::string> data;
+        std::uint16_t status = 0;
+        std::vector<DdeData> said;
+    };
+    // Nothing when no answer came in time.
+    std::optional<RequestAnswer> Request(WindowHandle server, std::string_view item, std::string_view format,
+                                         std::string_view terms, int timeoutMs);
     // Whether the server answered with its own terminate in time.
     bool Terminate(WindowHandle server, int timeoutMs);
     // Waits up to timeoutMs for the line predicate to accept a line from the server (tests).

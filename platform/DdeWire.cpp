@@ -1,5 +1,6 @@
 #include "platform/DdeWire.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
@@ -170,6 +171,44 @@ std::string FormatData(const DataLine& line) {
            EncodeWireText(line.format) + " " + EncodeWireText(line.data);
 }
 
+std::string FormatRequest(const RequestLine& line) {
+    return "REQUEST " + Handles(line.server, line.client) + " " + EncodeWireText(line.item) + " " +
+           EncodeWireText(line.format) + " " + EncodeWireText(line.data);
+}
+
+namespace {
+
+// The line "head data", or its pieces "head part number more|end".
+std::vector<std::string> FramedLines(const std::string& head, const std::string& encoded) {
+    if (head.size() + 1 + encoded.size() <= MaxLineLength) {
+        return {head + " " + encoded};
+    }
+    // Room for " ", the part, " ", the number and " more".
+    constexpr std::size_t NumberRoom = 20;
+    const std::size_t room = MaxLineLength - head.size() - 1 - 1 - NumberRoom - 5;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, number = 0; at < encoded.size(); at += room, ++number) {
+        const bool last = at + room >= encoded.size();
+        lines.push_back(head + " " + encoded.substr(at, room) + " " + std::to_string(number) +
+                        (last ? " end" : " more"));
+    }
+    return lines;
+}
+
+} // namespace
+
+std::vector<std::string> FormatDataLines(const DataLine& line) {
+    return FramedLines("DATA " + Handles(line.client, line.server) + " " + EncodeWireText(line.item) + " " +
+                           EncodeWireText(line.format),
+                       EncodeWireText(line.data));
+}
+
+std::vector<std::string> FormatRequestLines(const RequestLine& line) {
+    return FramedLines("REQUEST " + Handles(line.server, line.client) + " " + EncodeWireText(line.item) +
+                           " " + EncodeWireText(line.format),
+                       EncodeWireText(line.data));
+}
+
 std::string FormatTerminate(const TerminateLine& line) {
     return "TERMINATE " + Handles(line.to, line.from);
 }
@@ -256,6 +295,81 @@ std::optional<DataLine> ParseData(std::string_view line) {
         return std::nullopt;
     }
     return DataLine{*client, *server, std::move(*item), std::move(*format), std::move(*data)};
+}
+
+std::optional<RequestLine> ParseRequest(std::string_view line) {
+    const auto tokens = Tokens(line, "REQUEST", 6);
+    if (!tokens) {
+        return std::nullopt;
+    }
+    auto server = ParseHandle((*tokens)[1]);
+    auto client = ParseHandle((*tokens)[2]);
+    auto item = DecodeWireText((*tokens)[3]);
+    auto format = DecodeWireText((*tokens)[4]);
+    auto data = DecodeWireText((*tokens)[5]);
+    if (!server || !client || !item || !format || format->empty() || !data) {
+        return std::nullopt;
+    }
+    return RequestLine{*server, *client, std::move(*item), std::move(*format), std::move(*data)};
+}
+
+std::optional<PieceLine> ParsePiece(std::string_view line) {
+    std::vector<std::string_view> tokens = SplitLine(line);
+    if (tokens.size() != 8 || (tokens[0] != "DATA" && tokens[0] != "REQUEST")) {
+        return std::nullopt;
+    }
+    const auto format = DecodeWireText(tokens[4]);
+    if (!ParseHandle(tokens[1]) || !ParseHandle(tokens[2]) || !DecodeWireText(tokens[3]) || !format ||
+        format->empty()) {
+        return std::nullopt;
+    }
+    // A part may end inside an escape that the next one finishes: only its characters are checked.
+    const std::string_view part = tokens[5];
+    if (part.empty() || std::any_of(part.begin(), part.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u <= 0x20 || u >= 0x7F;
+        })) {
+        return std::nullopt;
+    }
+    const std::string_view number = tokens[6];
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || (number.size() > 1 && number[0] == '0') || error != std::errc() ||
+        end != number.data() + number.size() || (tokens[7] != "more" && tokens[7] != "end")) {
+        return std::nullopt;
+    }
+    const std::size_t headLength =
+        static_cast<std::size_t>(tokens[4].data() + tokens[4].size() - line.data());
+    return PieceLine{std::string(line.substr(0, headLength)), {value, tokens[7] == "end"}, std::string(part)};
+}
+
+std::optional<std::string> PieceJoiner::Add(const PieceLine& piece) {
+    if (piece.piece.number == 0) {
+        head = piece.head;
+        encoded.clear();
+        next = 0;
+    } else if (next == 0 || piece.piece.number != next || piece.head != head) {
+        Interrupt();
+        return std::nullopt;
+    }
+    if (encoded.size() + piece.part.size() > maxBytes) {
+        Interrupt();
+        return std::nullopt;
+    }
+    encoded += piece.part;
+    ++next;
+    if (!piece.piece.last) {
+        return std::nullopt;
+    }
+    std::string line = head + " " + encoded;
+    Interrupt();
+    return line;
+}
+
+void PieceJoiner::Interrupt() {
+    head.clear();
+    encoded.clear();
+    next = 0;
 }
 
 std::optional<TerminateLine> ParseTerminate(std::string_view line) {

@@ -38,6 +38,7 @@ enum : unsigned {
     WM_DDE_TERMINATE = 0x03E1,
     WM_DDE_ACK = 0x03E4,
     WM_DDE_DATA = 0x03E5,
+    WM_DDE_REQUEST = 0x03E6,
     WM_DDE_POKE = 0x03E7,
     WM_USER = 0x0400,
 };

@@ -12,6 +12,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OutputCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceFileCopy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceKey.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplacementFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceRecord.cpp

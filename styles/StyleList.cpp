@@ -78,3 +78,17 @@ StyleList LoadStyleList(const StyleFile& file, StyleRecord& styleBuffer) {
     }
     return MakeStyleList(names);
 }
+
+std::optional<std::int32_t> FindStyleByName(const StyleFile& file, std::string_view name) {
+    const std::int32_t count = std::min(file.Count(), MaxStyles);
+    std::optional<std::int32_t> caseless;
+    for (std::int32_t n = 0; n < count; ++n) {
+        const StyleRecord style = file.Read(n);
+        const std::string_view stored = FieldText(style.StyleName);
+        if (stored == name)
+            return n;
+        if (!caseless && CompareStyleNames(stored, name) == 0)
+            caseless = n;
+    }
+    return caseless;
+}

@@ -4,6 +4,7 @@
 #include "styles/StyleRecord.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,3 +41,7 @@ StyleList MakeStyleList(const std::vector<std::string>& names);
 // Reads every listed style of the file in record order, each into the style buffer as the program
 // always has (so the buffer ends with the last of them), and makes the list.
 StyleList LoadStyleList(const StyleFile& file, StyleRecord& styleBuffer);
+
+// The record number of the style named `name` (Windows-1252): the first of exactly that name in
+// record order, else the first whose name differs only in letter case; nothing when none has it.
+std::optional<std::int32_t> FindStyleByName(const StyleFile& file, std::string_view name);

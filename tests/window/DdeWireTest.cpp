@@ -94,6 +94,99 @@ TEST(DdeWireTest, AMalformedLineIsNoneOfTheKinds) {
     }
 }
 
+TEST(DdeWireTest, ARequestReadsBackAndMalformedOnesAreNone) {
+    EXPECT_EQ(FormatRequest({7, 1, "Find", "JSON", "{\"query\": \"heart\"}"}),
+              "REQUEST 7 1 Find JSON {\"query\":%20\"heart\"}");
+    const auto request = ParseRequest("REQUEST 7 1 Record JSON -");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->server, 7u);
+    EXPECT_EQ(request->client, 1u);
+    EXPECT_EQ(request->item, "Record");
+    EXPECT_EQ(request->format, "JSON");
+    EXPECT_EQ(request->data, "");
+    for (const char* line : {"REQUEST 7 1 Record JSON", "REQUEST 7 1 Record - x", "REQUEST 0 1 Record JSON -",
+                             "REQUEST 7 1 Record JSON a%zz", "REQUEST 7 1 Record JSON x 0 end"}) {
+        EXPECT_FALSE(ParseRequest(line)) << line;
+    }
+}
+
+// Data longer than a line crosses in pieces that each fit a line and join to the data again,
+// whichever bytes it holds; data that fits stays one line as before.
+TEST(DdeWireTest, LongDataTravelsInPiecesThatJoinToIt) {
+    std::string bytes;
+    for (int i = 0; i < 3 * 4096; ++i)
+        bytes += static_cast<char>(i % 7 == 0 ? ' ' : i % 251); // escapes of every kind, cut anywhere
+    for (std::size_t size : {std::size_t{0}, std::size_t{100}, MaxLineLength, bytes.size()}) {
+        const std::string data = bytes.substr(0, size);
+        const std::vector<std::string> lines = FormatDataLines({1, 7, "Find", "JSON", data});
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.size() == 1, FormatData({1, 7, "Find", "JSON", data}).size() <= MaxLineLength)
+            << size;
+        PieceJoiner joiner(MaxDataBytes);
+        std::optional<DataLine> joined;
+        for (const std::string& line : lines) {
+            EXPECT_LE(line.size(), MaxLineLength);
+            if (const auto piece = ParsePiece(line)) {
+                if (const auto whole = joiner.Add(*piece))
+                    joined = ParseData(*whole);
+            } else {
+                joined = ParseData(line);
+            }
+        }
+        ASSERT_TRUE(joined) << size;
+        EXPECT_EQ(joined->data, data);
+        EXPECT_EQ(joined->item, "Find");
+        EXPECT_EQ(joined->server, 7u);
+    }
+    const std::vector<std::string> request = FormatRequestLines({7, 1, "Format", "JSON", bytes});
+    ASSERT_GT(request.size(), 1u);
+    EXPECT_TRUE(request.front().starts_with("REQUEST 7 1 Format JSON "));
+    EXPECT_TRUE(request.front().ends_with(" 0 more"));
+    EXPECT_TRUE(request.back().ends_with(" " + std::to_string(request.size() - 1) + " end"));
+}
+
+TEST(DdeWireTest, PiecesOutOfTurnInterruptedOrTooLongAreDropped) {
+    const std::vector<std::string> lines = FormatDataLines({1, 7, "Find", "JSON", std::string(10000, 'x')});
+    ASSERT_EQ(lines.size(), 3u);
+    const auto join = [](PieceJoiner& joiner, const std::vector<std::string>& pieces) {
+        std::optional<std::string> whole;
+        for (const std::string& line : pieces) {
+            if (const auto piece = ParsePiece(line))
+                whole = joiner.Add(*piece);
+            else
+                joiner.Interrupt();
+        }
+        return whole;
+    };
+    const std::vector<std::string> other = FormatDataLines({1, 7, "Other", "JSON", std::string(10000, 'y')});
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"in turn", lines, true},
+        {"a piece left out", {lines[0], lines[2]}, false},
+        {"a piece twice", {lines[0], lines[1], lines[1], lines[2]}, false},
+        {"no first piece", {lines[1], lines[2]}, false},
+        {"another line between", {lines[0], "TERMINATE 7 1", lines[1], lines[2]}, false},
+        {"another message's piece between", {lines[0], other[1], lines[1], lines[2]}, false},
+        {"started again", {lines[0], lines[1], lines[0], lines[1], lines[2]}, true},
+    };
+    for (const Case& c : cases) {
+        PieceJoiner joiner(MaxDataBytes);
+        EXPECT_EQ(join(joiner, c.pieces).has_value(), c.joined) << c.what;
+    }
+    PieceJoiner small(5000);
+    EXPECT_FALSE(join(small, lines));
+    EXPECT_FALSE(small.Joining());
+    for (const char* line :
+         {"DATA 1 7 Find JSON x 01 end", "DATA 1 7 Find JSON x 1 last", "DATA 1 7 Find - x 0 end",
+          "DATA 1 7 Find JSON - x end", "POKE 7 1 Find JSON x 0 end"}) {
+        EXPECT_FALSE(ParsePiece(line)) << line;
+    }
+}
+
 // The client read an overlong line from the server cut to its first MaxLineLength bytes, and took
 // the stump for a line; it now drops it as the server drops one.
 TEST(DdeWireTest, TheClientDropsAnOverlongLineFromTheServer) {
