@@ -275,18 +275,12 @@ LResult DdeServer::Request(const Message& message) {
     const ReferenceStore& store = session.Store();
     std::string data;
     try {
-        const auto openFile = [&]() -> const ReferenceFile& {
-            if (!store.FileOpen) {
-                throw RequestRefused(RequestRefused::Kind::Unavailable,
-                                     "no reference file is open in Folianex");
-            }
-            return store.file;
-        };
+        const ReferenceFile* const open = store.FileOpen ? &store.file : nullptr;
         if (is(RequestItem::Record)) {
             data = terms.empty() ? ShownRecordAnswer(store, host.ShownItemChanged())
-                                 : NamedRecordAnswer(openFile(), terms);
+                                 : NamedRecordAnswer(open, terms);
         } else if (is(RequestItem::Find)) {
-            data = FindAnswer(openFile(), terms);
+            data = FindAnswer(open, terms);
         } else if (is(RequestItem::Format)) {
             data = FormatAnswer(terms, session.Styles(), session.CurrentStyle);
         } else {

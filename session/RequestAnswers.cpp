@@ -73,6 +73,27 @@ bool Flag(const Json& terms, const char* name) {
     return found->get<bool>();
 }
 
+// The reference file the terms name, opened for reading, or the open one.
+const ReferenceFile& FileToRead(const ReferenceFile* open, const std::optional<std::string>& bib,
+                                ReferenceFile& named) {
+    if (bib) {
+        errno = 0;
+        if (!named.OpenExisting(*bib, FileAccess::ReadOnly))
+            Wrong(*bib + ": " + (errno ? std::strerror(errno) : "cannot be opened") +
+                  " (the reference file named)");
+        return named;
+    }
+    if (!open)
+        Unavailable("no reference file is open in Folianex");
+    return *open;
+}
+
+std::string StringTerm(const std::string& name, const Json& value) {
+    if (!value.is_string())
+        Wrong("\"" + name + "\" must be a string");
+    return value.get<std::string>();
+}
+
 } // namespace
 
 std::string ShownRecordAnswer(const ReferenceStore& store, bool changed) {
@@ -90,7 +111,23 @@ std::string ShownRecordAnswer(const ReferenceStore& store, bool changed) {
     return Text(ordered);
 }
 
-std::string NamedRecordAnswer(const ReferenceFile& file, std::string_view name) {
+std::string NamedRecordAnswer(const ReferenceFile* open, std::string_view terms) {
+    std::string name(terms);
+    std::optional<std::string> bib;
+    if (terms.starts_with('{')) {
+        name.clear();
+        const Json json = ParseTerms(terms);
+        for (const auto& [member, value] : json.items()) {
+            if (member == "record")
+                name = StringTerm(member, value);
+            else if (member == "bib")
+                bib = StringTerm(member, value);
+            else
+                Wrong("unknown member \"" + member + "\" (the terms are record, bib)");
+        }
+    }
+    ReferenceFile named;
+    const ReferenceFile& file = FileToRead(open, bib, named);
     std::string why;
     const std::optional<std::int32_t> index = FindNamedRecord(file, name, why);
     if (!index)
@@ -98,9 +135,10 @@ std::string NamedRecordAnswer(const ReferenceFile& file, std::string_view name) 
     return Text(RecordAnswer(file.Path(), index, file.RecordAt(*index)));
 }
 
-std::string FindAnswer(const ReferenceFile& file, std::string_view termsText) {
+std::string FindAnswer(const ReferenceFile* open, std::string_view termsText) {
     const Json terms = ParseTerms(termsText);
     std::string query;
+    std::optional<std::string> bib;
     std::size_t limit = std::numeric_limits<std::size_t>::max();
     FindSettings settings;
     for (const auto& [name, value] : terms.items()) {
@@ -116,12 +154,16 @@ std::string FindAnswer(const ReferenceFile& file, std::string_view termsText) {
             settings.CaseSensitive = Flag(terms, "case");
         } else if (name == "abstract") {
             settings.SearchAbstract = Flag(terms, "abstract");
+        } else if (name == "bib") {
+            bib = StringTerm(name, value);
         } else {
-            Wrong("unknown member \"" + name + "\" (the terms are query, limit, case, abstract)");
+            Wrong("unknown member \"" + name + "\" (the terms are query, limit, case, abstract, bib)");
         }
     }
     if (query.empty())
         Wrong("\"query\" names what to find");
+    ReferenceFile named;
+    const ReferenceFile& file = FileToRead(open, bib, named);
     OrderedJson hits = OrderedJson::array();
     std::size_t count = 0;
     const FindOutcome outcome =

@@ -27,13 +27,16 @@ public:
 // hold.
 std::string ShownRecordAnswer(const ReferenceStore& store, bool changed);
 
-// Record `name` of the open file, a number (from 1) or a key: {"file", "number", "key", "fields"}.
-std::string NamedRecordAnswer(const ReferenceFile& file, std::string_view name);
+// A record named by the terms: a number (from 1) or a key of the open file, or {"record": number
+// or key, "bib": a reference file}. Answer {"file", "number", "key", "fields"}. `open` is the open
+// reference file, null when none is.
+std::string NamedRecordAnswer(const ReferenceFile* open, std::string_view terms);
 
-// The hits of a search over the open file, in file order: terms {"query": text in Find's syntax,
-// "limit": the most hits to list, "case": true for a case-sensitive search, "abstract": true to
-// search the abstracts too}, answer {"count": every hit, "hits": [{"number", "key", "listLine"}]}.
-std::string FindAnswer(const ReferenceFile& file, std::string_view terms);
+// The hits of a search, in file order: terms {"query": text in Find's syntax, "limit": the most hits
+// to list, "case": true for a case-sensitive search, "abstract": true to search the abstracts too,
+// "bib": the reference file to search, by default the open one}, answer {"count": every hit,
+// "hits": [{"number", "key", "listLine"}]}.
+std::string FindAnswer(const ReferenceFile* open, std::string_view terms);
 
 // The styles as the window's style box lists them: {"file", "chosen": the name chosen or null,
 // "styles": [names in list order]}.

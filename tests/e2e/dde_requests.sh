@@ -63,5 +63,29 @@ out=$("$dde" request --timeout 8000 Nothing 2>&1); status=$?
 out=$("$dde" request --timeout 8000 Find 'heart' 2>&1); status=$?
 [ "$status" -eq 4 ] && grep -q "status 0003): the terms are not JSON" <<<"$out" || fail "terms not JSON: status $status: $out"
 
+# The Writer extension's client asks the same, and stores a reference as a poke does.
+PYTHONPATH=$writer python3 - "$sandbox/work/refs.bib" <<'PY' || fail "the extension's client"
+import sys
+from folianex_writer.service import DdeService, ServiceError, choose_service
+bib = sys.argv[1]
+service = choose_service()
+assert isinstance(service, DdeService), service
+assert service.shown()["fields"]["Authors"] == "Writer W1"
+count, hits = service.search(bib, "study 4", 3)
+assert (count, hits[0]) == (12, (4, "Writer W4(1990) : Heart study 4")), (count, hits)
+assert service.show(bib, "250")["Title"] == "Heart study 250"
+answer = service.format({"bib": bib, "forms": ["rtf"], "references": [{"key": service.show(bib, "4")["key"]}]})
+assert answer["references"][0]["found"] is True, answer
+stored = service.store("$a.Poked P/t.From Writer/y.2024/")
+assert (stored["number"], stored["fields"]["Title"], stored["file"]) == (401, "From Writer", bib), stored
+try:
+    service.store("$a.Nothing ended")
+    raise AssertionError("a text that sets no field was stored")
+except ServiceError as error:
+    assert "sets no field" in str(error), error
+service.close()
+PY
+[ "$(( $(stat -c %s "$sandbox/work/refs.bib") / 4442 ))" = 401 ] || fail "the poked reference is not in refs.bib"
+
 [ "$failures" -eq 0 ] && echo "DDE requests: all cases pass"
 [ "$failures" -eq 0 ]

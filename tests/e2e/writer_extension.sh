@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # The Writer extension in a headless soffice with a private profile, as a bundled extension, driven
-# through its command URLs by writer_smoke.py. Skips (77) where LibreOffice Writer or its Python UNO
-# bridge is not installed. Usage: writer_extension.sh OXT FOLIAN_CLI FOLIAN_SEED
+# through its command URLs: by writer_smoke.py with folian-cli alone, then by writer_running.py
+# while Folianex runs (under Xvfb, its About box closed as a user would). Skips (77) where
+# LibreOffice Writer or its Python UNO bridge is not installed.
+# Usage: writer_extension.sh OXT FOLIAN_CLI FOLIAN_SEED FOLIAN
 set -u
+command -v soffice >/dev/null || { echo "SKIP: no soffice"; exit 77; }
+/usr/bin/python3 -c 'import uno' 2>/dev/null || { echo "SKIP: no python3-uno"; exit 77; }
+. "$(dirname "$0")/under_xvfb.sh" "$@"
 oxt=$(realpath "$1")
 cli=$(realpath "$2")
 seed=$(realpath "$3")
+folian=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
-command -v soffice >/dev/null || { echo "SKIP: no soffice"; exit 77; }
-/usr/bin/python3 -c 'import uno' 2>/dev/null || { echo "SKIP: no python3-uno"; exit 77; }
 
 sandbox=$(mktemp -d)
-office=
+office= program=
 cleanup() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null && wait "$program" 2>/dev/null
     [ -n "$office" ] && kill "$office" 2>/dev/null && wait "$office" 2>/dev/null
     rm -rf "$sandbox"
 }
@@ -41,5 +46,19 @@ soffice --headless --invisible --norestore --nologo --nodefault "-env:UserInstal
 office=$!
 timeout 300 /usr/bin/python3 "$here/writer_smoke.py" "$pipe" "$sandbox/work"
 status=$?
-[ "$status" -eq 0 ] || { echo "office log:"; tail -n 20 "$sandbox/office.log"; }
+[ "$status" -eq 0 ] || { echo "office log:"; tail -n 20 "$sandbox/office.log"; exit "$status"; }
+
+# Now with Folianex running, showing the first record of refs.bib.
+"$folian" refs.bib >"$sandbox/folian.log" 2>&1 & program=$!
+about=
+for _ in $(seq 200); do
+    about=$(xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | head -n 1)
+    [ -n "$about" ] && break
+    sleep 0.1
+done
+[ -n "$about" ] && press_return_until_gone "$about" || { echo "FAIL: the About box did not close"; exit 1; }
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/folianex/dde.socket" ] && break; sleep 0.1; done
+timeout 300 /usr/bin/python3 "$here/writer_running.py" "$pipe" "$sandbox/work"
+status=$?
+[ "$status" -eq 0 ] || { echo "office log:"; tail -n 20 "$sandbox/office.log"; echo "folian log:"; tail -n 20 "$sandbox/folian.log"; }
 exit "$status"

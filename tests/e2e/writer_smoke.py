@@ -207,7 +207,8 @@ message = helper.executeDispatch(doc.getCurrentController().getFrame(), "org.fol
 check(message == "Error: The cursor is not in a citation.", "Remove outside a citation: %r" % message)
 message = helper.executeDispatch(doc.getCurrentController().getFrame(), "org.folianex.writer:CiteShown?quiet=1",
                                  "", 0, ()).Result
-check(message.startswith("Error: This command needs Folianex's window"), "CiteShown: %r" % message)
+check(message.startswith("Error: This command asks Folianex's window, which is not running"),
+      "CiteShown without Folianex: %r" % message)
 
 # folian-cli missing: a clear message, the document unchanged.
 run(doc, "Preferences", intext="brackets")

@@ -105,6 +105,13 @@ TEST_F(DdeRequestTest, TheShownRecordARecordHitsFormatsAndStylesComeToTheClientA
     EXPECT_EQ(Ask("Record", "3")["fields"]["Title"], "Title 3");
     EXPECT_EQ(Ask("Record", KeyOf(1))["number"], 1);
     EXPECT_EQ(Refusal("Record", "9"), "0003 no record 9 (the file holds 3 records)");
+    // Another reference file than the one open, named in the terms.
+    const std::string other = directory.File("other.bib");
+    WriteBib(other, Numbered(2, 7));
+    const Json there = Ask("Record", R"({"record": "2", "bib": ")" + other + R"("})");
+    EXPECT_EQ(there["file"], other);
+    EXPECT_EQ(there["fields"]["Authors"], "Author 8");
+    EXPECT_EQ(Ask("Find", R"({"query": "title", "bib": ")" + other + R"("})")["count"], 2);
 
     const Json hits = Ask("Find", R"({"query": "title 2 | title 3", "limit": 1})");
     EXPECT_EQ(hits["count"], 2);

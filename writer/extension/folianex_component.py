@@ -8,6 +8,8 @@ that the Folianex menu and toolbar dispatch, and that scripts dispatch with argu
     org.folianex.writer:InsertBibliography
     org.folianex.writer:Edit?locator=p.%209          (the citation at the cursor)
     org.folianex.writer:Remove
+    org.folianex.writer:CiteShown?locator=p.%205    (the reference Folianex's window shows)
+    org.folianex.writer:FormatSelection              (the selected interchange texts, through Folianex)
 
 `quiet=1` (or a dispatch argument Quiet=True) shows no message box. A dispatch with notification
 ends with a result: the text the command would show, "Error: " and the message when it failed.
@@ -106,13 +108,21 @@ class Dispatch(unohelper.Base, XInitialization, XDispatchProvider, XNotifyingDis
         return ok, text if ok else "Error: " + text
 
     def _command(self, command, values, quiet):
-        from folianex_uno import dialogs
         from folianex_uno.commands import CommandError, Commands
 
         model = self.frame.getController().getModel() if self.frame is not None else None
         if model is None or not model.supportsService("com.sun.star.text.TextDocument"):
             raise CommandError("Folianex cites in Writer text documents.")
         commands = Commands(model)
+        try:
+            return self._on(commands, command, values, quiet)
+        finally:
+            commands.close()
+
+    def _on(self, commands, command, values, quiet):
+        from folianex_uno import dialogs
+        from folianex_uno.commands import CommandError
+
         if command == "Refresh":
             return commands.refresh()
         if command == "InsertBibliography":
@@ -147,9 +157,10 @@ class Dispatch(unohelper.Base, XInitialization, XDispatchProvider, XNotifyingDis
                     raise CommandError("Insert needs the references to cite: keys=... or query=... and pick=...")
                 return commands.insert(records, locator)
             return commands.edit(records, values.get("locator"))
-        if command in ("CiteShown", "FormatSelection"):
-            raise CommandError("This command needs Folianex's window to answer requests, which it does not "
-                               "yet; use Insert Citation.")
+        if command == "CiteShown":
+            return commands.cite_shown(values.get("locator", ""))
+        if command == "FormatSelection":
+            return commands.format_selection()
         raise CommandError("Unknown Folianex command: %s" % command)
 
 

@@ -4,9 +4,9 @@ fails leaves the document as it was."""
 
 import os
 
-from folianex_writer import edit, refresh, storage
+from folianex_writer import edit, interchange, refresh, storage
 from folianex_writer.model import IN_TEXT_FORMS, Preferences
-from folianex_writer.service import CliService, ServiceError
+from folianex_writer.service import ServiceError, choose_service
 
 from .document import WriterDocument
 
@@ -24,8 +24,9 @@ def folianex_home():
 
 
 def default_service():
+    """The running Folianex when there is one, else folian-cli in Folianex's working directory."""
     home = folianex_home()
-    return CliService(cwd=home if os.path.isdir(home) else None)
+    return choose_service(cwd=home if os.path.isdir(home) else None)
 
 
 class Commands:
@@ -33,6 +34,12 @@ class Commands:
         self.document = WriterDocument(model)
         self.model = model
         self.service = service or default_service()
+
+    def close(self):
+        """Ends the conversation with the running Folianex, if there was one."""
+        close = getattr(self.service, "close", None)
+        if close:
+            close()
 
     def preferences(self):
         return storage.read_preferences(self.document.properties()) or Preferences()
@@ -83,29 +90,92 @@ class Commands:
         except ServiceError as error:
             raise CommandError(str(error)) from None
 
-    def insert(self, records, locator="", range_=None):
-        """A citation of the records at the range (the view cursor by default), then Refresh."""
-        range_ = range_ or self.model.getCurrentController().getViewCursor()
+    def _write(self, records, locator, range_):
+        """A citation of the records in place of the range, not yet formatted: its cursor and names."""
         taken = [mark.citation_id for mark in storage.group_marks(self.model.getBookmarks().getElementNames())]
         try:
             write = edit.write_citation(edit.references_from_records(records), locator, taken)
         except storage.StorageError as error:
             raise CommandError(str(error)) from None
+        cursor = self.document.insert_citation(range_, write.names, write.text)
+        self.document.set_properties(write.properties, [])
+        return cursor, write.names
+
+    def insert(self, records, locator="", range_=None):
+        """A citation of the records at the range (the view cursor by default), then Refresh."""
+        range_ = range_ or self.model.getCurrentController().getViewCursor()
         undo = self.model.getUndoManager()
         undo.enterUndoContext("Folianex Insert Citation")
         try:
-            cursor = self.document.insert_citation(range_, write.names, write.text)
-            self.document.set_properties(write.properties, [])
+            cursor, names = self._write(records, locator, range_)
             try:
                 report = self.refresh()
             except CommandError:
-                self.document.remove_citation(write.names)
+                self.document.remove_citation(names)
                 raise
         finally:
             undo.leaveUndoContext()
         view = self.model.getCurrentController().getViewCursor()
         view.gotoRange(cursor.getEnd(), False)
         return report
+
+    def _adopt_file(self, shown):
+        """A document without a reference file takes the one Folianex has open."""
+        if not self.preferences().bib and shown.get("file"):
+            self.set_preferences(bib=shown["file"])
+
+    def cite_shown(self, locator=""):
+        """A citation of the reference Folianex's window shows, at the view cursor."""
+        try:
+            shown = self.service.shown()
+        except ServiceError as error:
+            raise CommandError(str(error)) from None
+        if shown.get("number") is None:
+            raise CommandError("Folianex shows a new item that is in no reference file: save it there first, "
+                               "or show the reference to cite.")
+        self._adopt_file(shown)
+        report = self.insert([dict(shown["fields"], key=shown["key"])], locator)
+        if shown.get("changed"):
+            note = "Folianex shows changes to this reference that are not saved: the citation has it as saved."
+            report = note + ("\n" + report if report else "")
+        return report
+
+    def format_selection(self):
+        """Each interchange text of the selection stored by Folianex as a new reference and replaced
+        by a live citation of it."""
+        selection = self.model.getCurrentController().getSelection()
+        range_ = selection.getByIndex(0) if selection is not None and hasattr(selection, "getByIndex") \
+            and selection.getCount() > 0 else None
+        if range_ is None or not hasattr(range_, "getString"):
+            raise CommandError("Select the interchange texts to format, such as $a.Smith J/t.Title/y.1990/.")
+        text = range_.getString()
+        spans = interchange.spans(text)
+        if not spans:
+            raise CommandError("The selection holds no interchange text: each begins with $ and gives fields "
+                               "such as $a.Smith J/t.Title/y.1990/.")
+        stored, failed = [], []
+        for start, end in spans:
+            try:
+                stored.append(((start, end), self.service.store(text[start:end])))
+            except ServiceError as error:
+                if not stored and not failed:
+                    raise CommandError(str(error)) from None
+                failed.append(str(error))
+        if stored:
+            self._adopt_file(stored[0][1])
+        undo = self.model.getUndoManager()
+        undo.enterUndoContext("Folianex Format Selection")
+        try:
+            # From the last, so that the places of the others stay where they were found.
+            for (start, end), record in reversed(stored):
+                cursor = range_.getText().createTextCursorByRange(range_.getStart())
+                cursor.goRight(start, False)
+                cursor.goRight(end - start, True)
+                self._write([dict(record["fields"], key=record["key"])], "", cursor)
+            report = self.refresh()
+        finally:
+            undo.leaveUndoContext()
+        return "\n".join(failed + ([report] if report else []))
 
     def _citation_at_cursor(self):
         mark = self.document.citation_at(self.model.getCurrentController().getViewCursor())

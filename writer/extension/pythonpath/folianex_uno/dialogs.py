@@ -8,6 +8,8 @@ from folianex_writer.model import IN_TEXT_FORMS
 from folianex_writer.service import ServiceError
 
 OK, CANCEL = 1, 2
+# The most hits the Insert dialog lists: more than anyone reads, few enough to list at once.
+LISTED_HITS = 500
 
 
 def _model(dialog, kind, name, x, y, width, height, **properties):
@@ -61,12 +63,15 @@ class _Search(unohelper.Base, XTextListener):
         if not query:
             return
         try:
-            hits = self.service.find_lines(self.bib, query)
+            count, hits = self.service.search(self.bib, query, LISTED_HITS)
         except ServiceError as error:
             box.addItem(str(error), 0)
             return
         self.numbers = [number for number, _ in hits]
-        box.addItems(tuple(line for _, line in hits), 0)
+        lines = [line for _, line in hits]
+        if count > len(hits):
+            lines.append("... and %d more: narrow the search" % (count - len(hits)))
+        box.addItems(tuple(lines), 0)
 
     def disposing(self, event):
         pass
