@@ -256,6 +256,39 @@ rows.append(["Peak RSS, 32767 records open, FolianView shown",
              "%.1f MiB" % memory.median if memory.median else "not measured: %s" % memory.missing, "—", "—", "—",
              "≤ 60 MB", "—" if memory.median is None else verdict_of(memory.median <= 60)])
 
+# 8. The Writer extension's commands in a headless soffice: Refresh of 1,000 citations of 300
+# references (every text written, then nothing to change), Insert into that document, and the
+# Insert dialog's list over 32767 references. Peers' plug-ins are not installed: the goals are
+# times of their own.
+writer_rows = [("refresh", "Writer: Refresh, 1,000 citations of 300 references", 2.0),
+               ("unchanged", "Writer: Refresh with nothing changed", 0.3),
+               ("insert", "Writer: Insert into that document", 0.2),
+               ("list", "Writer: Insert dialog's list, 32767 references", 0.1)]
+oxt = os.path.join(build, "writer", "folianex-writer.oxt")
+writer_missing = None
+if not shutil.which("soffice"):
+    writer_missing = "LibreOffice Writer is not installed"
+elif subprocess.run(["/usr/bin/python3", "-c", "import uno"], capture_output=True).returncode != 0:
+    writer_missing = "python3-uno is not installed"
+writer_times = {}
+if not writer_missing:
+    result = subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "writer_bench.py"),
+                             oxt, cli, os.path.join(build, "folian-seed"), work, str(runs)],
+                            env=env, capture_output=True, text=True)
+    if result.returncode != 0:
+        writer_missing = "failed: %s" % (result.stderr.strip().splitlines() or ["exit %d" % result.returncode])[-1][:80]
+    for line in result.stdout.splitlines():
+        name, *values = line.split()
+        writer_times[name] = [float(value) for value in values]
+for name, job, goal in writer_rows:
+    side = Side("in soffice", missing=writer_missing)
+    side.times = writer_times.get(name, [])
+    side.median = statistics.median(side.times) if side.times and not writer_missing else None
+    if side.median is None and not side.missing:
+        side.missing = "no timing"
+    rows.append([job, "not measured: " + side.missing if side.missing else fmt(side.median), "—", "—", "—",
+                 "≤ %g s" % goal, "—" if side.median is None else verdict_of(side.median <= goal)])
+
 header = ["Job", "Folianex (median)", "Peer", "Peer (median)", "Ratio", "Goal", "Goal met"]
 print()
 print("Medians of %d runs (bibutils, citeproc-js and pandoc at most 3); one machine, one run." % runs)

@@ -12,7 +12,7 @@ runs=${1:-5}
 build=build/bench
 inputs=$build/inputs
 
-PEER_PACKAGES=(python3 python3-biopython ripgrep libbibutils-dev pkg-config gcc pandoc nodejs npm)
+PEER_PACKAGES=(python3 python3-biopython ripgrep libbibutils-dev pkg-config gcc pandoc nodejs npm libreoffice-writer-nogui python3-uno)
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev || exit 1
 # A peer that cannot be installed is reported in its row; the rest still runs.
 for package in "${PEER_PACKAGES[@]}"; do
@@ -25,7 +25,7 @@ configure_build "$build" -DCMAKE_BUILD_TYPE=Release -DFOLIAN_BENCH=ON -DFOLIAN_W
     -DCMAKE_CXX_FLAGS=-Wno-restrict || exit 1
 # Half the cores: others build on the same machine.
 jobs=$(( ($(nproc 2>/dev/null || echo 2) + 1) / 2 ))
-if ! cmake --build "$build" -j "$jobs" --target folian-cli folian-seed window_bench bare_qt_dialog; then
+if ! cmake --build "$build" -j "$jobs" --target folian-cli folian-seed window_bench bare_qt_dialog folianex-writer-oxt; then
     echo "The benchmark build failed (see above)." >&2
     exit 1
 fi

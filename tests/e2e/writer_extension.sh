@@ -40,7 +40,9 @@ printf 'AU-Smith JM, Jones AB\nTI-Heart failure\nYR-1990\nJO-J Physiol\nVO-45\nP
 mkdir -p "$sandbox/bundled/folianex-writer"
 python3 -m zipfile -e "$oxt" "$sandbox/bundled/folianex-writer" || { echo "FAIL: unpack $oxt"; exit 1; }
 pipe=folianex-test-$$
-soffice --headless --invisible --norestore --nologo --nodefault "-env:UserInstallation=$profile" \
+# The office's Python finds its library by the python3 first on PATH: another Python there (a
+# virtual environment) would keep the extension from loading.
+PATH=/usr/bin:$PATH soffice --headless --invisible --norestore --nologo --nodefault "-env:UserInstallation=$profile" \
     "-env:BUNDLED_EXTENSIONS=file://$sandbox/bundled" \
     "--accept=pipe,name=$pipe;urp;StarOffice.ComponentContext" >"$sandbox/office.log" 2>&1 &
 office=$!

@@ -139,6 +139,24 @@ check(doc.getRedlines().createEnumeration().hasMoreElements() is False, "Refresh
 want = ["(Smith and Jones, 1990)", "(Doe, 1998)", "(Smith and Jones, 1990; Doe, 1998, p. 5)", "(Brown, 2005)"]
 check(citations(doc) == want, "author-year: %s" % citations(doc))
 check([e[0][:6] for e in bibliography(doc)] == ["Brown,", "Doe, J", "Smith,"], "sorted: %s" % bibliography(doc))
+
+
+def italic_runs(doc):
+    """The italic texts of the bibliography, entry by entry."""
+    anchor = doc.getBookmarks().getByName("FNXBIB").getAnchor()
+    paragraphs, out = anchor.getText().createTextCursorByRange(anchor).createEnumeration(), []
+    while paragraphs.hasMoreElements():
+        portions = paragraphs.nextElement().createEnumeration()
+        runs = []
+        while portions.hasMoreElements():
+            portion = portions.nextElement()
+            if portion.TextPortionType == "Text" and portion.CharPosture.value == "ITALIC":
+                runs.append(portion.getString())
+        out.append(runs)
+    return out
+
+
+check(italic_runs(doc) == [["Thorax"], ["J Sleep Res"], ["J Physiol"]], "italics: %s" % italic_runs(doc))
 doc.RecordChanges = False
 
 # Saved as .docx (twice over), .doc and .odt and opened again, the citations are still the

@@ -1,7 +1,7 @@
 """Insert, Edit and Remove Citation: what they write before the Refresh that follows them."""
 
 from dataclasses import dataclass
-from typing import Dict, Iterable, List, Optional
+from typing import Dict, Iterable, List, Optional, Tuple
 
 from . import storage
 from .model import Citation, Reference
@@ -46,3 +46,17 @@ def write_citation(references: List[Reference], locator: str = "", taken_ids: It
         properties.update(storage.reference_properties(reference))
     return CitationWrite(citation, storage.bookmark_names(citation.id, citation.keys()), properties,
                          PLACEHOLDER)
+
+
+# The most hits the Insert dialog lists: more than anyone reads, few enough to list at once.
+LISTED_HITS = 500
+
+
+def listed_hits(service, bib: str, query: str, limit: int = LISTED_HITS) -> Tuple[List[int], List[str]]:
+    """The Insert dialog's list for a query: the hits' record numbers and their FolianView lines,
+    and a last line, which no number goes with, saying how many more there are when there are."""
+    count, hits = service.search(bib, query, limit)
+    lines = [line for _, line in hits]
+    if count > len(hits):
+        lines.append("... and %d more: narrow the search" % (count - len(hits)))
+    return [number for number, _ in hits], lines

@@ -30,6 +30,9 @@ class DocumentState:
     occurrences: List[Occurrence]  # in reading order: body, tables, footnotes, endnotes, frames
     properties: Dict[str, str]  # every custom property of the document
     bibliography: Optional[List[str]] = None  # its entries' texts, when the document has one
+    # The citation an insert has just made (plan_insert): the texts of the others, when None, are
+    # taken to stand as the last Refresh wrote them, and so is the bibliography.
+    inserted: Optional[str] = None
 
 
 @dataclass
@@ -178,11 +181,18 @@ def plan_refresh(state: DocumentState, preferences: Preferences, service: Folian
 
     # The texts.
     numbers = numbering.number_references(citation.keys() for citation in citations)
+    if state.inserted is not None:
+        # What the numbers were before the insert: a citation whose numbers it moves is rewritten.
+        numbered_before = numbering.number_references(citation.keys() for citation in citations
+                                                      if citation.id != state.inserted)
     updates = []
     for occurrence, citation in zip(state.occurrences, stored):
         cited = citation.citation
         names = storage.bookmark_names(cited.id, cited.keys())
-        if form in NUMBERED_FORMS:
+        if occurrence.text is None and state.inserted is not None and not (
+                form in NUMBERED_FORMS and any(numbers[key] != numbered_before.get(key) for key in cited.keys())):
+            text = None  # stands as written
+        elif form in NUMBERED_FORMS:
             text = numbering.numbered_text((numbers[key] for key in cited.keys()), cited.locator, form)
         elif all(answers[key].in_text for key in cited.keys()):
             text = numbering.author_year_text([answers[key].in_text for key in cited.keys()], cited.locator,
@@ -204,8 +214,8 @@ def plan_refresh(state: DocumentState, preferences: Preferences, service: Folian
             entries.append(_numbered(numbers[key], entry) if numbered else entry)
         signature = _signature(entries)
         stored_signature = storage.Properties(state.properties).unchunked(storage.BIBLIOGRAPHY_PROPERTY)
-        bibliography_changed = (state.bibliography != [rtfbody.plain(entry) for entry in entries]
-                                or stored_signature != signature)
+        bibliography_changed = stored_signature != signature or (
+            state.inserted is None and state.bibliography != [rtfbody.plain(entry) for entry in entries])
 
     # What the report names.
     cited_times: Dict[str, int] = {}
@@ -233,3 +243,16 @@ def plan_refresh(state: DocumentState, preferences: Preferences, service: Folian
         wanted.update(storage.chunked(storage.BIBLIOGRAPHY_PROPERTY, _signature(entries)))
     to_set, to_remove = storage.property_changes(state.properties, wanted)
     return Plan(updates, to_set, to_remove, entries, bibliography_changed, report)
+
+
+
+def plan_insert(state: DocumentState, preferences: Preferences, service: FolianexService, inserted: str,
+                new_id: Callable[[Iterable[str]], str] = storage.new_id) -> Plan:
+    """The plan after Insert Citation made citation `inserted`: only what the insert changes.
+
+    The other citations' texts need not be read (`state` may hold None for them, and [] for the
+    bibliography's texts): they are taken to stand as the last Refresh wrote them. What is written
+    is the new citation, the citations whose numbers it moves, and the bibliography when its
+    entries differ from those last written. Raises ServiceError as plan_refresh does."""
+    return plan_refresh(DocumentState(state.occurrences, state.properties, state.bibliography, inserted),
+                        preferences, service, new_id)

@@ -112,6 +112,40 @@ class AuthorYear(RefreshCase):
         self.assertEqual(plan.bibliography, [[Run("Smith JM Heart failure")]])
 
 
+class Insert(RefreshCase):
+    """Insert rewrites what the new citation changes, without reading the other citations' texts,
+    and leaves the document as a whole Refresh would."""
+
+    def test_only_the_new_citation_numbers_it_moves_and_a_bibliography_it_changes(self):
+        cases = [
+            # form, where the new citation goes, what it cites, texts rewritten, bibliography written
+            (BRACKETS, 0, [ABLE], 4, True),  # first: every number moves
+            (BRACKETS, 3, [ABLE], 1, True),  # last, a reference new to the document
+            (BRACKETS, 3, [SMITH], 1, False),  # last, a reference cited before
+            (PARENTHESISED, 0, [ABLE], 1, True),
+            (PARENTHESISED, 1, [DOE], 1, False),
+        ]
+        for form, at, cited, rewritten, bibliography in cases:
+            with self.subTest(form=form, at=at, cited=[r.key for r in cited]):
+                d = self.document = FakeDocument()
+                d.bibliography = []
+                for n, references in enumerate([[SMITH], [DOE], [BROWN, SMITH]]):
+                    d.insert(n, references)
+                self.refresh(self.preferences(form))
+                new = d.insert(at, cited)
+                state = d.state()
+                for occurrence in state.occurrences:
+                    if occurrence.mark.citation_id != new:
+                        occurrence.text = None
+                state.bibliography = []
+                plan = refresh.plan_insert(state, self.preferences(form), self.service, new)
+                d.apply(plan)
+                self.assertEqual((d.rewritten_texts, plan.bibliography_changed), (rewritten, bibliography))
+                # Nothing is left for a Refresh to do.
+                again = refresh.plan_refresh(d.state(), self.preferences(form), self.service)
+                self.assertEqual((again.changed(), again.bibliography_changed, again.set_properties), ([], False, {}))
+
+
 class WhatUsersDo(RefreshCase):
     def test_a_deleted_record_is_formatted_from_the_document_and_reported(self):
         d = self.document

@@ -9,7 +9,7 @@ import unittest
 from unittest import mock
 
 from folianex_writer import refresh
-from folianex_writer.edit import references_from_records
+from folianex_writer.edit import listed_hits, references_from_records
 from folianex_writer.model import BRACKETS, PARENTHESISED, Preferences
 from folianex_writer.service import CliService, ServiceError, find_program
 
@@ -96,6 +96,20 @@ class ThroughTheProgram(Scratch):
         self.assertEqual(self.service.find_lines(self.bib, "heart | sleep"),
                          [(1, "Smith JM(1990) : Heart failure"), (2, "Doe J(1998) : Sleep and memory")])
         self.assertEqual(self.service.show(self.bib, "doe1998-8d428d")["Title"], "Sleep and memory")
+
+    def test_the_insert_dialog_lists_500_hits_of_a_full_file_and_counts_the_rest(self):
+        full = os.path.join(self.dir, "full.bib")
+        lit = "".join("AU-Writer W%d\nTI-%s study %d\nYR-1990\n.\n" % (n, "Heart" if n % 2 else "Lung", n)
+                      for n in range(1, 32768))
+        subprocess.run([os.environ["FOLIANEX_CLI"], "import", "generic", "-", full], input=lit, text=True,
+                       check=True, capture_output=True)
+        self.addCleanup(os.remove, full)
+        numbers, lines = listed_hits(self.service, full, "heart")
+        self.assertEqual(len(numbers), 500)
+        self.assertEqual((numbers[0], lines[0]), (1, "Writer W1(1990) : Heart study 1"))
+        self.assertEqual(lines[-1], "... and 15884 more: narrow the search")
+        numbers, lines = listed_hits(self.service, full, "study 32767")
+        self.assertEqual((numbers, lines), ([32767], ["Writer W32767(1990) : Heart study 32767"]))
 
     def test_a_document_numbered_then_author_year_then_its_record_deleted(self):
         document = FakeDocument()

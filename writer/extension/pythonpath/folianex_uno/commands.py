@@ -66,9 +66,15 @@ class Commands:
                                "Preferences.")
         return bib
 
-    def refresh(self):
+    def refresh(self, inserted=None):
+        """Refresh; after an insert (`inserted` the new citation's id) only what the insert changes."""
+        state = self.document.state(texts_of=inserted)
+        preferences = storage.read_preferences(state.properties) or Preferences()
         try:
-            plan = refresh.plan_refresh(self.document.state(), self.preferences(), self.service)
+            if inserted is None:
+                plan = refresh.plan_refresh(state, preferences, self.service)
+            else:
+                plan = refresh.plan_insert(state, preferences, self.service, inserted)
         except ServiceError as error:
             raise CommandError(str(error)) from None
         self.document.apply(plan)
@@ -99,7 +105,7 @@ class Commands:
             raise CommandError(str(error)) from None
         cursor = self.document.insert_citation(range_, write.names, write.text)
         self.document.set_properties(write.properties, [])
-        return cursor, write.names
+        return cursor, write.names, write.citation.id
 
     def insert(self, records, locator="", range_=None):
         """A citation of the records at the range (the view cursor by default), then Refresh."""
@@ -107,9 +113,9 @@ class Commands:
         undo = self.model.getUndoManager()
         undo.enterUndoContext("Folianex Insert Citation")
         try:
-            cursor, names = self._write(records, locator, range_)
+            cursor, names, citation_id = self._write(records, locator, range_)
             try:
-                report = self.refresh()
+                report = self.refresh(inserted=citation_id)
             except CommandError:
                 self.document.remove_citation(names)
                 raise

@@ -4,12 +4,11 @@ import unohelper
 import uno
 from com.sun.star.awt import XTextListener
 
+from folianex_writer import edit
 from folianex_writer.model import IN_TEXT_FORMS
 from folianex_writer.service import ServiceError
 
 OK, CANCEL = 1, 2
-# The most hits the Insert dialog lists: more than anyone reads, few enough to list at once.
-LISTED_HITS = 500
 
 
 def _model(dialog, kind, name, x, y, width, height, **properties):
@@ -63,14 +62,10 @@ class _Search(unohelper.Base, XTextListener):
         if not query:
             return
         try:
-            count, hits = self.service.search(self.bib, query, LISTED_HITS)
+            self.numbers, lines = edit.listed_hits(self.service, self.bib, query)
         except ServiceError as error:
             box.addItem(str(error), 0)
             return
-        self.numbers = [number for number, _ in hits]
-        lines = [line for _, line in hits]
-        if count > len(hits):
-            lines.append("... and %d more: narrow the search" % (count - len(hits)))
         box.addItems(tuple(lines), 0)
 
     def disposing(self, event):

@@ -3,7 +3,7 @@ properties and its bibliography; and the writes of a plan, made through UNO."""
 
 import uno
 from com.sun.star.beans import PropertyAttribute
-from com.sun.star.text.ControlCharacter import LINE_BREAK, PARAGRAPH_BREAK
+from com.sun.star.text.ControlCharacter import PARAGRAPH_BREAK
 
 from folianex_writer import refresh, storage
 
@@ -32,7 +32,16 @@ class WriterDocument:
     def bookmark_names_in_reading_order(self):
         """The names of the bookmarks that start in the text, in reading order: the body with its
         tables, each footnote or endnote at its anchor, each frame at its anchor, then the frames
-        anchored to pages."""
+        anchored to pages.
+
+        Writer lists its bookmarks in the order of their places in the document, where the body and
+        its tables come in reading order; footnotes, endnotes and frames have their text elsewhere.
+        A document without any of those is read from that list in one call; one with them is walked
+        paragraph by paragraph, each footnote and frame where it is anchored."""
+        model = self.model
+        if not (model.getFootnotes().getCount() or model.getEndnotes().getCount()
+                or model.getTextFrames().getCount()):
+            return list(model.getBookmarks().getElementNames())
         names, seen_frames = [], set()
 
         def walk_frame(frame):
@@ -84,13 +93,9 @@ class WriterDocument:
 
     def properties(self):
         container = self.model.getDocumentProperties().getUserDefinedProperties()
-        values = {}
-        for prop in container.getPropertySetInfo().getProperties():
-            if storage.is_own_property(prop.Name):
-                value = container.getPropertyValue(prop.Name)
-                if isinstance(value, str):
-                    values[prop.Name] = value
-        return values
+        # All of them in one call: a document of a thousand citations has over a thousand.
+        return {prop.Name: prop.Value for prop in container.getPropertyValues()
+                if storage.is_own_property(prop.Name) and isinstance(prop.Value, str)}
 
     def bibliography_range(self):
         mark = self.bookmark(BIBLIOGRAPHY_BOOKMARK)
@@ -107,14 +112,23 @@ class WriterDocument:
             texts.append(paragraphs.nextElement().getString())
         return texts
 
-    def state(self):
+    def state(self, texts_of=None):
+        """The document as Refresh reads it. With `texts_of` (a citation id) only that citation's
+        text is read, and the bibliography's texts not at all, as refresh.plan_insert takes them."""
         names = self.bookmark_names_in_reading_order()
         occurrences = []
         for mark in storage.group_marks(names):
+            if texts_of is not None and mark.citation_id != texts_of:
+                occurrences.append(refresh.Occurrence(mark, None))
+                continue
             anchor = self.bookmark(mark.names[0]).getAnchor()
             occurrences.append(refresh.Occurrence(mark, anchor.getString(),
                                                   (anchor.CharEscapement or 0) > 0))
-        return refresh.DocumentState(occurrences, self.properties(), self.bibliography_texts())
+        if texts_of is not None:
+            bibliography = [] if self.bookmark(BIBLIOGRAPHY_BOOKMARK) is not None else None
+        else:
+            bibliography = self.bibliography_texts()
+        return refresh.DocumentState(occurrences, self.properties(), bibliography)
 
     def citation_at(self, range_):
         """The mark of the citation whose text holds the range (the view cursor), or None."""
@@ -143,15 +157,23 @@ class WriterDocument:
             if bookmark is not None:
                 bookmark.getAnchor().getText().removeTextContent(bookmark)
 
-    def write_citation_text(self, names, new_names, text, superscript):
+    def write_citation_text(self, names, new_names, text, superscript, was_superscript=True):
         """Replaces the text the bookmarks `names` span and spans it with `new_names`."""
         anchor = self.bookmark(names[0]).getAnchor()
-        cursor = anchor.getText().createTextCursorByRange(anchor)
-        self._remove_bookmarks(names)
-        cursor.setString(text)
-        cursor.CharEscapement = SUPERSCRIPT_ESCAPEMENT if superscript else 0
-        cursor.CharEscapementHeight = SUPERSCRIPT_HEIGHT if superscript else 100
-        self._set_bookmarks(cursor, new_names)
+        if names == new_names:
+            # The bookmarks stay over the text that replaces their own.
+            anchor.setString(text)
+            cursor = anchor
+        else:
+            cursor = anchor.getText().createTextCursorByRange(anchor)
+            self._remove_bookmarks(names)
+            cursor.setString(text)
+        # Each character attribute set costs: only a raised citation, or one that was, is set.
+        if superscript or was_superscript:
+            cursor.CharEscapement = SUPERSCRIPT_ESCAPEMENT if superscript else 0
+            cursor.CharEscapementHeight = SUPERSCRIPT_HEIGHT if superscript else 100
+        if names != new_names:
+            self._set_bookmarks(cursor, new_names)
 
     def rename(self, names, new_names):
         if len(names) == len(new_names):
@@ -214,29 +236,47 @@ class WriterDocument:
             text = range_.getText()
             cursor = text.createTextCursorByRange(range_.getEnd())
             text.insertControlCharacter(cursor, PARAGRAPH_BREAK, False)
-        cursor.ParaStyleName = style
+        # Each entry's text at once, upright and plain, then its bold, italic and underlined runs:
+        # character attributes cost, and most of an entry has none.
+        marked = []  # (entry, offset in it, length, run)
         for number, entry in enumerate(entries):
             if number:
                 text.insertControlCharacter(cursor, PARAGRAPH_BREAK, False)
-                cursor.ParaStyleName = style
+            whole = "".join(run.text for run in entry)
+            if whole:
+                text.insertString(cursor, whole, False)
+                cursor.goLeft(len(whole), True)
+                cursor.setPropertyValues(("CharPosture", "CharUnderline", "CharWeight"),
+                                         (UPRIGHT, UNDERLINE_NONE, NORMAL_WEIGHT))
+                cursor.collapseToEnd()
+            at = 0
             for run in entry:
-                for at, line in enumerate(run.text.split("\n")):
-                    if at:
-                        text.insertControlCharacter(cursor, LINE_BREAK, False)
-                    if not line:
-                        continue
-                    text.insertString(cursor, line, False)
-                    cursor.goLeft(len(line), True)
-                    cursor.CharWeight = BOLD if run.bold else NORMAL_WEIGHT
-                    cursor.CharPosture = ITALIC if run.italic else UPRIGHT
-                    cursor.CharUnderline = UNDERLINE_SINGLE if run.underline else UNDERLINE_NONE
-                    cursor.collapseToEnd()
+                if run.text and (run.bold or run.italic or run.underline):
+                    marked.append((number, at, len(run.text), run))
+                at += len(run.text)
         # A cursor at the start would have moved with the text inserted there: the range is found
         # back from the end, one paragraph an entry.
         whole = text.createTextCursorByRange(cursor.getEnd())
         for _ in range(len(entries) - 1):
             whole.gotoPreviousParagraph(True)
         whole.gotoStartOfParagraph(True)
+        whole.ParaStyleName = style
+        if marked:
+            paragraph = text.createTextCursorByRange(whole.getStart())
+            current = 0
+            for number, at, length, run in marked:
+                while current < number:
+                    paragraph.gotoNextParagraph(False)
+                    current += 1
+                part = text.createTextCursorByRange(paragraph.getStart())
+                part.goRight(at, False)
+                part.goRight(length, True)
+                if run.bold:
+                    part.CharWeight = BOLD
+                if run.italic:
+                    part.CharPosture = ITALIC
+                if run.underline:
+                    part.CharUnderline = UNDERLINE_SINGLE
         self._set_bookmarks(whole, [BIBLIOGRAPHY_BOOKMARK])
 
     def apply(self, plan):
@@ -244,12 +284,15 @@ class WriterDocument:
         undo = self.model.getUndoManager()
         recording = self.model.RecordChanges
         undo.enterUndoContext("Folianex Refresh")
+        # The views wait until every write is made: each would otherwise follow every one of them.
+        self.model.lockControllers()
         try:
             self.model.RecordChanges = False
             for update in plan.changed():
                 names = update.occurrence.mark.names
                 if update.text_changed:
-                    self.write_citation_text(names, update.names, update.text, update.superscript)
+                    self.write_citation_text(names, update.names, update.text, update.superscript,
+                                             update.occurrence.superscript)
                 else:
                     self.rename(names, update.names)
             self.set_properties(plan.set_properties, plan.remove_properties)
@@ -257,4 +300,5 @@ class WriterDocument:
                 self.write_bibliography(plan.bibliography)
         finally:
             self.model.RecordChanges = recording
+            self.model.unlockControllers()
             undo.leaveUndoContext()
