@@ -35,6 +35,17 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/folian-cli.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME folian-cli)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${FOLIAN_DOCDIR})
 
+# The Writer extension: unpacked where LibreOffice takes its bundled extensions from (Debian's
+# LibreOffice is in PREFIX/lib/libreoffice whatever the multiarch library folder), so that every
+# user's Writer has it at its next start; and the .oxt itself, for `unopkg add` where LibreOffice
+# lives elsewhere.
+set(FOLIAN_LIBREOFFICE_EXTENSIONS lib/libreoffice/share/extensions CACHE STRING
+    "Where LibreOffice finds bundled extensions, relative to the install prefix")
+install(DIRECTORY ${CMAKE_BINARY_DIR}/writer/oxt-stage/ DESTINATION ${FOLIAN_LIBREOFFICE_EXTENSIONS}/folianex
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+        PATTERN "__pycache__" EXCLUDE)
+install(FILES ${FOLIAN_OXT} DESTINATION ${CMAKE_INSTALL_DATADIR}/folianex)
+
 find_program(FOLIAN_GZIP gzip REQUIRED)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
@@ -101,7 +112,8 @@ literature searches (PubMed, RIS, BibTeX, CSL-JSON), formats citations in
 journal styles of the user's own for the clipboard, searches, keeps the
 references of a paper as a project and prints.
 
-folian-cli works on the same files from the command line.")
+folian-cli works on the same files from the command line, and an extension
+for LibreOffice Writer keeps live citations and a bibliography in documents.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -110,6 +122,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # layout is measured in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
+# The Writer extension needs Writer and its Python bridge; Folianex runs without them.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-writer, python3-uno")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -66,6 +66,55 @@ completions=$(PATH=$dest/usr/bin:$PATH bash -c '
     _ "$share/bash-completion/completions/folian-cli")
 [ "$completions" = $'export\n--bibtex\npsyclit' ] || fail "completion: $(tr '\n' ' ' <<<"$completions")"
 
+# The Writer extension, unpacked where LibreOffice takes bundled extensions from, and as the .oxt.
+extension=$dest/usr/lib/libreoffice/share/extensions/folianex
+for file in description.xml META-INF/manifest.xml folianex_component.py Addons.xcu Accelerators.xcu \
+            ProtocolHandler.xcu pythonpath/folianex_uno/commands.py pythonpath/folianex_writer/refresh.py LICENSE; do
+    [ -f "$extension/$file" ] || fail "the extension lacks $file"
+done
+grep -q '<identifier value="org.folianex.writer"/>' "$extension/description.xml" || fail "the extension's identifier"
+# Every file the manifest names is there.
+for entry in $(sed -n 's/.*manifest:full-path="\([^"]*\)".*/\1/p' "$extension/META-INF/manifest.xml"); do
+    [ -f "$extension/$entry" ] || fail "the manifest names $entry, which is not installed"
+done
+[ -z "$(find "$extension" -name __pycache__ -o -type f -perm /022)" ] || fail "the extension's files are writable by others or compiled"
+python3 -m zipfile -l "$share/folianex/folianex-writer.oxt" 2>/dev/null | grep -q 'folianex_component.py' ||
+    fail "no folianex-writer.oxt in share/folianex"
+# A headless office given that folder as its bundled extensions runs the extension's commands.
+if command -v soffice >/dev/null && /usr/bin/python3 -c 'import uno' 2>/dev/null; then
+    pipe=folianex-installed-$$
+    PATH=/usr/bin:$PATH soffice --headless --invisible --norestore --nologo --nodefault \
+        "-env:UserInstallation=file://$sandbox/profile" \
+        "-env:BUNDLED_EXTENSIONS=file://$dest/usr/lib/libreoffice/share/extensions" \
+        "--accept=pipe,name=$pipe;urp;StarOffice.ComponentContext" >"$sandbox/office.log" 2>&1 &
+    office=$!
+    answer=$(timeout 120 /usr/bin/python3 - "$pipe" <<'PY'
+import sys, time
+import uno
+from com.sun.star.beans import PropertyValue
+from com.sun.star.connection import NoConnectException
+local = uno.getComponentContext()
+resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+for _ in range(180):
+    try:
+        ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
+        break
+    except NoConnectException:
+        time.sleep(0.5)
+hidden = PropertyValue()
+hidden.Name, hidden.Value = "Hidden", True
+desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+doc = desktop.loadComponentFromURL("private:factory/swriter", "_blank", 0, (hidden,))
+helper = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
+result = helper.executeDispatch(doc.getCurrentController().getFrame(), "org.folianex.writer:Remove?quiet=1", "", 0, ())
+print(getattr(result, "Result", result))
+doc.close(True)
+PY
+)
+    kill "$office" 2>/dev/null; wait "$office" 2>/dev/null
+    [ "$answer" = "Error: The cursor is not in a citation." ] || fail "the installed extension in soffice answered: $answer"
+fi
+
 # The installed program seeds its working directory from the installed samples: a sample of one
 # reference put in their place is what a first start imports.
 "$dest/usr/bin/folian" --help | grep -q -- '--home' || fail "folian --help"
