@@ -123,9 +123,16 @@ footnote = doc.createInstance("com.sun.star.text.Footnote")
 text.insertTextContent(text.getEnd(), footnote, False)
 view.gotoRange(footnote.getEnd(), False)
 run(doc, "Insert", keys="brown2005-146a86")
+# In an empty paragraph, the bibliography takes it rather than leaving it empty before itself.
+text.insertControlCharacter(text.getEnd(), PARAGRAPH_BREAK, False)
 view.gotoEnd(False)
 run(doc, "InsertBibliography")
 check(citations(doc) == ["[1]", "[2]", "[1, 2, p. 5]", "[3]"], "renumbered: %s" % citations(doc))
+paragraphs = doc.getText().createEnumeration()
+texts = []
+while paragraphs.hasMoreElements():
+    texts.append(paragraphs.nextElement().getString())
+check(texts[1].startswith("Second paragraph") and texts[2].startswith("1. Smith"), "paragraphs: %s" % texts)
 entries = bibliography(doc)
 check([e[0][:12] for e in entries] == ["1. Smith JM,", "2. Doe J. Sl", "3. Brown L. "], "bibliography: %s" % entries)
 check(all(style == "Folianex Bibliography" for _, style in entries), "bibliography style: %s" % entries)

@@ -107,6 +107,9 @@ class Dispatch(unohelper.Base, XInitialization, XDispatchProvider, XNotifyingDis
             dialogs.message(self.ctx, self.frame, TITLE, text, error=not ok)
         return ok, text if ok else "Error: " + text
 
+    def _window(self):
+        return self.frame.getContainerWindow() if self.frame is not None else None
+
     def _command(self, command, values, quiet):
         from folianex_uno.commands import CommandError, Commands
 
@@ -134,7 +137,7 @@ class Dispatch(unohelper.Base, XInitialization, XDispatchProvider, XNotifyingDis
                       (("bib", "bib"), ("styles", "styles"), ("style", "style"), ("intext", "in_text"))
                       if key in values}
             if not chosen and not quiet:
-                chosen = dialogs.preferences(self.ctx, commands.preferences())
+                chosen = dialogs.preferences(self.ctx, commands.preferences(), self._window())
                 if chosen is None:
                     return ""
             commands.set_preferences(**chosen)
@@ -148,7 +151,7 @@ class Dispatch(unohelper.Base, XInitialization, XDispatchProvider, XNotifyingDis
                 picks = [int(p) for p in str(values.get("pick", "1")).split(",") if p.strip().isdigit()]
                 records = commands.records(query=values["query"], picks=picks)
             elif not quiet and command == "Insert":
-                chosen = dialogs.insert_citation(self.ctx, commands.service, commands._bib(), locator)
+                chosen = dialogs.insert_citation(self.ctx, commands.service, commands._bib(), locator, self._window())
                 if chosen is None:
                     return ""
                 records, locator = chosen

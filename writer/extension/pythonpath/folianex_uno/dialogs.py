@@ -9,6 +9,7 @@ from folianex_writer.model import IN_TEXT_FORMS
 from folianex_writer.service import ServiceError
 
 OK, CANCEL = 1, 2
+POS = 3  # com.sun.star.awt.PosSize.POS: X and Y
 
 
 def _model(dialog, kind, name, x, y, width, height, **properties):
@@ -27,12 +28,17 @@ def _dialog(ctx, title, width, height):
     return model
 
 
-def _run(ctx, model, prepare=None):
+def _run(ctx, model, prepare=None, parent=None):
+    """Runs the dialog, over the middle of `parent` (the document's window) when given."""
     smgr = ctx.ServiceManager
     dialog = smgr.createInstanceWithContext("com.sun.star.awt.UnoControlDialog", ctx)
     dialog.setModel(model)
     toolkit = smgr.createInstanceWithContext("com.sun.star.awt.Toolkit", ctx)
-    dialog.createPeer(toolkit, None)
+    dialog.createPeer(toolkit, parent)
+    if parent is not None:
+        outer, inner = parent.getPosSize(), dialog.getPosSize()
+        dialog.setPosSize(outer.X + max(0, (outer.Width - inner.Width) // 2),
+                          outer.Y + max(0, (outer.Height - inner.Height) // 3), 0, 0, POS)
     if prepare:
         prepare(dialog)
     result = dialog.execute()
@@ -72,7 +78,7 @@ class _Search(unohelper.Base, XTextListener):
         pass
 
 
-def insert_citation(ctx, service, bib, locator=""):
+def insert_citation(ctx, service, bib, locator="", parent=None):
     """The records picked and the locator, or None when the user cancels."""
     model = _dialog(ctx, "Insert Citation", 300, 200)
     _model(model, "FixedText", "queryLabel", 6, 6, 288, 10, Label="Find (& and, | or, ! not):")
@@ -89,7 +95,7 @@ def insert_citation(ctx, service, bib, locator=""):
         search.append(listener)
         dialog.getControl("query").addTextListener(listener)
 
-    dialog, result = _run(ctx, model, prepare)
+    dialog, result = _run(ctx, model, prepare, parent)
     if result != OK:
         return None
     picked = dialog.getControl("hits").getSelectedItemsPos()
@@ -100,7 +106,7 @@ def insert_citation(ctx, service, bib, locator=""):
     return records, dialog.getControl("locator").getText().strip()
 
 
-def preferences(ctx, current):
+def preferences(ctx, current, parent=None):
     """The preferences the user chose, as keyword arguments of Commands.set_preferences, or None."""
     model = _dialog(ctx, "Document Preferences", 260, 124)
     rows = [("Reference file (.bib):", "bib", current.bib), ("Style file:", "styles", current.styles),
@@ -113,7 +119,7 @@ def preferences(ctx, current):
            SelectedItems=(IN_TEXT_FORMS.index(current.in_text),))
     _model(model, "Button", "ok", 150, 104, 50, 14, Label="OK", PushButtonType=OK, DefaultButton=True)
     _model(model, "Button", "cancel", 204, 104, 50, 14, Label="Cancel", PushButtonType=CANCEL)
-    dialog, result = _run(ctx, model)
+    dialog, result = _run(ctx, model, parent=parent)
     if result != OK:
         return None
     return {"bib": dialog.getControl("bib").getText().strip(), "styles": dialog.getControl("styles").getText().strip(),

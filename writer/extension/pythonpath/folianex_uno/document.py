@@ -233,9 +233,15 @@ class WriterDocument:
             self._remove_bookmarks([BIBLIOGRAPHY_BOOKMARK])
             cursor.setString("")
         else:
+            # Paragraphs of its own: an empty paragraph takes it, else one made at the range, and the
+            # text after the range stays in a paragraph after it.
             text = range_.getText()
             cursor = text.createTextCursorByRange(range_.getEnd())
-            text.insertControlCharacter(cursor, PARAGRAPH_BREAK, False)
+            if not cursor.isStartOfParagraph():
+                text.insertControlCharacter(cursor, PARAGRAPH_BREAK, False)
+            if not cursor.isEndOfParagraph():
+                text.insertControlCharacter(cursor, PARAGRAPH_BREAK, False)
+                cursor.gotoPreviousParagraph(False)
         # Each entry's text at once, upright and plain, then its bold, italic and underlined runs:
         # character attributes cost, and most of an entry has none.
         marked = []  # (entry, offset in it, length, run)
