@@ -206,6 +206,18 @@ check(not [n for n in doc.getBookmarks().getElementNames() if "Copy" in n], "the
 want.insert(0, first.getAnchor().getString())
 check(citations(doc) == want, "after the paste: %s" % citations(doc))
 
+# The reference file re-sorted (its records in another order, so every number moves): the keys
+# find them all the same, and nothing is reported.
+with open(bib, "rb") as records:
+    data = records.read()
+kept = data
+with open(bib, "wb") as records:
+    records.write(b"".join(reversed([data[at:at + 4442] for at in range(0, len(data), 4442)])))
+report = run(doc, "Refresh")
+check(citations(doc) == want and report == "", "re-sorted file: %s, report %r" % (citations(doc), report))
+with open(bib, "wb") as records:
+    records.write(kept)
+
 # The record deleted from the file: still formatted from the document, and reported.
 os.replace(bib, bib + ".kept")
 open(bib, "wb").close()
@@ -251,5 +263,41 @@ if cli:
         os.replace(cli + ".away", cli)
 
 doc.close(True)
+
+# Reading order with a table and a footnote: the body, a table's cells where the table stands, each
+# footnote where it is anchored; with the footnote and without it.
+for with_footnote in (True, False):
+    order = load("private:factory/swriter")
+    body = order.getText()
+    cursor = order.getCurrentController().getViewCursor()
+    run(order, "Preferences", bib=bib, styles=styles, style="Numbered journal", intext="brackets")
+    body.insertString(body.getEnd(), "Start ", False)
+    cursor.gotoEnd(False)
+    run(order, "Insert", keys="doe1998-8d428d")
+    if with_footnote:
+        note = order.createInstance("com.sun.star.text.Footnote")
+        body.insertTextContent(body.getEnd(), note, False)
+        cursor.gotoRange(note.getEnd(), False)
+        run(order, "Insert", keys="brown2005-146a86")
+    body.insertControlCharacter(body.getEnd(), PARAGRAPH_BREAK, False)
+    table = order.createInstance("com.sun.star.text.TextTable")
+    table.initialize(1, 2)
+    body.insertTextContent(body.getEnd(), table, False)
+    cursor.gotoRange(table.getCellByName("B1").getStart(), False)
+    run(order, "Insert", keys="smith1990-6b53fa")
+    body.insertString(body.getEnd(), "End ", False)
+    cursor.gotoEnd(False)
+    run(order, "Insert", keys="smith1990-6b53fa,doe1998-8d428d")
+    paragraphs = body.createEnumeration()
+    first = paragraphs.nextElement().getString()
+    seen = [first[:first.index("]") + 1], table.getCellByName("B1").getString(), body.getString().split("\n")[-1]]
+    if with_footnote:
+        want_order = ["Start [1]", "[3]", "End [1, 3]"]
+        check(note.getString() == "[2]", "the footnote's citation: %r" % note.getString())
+    else:
+        want_order = ["Start [1]", "[2]", "End [1, 2]"]
+    check(seen == want_order, "reading order (footnote %s): %s" % (with_footnote, seen))
+    order.close(True)
+
 print("writer extension: %s" % ("all checks passed" if not failures else "%d failed" % len(failures)))
 sys.exit(1 if failures else 0)
