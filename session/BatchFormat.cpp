@@ -2,6 +2,7 @@
 
 #include "listsearch/ListLine.h"
 #include "listsearch/RecordNames.h"
+#include "listsearch/RecordWalk.h"
 #include "store/RecordJson.h"
 #include "store/ReferenceKey.h"
 #include "store/Windows1252.h"
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -76,6 +78,8 @@ struct Resolved {
     std::optional<std::int32_t> index; // its record in the bib
     // The key, when it named no record and the reference gave no fields: nothing to format.
     std::optional<std::string> unresolved;
+    // The key asked for, when no record had it and the record corrected since was found.
+    std::optional<std::string> formerKey;
 };
 
 } // namespace
@@ -131,21 +135,84 @@ BatchFormatRequest ParseBatchFormatRequest(std::string_view text) {
     return request;
 }
 
+namespace {
+
+// The records of a reference file by two of their key's three parts, to find a record corrected
+// since a key was made of it: made on the first reference whose key no record has.
+class CorrectedRecords {
+public:
+    explicit CorrectedRecords(const ReferenceFile& file) : file(file) {}
+
+    // The one record that `fields` is, corrected in one part of its key; nothing when none is or
+    // several are.
+    std::optional<std::int32_t> Find(const ReferenceRecord& fields) {
+        if (!indexed)
+            Index();
+        const ReferenceKeyParts then = KeyParts(fields);
+        std::optional<std::int32_t> found;
+        for (const std::string& pair : Pairs(then)) {
+            const auto hits = byPair.find(pair);
+            if (hits == byPair.end())
+                continue;
+            for (const std::int32_t index : hits->second) {
+                if (index == found || !IsCorrectedReference(then, parts[static_cast<std::size_t>(index)]))
+                    continue;
+                if (found)
+                    return std::nullopt; // two could be it: neither is taken
+                found = index;
+            }
+        }
+        return found;
+    }
+
+private:
+    static std::array<std::string, 3> Pairs(const ReferenceKeyParts& key) {
+        return {"s" + key.surname + "\n" + key.year, "t" + key.surname + "\n" + key.title,
+                "y" + key.year + "\n" + key.title};
+    }
+    void Index() {
+        RecordWalk walk(file);
+        for (std::int32_t index = walk.Index(); const ReferenceRecord* record = walk.Next();
+             index = walk.Index()) {
+            parts.push_back(KeyParts(*record));
+            for (const std::string& pair : Pairs(parts.back()))
+                byPair[pair].push_back(index);
+        }
+        indexed = true;
+    }
+
+    const ReferenceFile& file;
+    bool indexed = false;
+    std::vector<ReferenceKeyParts> parts;
+    std::unordered_map<std::string, std::vector<std::int32_t>> byPair;
+};
+
+} // namespace
+
 std::string AnswerBatchFormatRequest(const BatchFormatRequest& request, const ReferenceFile* bib,
                                      const StyleRecord& style, int indent) {
     std::unordered_map<std::string, std::int32_t> keys;
-    if (bib)
+    std::optional<CorrectedRecords> corrected;
+    if (bib) {
         keys = IndexKeys(*bib);
+        corrected.emplace(*bib);
+    }
     std::vector<Resolved> references;
     references.reserve(request.references.size());
     for (const RequestedReference& asked : request.references) {
-        Resolved reference{asked.fields, std::nullopt, std::nullopt, std::nullopt};
+        Resolved reference{asked.fields, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
         if (asked.key && bib) {
-            const auto hit = keys.find(*asked.key);
-            reference.found = hit != keys.end();
+            auto hit = keys.find(*asked.key);
+            std::optional<std::int32_t> index;
             if (hit != keys.end()) {
-                reference.index = hit->second;
-                reference.record = bib->RecordAt(hit->second);
+                index = hit->second;
+            } else if (asked.anyField && (index = corrected->Find(asked.fields))) {
+                reference.formerKey = *asked.key;
+            }
+            reference.found = index.has_value();
+            if (index) {
+                reference.index = index;
+                reference.record = bib->RecordAt(*index);
             } else if (!asked.anyField) {
                 reference.unresolved = *asked.key;
             }
@@ -184,6 +251,8 @@ std::string AnswerBatchFormatRequest(const BatchFormatRequest& request, const Re
         item["key"] = ReferenceKey(reference.record);
         if (reference.found)
             item["found"] = *reference.found;
+        if (reference.formerKey)
+            item["formerKey"] = *reference.formerKey;
         if (reference.index) {
             item["number"] = *reference.index + 1;
             OrderedJson fields = RecordObject(reference.record, std::nullopt);

@@ -1,7 +1,9 @@
 #include "store/ReferenceKey.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -108,19 +110,67 @@ bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// The edit distance of two texts, or more than `most` when it is more than that.
+std::size_t EditDistance(std::string_view a, std::string_view b, std::size_t most) {
+    if (a.size() > b.size())
+        std::swap(a, b);
+    if (b.size() - a.size() > most)
+        return most + 1;
+    std::vector<std::size_t> row(a.size() + 1);
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        row[i] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+        std::size_t diagonal = row[0];
+        row[0] = j;
+        std::size_t least = row[0];
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            const std::size_t above = row[i];
+            row[i] = std::min({row[i] + 1, row[i - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+            least = std::min(least, row[i]);
+        }
+        if (least > most)
+            return most + 1;
+    }
+    return row[a.size()];
+}
+
 } // namespace
 
-std::string ReferenceKey(const ReferenceRecord& record) {
-    std::string key = FoldedSurname(FirstSurname(FieldText(record.Authors)));
+ReferenceKeyParts KeyParts(const ReferenceRecord& record) {
+    ReferenceKeyParts parts;
+    parts.surname = FoldedSurname(FirstSurname(FieldText(record.Authors)));
     for (char c : FieldText(record.Year))
         if (c >= '0' && c <= '9')
-            key += c;
+            parts.year += c;
+    parts.title = FoldedWords(FieldText(record.Title));
+    parts.titleHash = Hash24(parts.title);
+    return parts;
+}
+
+std::string ReferenceKey(const ReferenceKeyParts& parts) {
+    std::string key = parts.surname + parts.year;
     constexpr char hex[] = "0123456789abcdef";
-    const std::uint32_t hash = Hash24(FoldedWords(FieldText(record.Title)));
     key += '-';
     for (int shift = 20; shift >= 0; shift -= 4)
-        key += hex[(hash >> shift) & 0xF];
+        key += hex[(parts.titleHash >> shift) & 0xF];
     return key;
+}
+
+std::string ReferenceKey(const ReferenceRecord& record) {
+    return ReferenceKey(KeyParts(record));
+}
+
+bool IsCorrectedReference(const ReferenceKeyParts& then, const ReferenceKeyParts& now) {
+    const bool surname = then.surname == now.surname, year = then.year == now.year,
+               title = then.title == now.title;
+    if (surname + year + title != 2)
+        return false;
+    if (title)
+        return true;
+    // A title corrected: a few letters apart, not another title of the same author and year.
+    const std::size_t most = std::max<std::size_t>(2, std::max(then.title.size(), now.title.size()) / 10);
+    return EditDistance(then.title, now.title, most) <= most;
 }
 
 bool LooksLikeReferenceKey(std::string_view text) {

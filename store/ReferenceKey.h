@@ -3,6 +3,7 @@
 #include "store/ReferenceRecord.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,20 @@
 // so that it cannot be taken for a record number. Two records of the same reference give the same
 // key; a record whose surname, year or title is corrected gets a new one.
 std::string ReferenceKey(const ReferenceRecord& record);
+
+// The parts a key is made of: the folded surname (as the key holds it), the year's digits, and the
+// title's folded words with one blank between them, which the key holds as their hash.
+struct ReferenceKeyParts {
+    std::string surname, year, title;
+    std::uint32_t titleHash = 0;
+};
+ReferenceKeyParts KeyParts(const ReferenceRecord& record);
+std::string ReferenceKey(const ReferenceKeyParts& parts);
+
+// Whether `now` is the reference `then` was, corrected since in one part of its key: the same in
+// the other two, and a corrected title only a few letters apart from the old one (at most a tenth
+// of it, or two), so that another paper of the same author and year is not taken for it.
+bool IsCorrectedReference(const ReferenceKeyParts& then, const ReferenceKeyParts& now);
 
 // Whether text has the form of a key (not whether any record has it). Letter case does not count.
 bool LooksLikeReferenceKey(std::string_view text);

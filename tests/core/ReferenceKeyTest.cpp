@@ -109,4 +109,38 @@ TEST(ReferenceKey, FormOfAKey) {
         EXPECT_EQ(LooksLikeReferenceKey(c.text), c.key) << c.text;
 }
 
+// A record corrected in one part of its key is still the reference a document cited; another paper
+// of the same author and year is not.
+TEST(ReferenceKey, ACorrectedRecordIsTheSameReferenceAnotherIsNot) {
+    const BibRecord cited{
+        {"Authors", "Smith JM, Jones AB"}, {"Year", "1990"}, {"Title", "Heart failur in the elderly"}};
+    struct Case {
+        const char* what;
+        BibRecord now;
+        bool same;
+    } cases[] = {
+        {"a title's typo",
+         {{"Authors", "Smith JM"}, {"Year", "1990"}, {"Title", "Heart failure in the elderly."}},
+         true},
+        {"the year",
+         {{"Authors", "Smith JM"}, {"Year", "1991"}, {"Title", "Heart failur in the elderly"}},
+         true},
+        {"the surname",
+         {{"Authors", "Smyth JM"}, {"Year", "1990"}, {"Title", "Heart failur in the elderly"}},
+         true},
+        {"another paper",
+         {{"Authors", "Smith JM"}, {"Year", "1990"}, {"Title", "Kidney failure in the elderly"}},
+         false},
+        {"two parts",
+         {{"Authors", "Smith JM"}, {"Year", "1991"}, {"Title", "Heart failure in the elderly"}},
+         false},
+        {"a short title", {{"Authors", "Smith JM"}, {"Year", "1990"}, {"Title", "Lung"}}, false},
+    };
+    const ReferenceKeyParts then = KeyParts(MakeRecord(cited));
+    EXPECT_EQ(ReferenceKey(then), ReferenceKey(MakeRecord(cited)));
+    for (const Case& c : cases)
+        EXPECT_EQ(IsCorrectedReference(then, KeyParts(MakeRecord(c.now))), c.same) << c.what;
+    EXPECT_FALSE(IsCorrectedReference(then, then)); // the same key is found by the key
+}
+
 } // namespace

@@ -226,6 +226,25 @@ check(citations(doc) == want, "formatted from the document: %s" % citations(doc)
 check(isinstance(report, str) and report.count("Not in") == 3, "report: %r" % report)
 os.replace(bib + ".kept", bib)
 
+# The record corrected in its title, which gives it another key: found again by the fields the
+# document keeps, and cited under its new key from then on.
+with open(bib, "rb") as records:
+    data = bytearray(records.read())
+title = 351
+smith = next(at for at in range(0, len(data), 4442) if data[at + title:at + title + 13] == b"Heart failure")
+data[smith + title:smith + title + 14] = b"Heart failures"
+with open(bib, "wb") as records:
+    records.write(data)
+report = run(doc, "Refresh")
+check(citations(doc) == want and report.startswith("Found again in %s" % bib), "corrected: %r" % report)
+names = doc.getBookmarks().getElementNames()
+check(not [n for n in names if "smith1990_6b53fa" in n] and [n for n in names if n.startswith("FNX") and "smith1990" in n],
+      "the citations kept the old key: %s" % (names,))
+check(run(doc, "Refresh") == "", "the corrected record is reported again")
+with open(bib, "wb") as records:
+    records.write(kept)
+run(doc, "Refresh")
+
 # Edit and Remove work on the citation at the cursor.
 def cursor_into_first_citation():
     view.gotoRange(first_bookmark(doc).getAnchor().getStart(), False)

@@ -80,6 +80,8 @@ class Answer:
     entry: Optional[List[rtfbody.Run]] = None
     in_text: Optional[str] = None
     list_line: str = ""
+    # The key of the record found, when it is another: the record was corrected since it was cited.
+    key: Optional[str] = None
 
 
 def _signature(entries: List[List[rtfbody.Run]]) -> str:
@@ -128,9 +130,10 @@ def _answers(service: FolianexService, request: dict, references: Sequence[Refer
             status, fields = FILED, carried(item.get("fields", {}))
         else:
             status, fields = (GONE if looked_up else UNFILED), reference.fields
+        found_as = item.get("key") if status == FILED and item.get("key") != reference.key else None
         answers[reference.key] = Answer(status, fields, rtfbody.runs(item["rtf"]),
                                         item.get(in_text_name) if in_text_name else None,
-                                        item.get("listLine", ""))
+                                        item.get("listLine", ""), found_as if storage.is_key(found_as or "") else None)
     order = [references[i].key for i in answer.get("sorted", range(len(references)))]
     return answer, answers, order
 
@@ -178,6 +181,23 @@ def plan_refresh(state: DocumentState, preferences: Preferences, service: Folian
     numbered = form in NUMBERED_FORMS
     for reference in references:
         answers.setdefault(reference.key, Answer(MISSING, reference.fields))
+
+    # A record corrected since it was cited (its author, year or title, and so its key) was found
+    # by the fields the document keeps: the citations cite it under its key from now on.
+    renamed = {key: answer_.key for key, answer_ in answers.items() if answer_.key}
+    if renamed:
+        for key, new in renamed.items():
+            report.append("Found again in %s, corrected since it was cited: %s" % (bib, answers[key].list_line))
+            answers.setdefault(new, answers[key])
+        for citation in citations:
+            cited: List[Reference] = []
+            for reference in citation.references:
+                key = renamed.get(reference.key, reference.key)
+                if key not in (kept.key for kept in cited):
+                    cited.append(Reference(key, answers[key].fields))
+            citation.references = cited
+        keys = list(dict.fromkeys(renamed.get(key, key) for key in keys))
+        order = list(dict.fromkeys(renamed.get(key, key) for key in order))
 
     # The texts.
     numbers = numbering.number_references(citation.keys() for citation in citations)

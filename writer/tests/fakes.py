@@ -16,8 +16,11 @@ class FakeService:
     the in-text form "(SURNAME, YEAR) ", the order that of the surnames. `records` is the
     reference file by key; style "Numbered" has no in-text form."""
 
-    def __init__(self, records: Optional[Dict[str, dict]] = None, fail: Optional[str] = None, italics=True):
+    def __init__(self, records: Optional[Dict[str, dict]] = None, fail: Optional[str] = None, italics=True,
+                 corrected: Optional[Dict[str, str]] = None):
         self.records = records if records is not None else {}
+        # Keys of records corrected since: the key cited, the record's key now.
+        self.corrected = corrected or {}
         self.italics = italics
         self.fail = fail
         self.requests: List[dict] = []
@@ -31,8 +34,11 @@ class FakeService:
         for n, reference in enumerate(request["references"]):
             fields = {k: v for k, v in reference.items() if k != "key"}
             item = {}
+            key = reference["key"]
             if "bib" in request:
-                record = self.records.get(reference["key"])
+                if key not in self.records and fields and key in self.corrected:
+                    item["formerKey"], key = key, self.corrected[key]
+                record = self.records.get(key)
                 item["found"] = record is not None
                 if record is not None:
                     item["number"] = 1
@@ -41,7 +47,7 @@ class FakeService:
                 elif not fields:
                     out.append({"key": reference["key"], "found": False})
                     continue
-            item["key"] = reference["key"]
+            item["key"] = key
             item["listLine"] = "%s(%s) : %s" % (fields.get("Authors", ""), fields.get("Year", ""),
                                                  fields.get("Title", ""))
             lines.append((surname(fields).lower(), n))

@@ -158,6 +158,29 @@ class WhatUsersDo(RefreshCase):
         self.assertEqual(plan.report, ["Not in %s any more, formatted from the fields the document keeps "
                                        "(cited 2 times): Smith JM(1990) : Heart failure" % self.bib])
 
+    def test_a_record_corrected_in_its_key_is_found_again_and_cited_under_its_new_key(self):
+        d = self.document
+        d.bibliography = []
+        d.insert(0, [SMITH])
+        d.insert(1, [DOE, SMITH], "p. 5")
+        self.refresh(self.preferences(BRACKETS))
+        corrected = "smith1991-6b53fa"
+        self.service.records[corrected] = dict(RECORDS["smith1990-6b53fa"], Year="1991")
+        del self.service.records["smith1990-6b53fa"]
+        self.service.corrected = {"smith1990-6b53fa": corrected}
+        plan = self.refresh(self.preferences(BRACKETS))
+        self.assertEqual(plan.report, ["Found again in %s, corrected since it was cited: Smith JM(1991) : Heart "
+                                       "failure" % self.bib])
+        self.assertEqual(d.texts(), ["[1]", "[1, 2, p. 5]"])
+        self.assertEqual([o.mark.keys for o in d.citations], [[corrected], ["doe1998-8d428d", corrected]])
+        self.assertEqual(d.entries()[0], "1. Smith JM Heart failure")
+        [read] = storage.read_citations([d.citations[0].mark], d.properties)
+        self.assertEqual(read.citation.references[0].fields["Year"], "1991")
+        self.assertFalse([name for name in d.properties if "SMITH1990" in name.upper()])
+        # From now on it is found by its key, and there is nothing more to say.
+        plan = self.refresh(self.preferences(BRACKETS))
+        self.assertEqual((plan.report, plan.changed()), ([], []))
+
     def test_a_corrected_record_updates_what_the_document_keeps(self):
         d = self.document
         d.insert(0, [SMITH])
