@@ -206,6 +206,15 @@ check(not [n for n in doc.getBookmarks().getElementNames() if "Copy" in n], "the
 want.insert(0, first.getAnchor().getString())
 check(citations(doc) == want, "after the paste: %s" % citations(doc))
 
+# Pasted into another document, which has none of its properties: its bookmark's key finds the
+# reference in that document's reference file, and it is formatted in that document's style.
+other = load("private:factory/swriter")
+run(other, "Preferences", bib=bib, styles=styles, style="Numbered journal", intext="brackets")
+other.getCurrentController().insertTransferable(copied)
+report = run(other, "Refresh")
+check(citations(other) == ["[1]"] and report == "", "pasted elsewhere: %s, report %r" % (citations(other), report))
+other.close(True)
+
 # The reference file re-sorted (its records in another order, so every number moves): the keys
 # find them all the same, and nothing is reported.
 with open(bib, "rb") as records:
