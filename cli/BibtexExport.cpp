@@ -2,8 +2,8 @@
 
 #include "cli/BibtexKeys.h"
 #include "import/ExchangeRecord.h"
+#include "store/PersonNames.h"
 #include "store/Utf8Sequence.h"
-#include "styles/AuthorNames.h"
 
 namespace {
 

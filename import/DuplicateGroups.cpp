@@ -1,7 +1,7 @@
 #include "import/DuplicateGroups.h"
 
 #include "import/ExchangeFields.h"
-#include "styles/AuthorNames.h"
+#include "store/PersonNames.h"
 
 #include <algorithm>
 #include <numeric>

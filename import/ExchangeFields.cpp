@@ -1,8 +1,8 @@
 #include "import/ExchangeFields.h"
 
 #include "import/TrimmedText.h"
+#include "store/PersonNames.h"
 #include "store/Windows1252.h"
-#include "styles/AuthorNames.h"
 
 namespace {
 

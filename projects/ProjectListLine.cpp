@@ -1,6 +1,6 @@
 #include "projects/ProjectListLine.h"
 
-#include "styles/AuthorNames.h"
+#include "store/PersonNames.h"
 
 #include <string_view>
 

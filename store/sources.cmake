@@ -10,6 +10,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FileNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemoryText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PersonNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReferenceFileCopy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordJson.cpp

@@ -1,6 +1,6 @@
 #include "styles/InTextCitation.h"
 
-#include "styles/AuthorNames.h"
+#include "store/PersonNames.h"
 
 #include <algorithm>
 

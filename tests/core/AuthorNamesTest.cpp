@@ -1,4 +1,5 @@
 #include "styles/AuthorNames.h"
+#include "store/PersonNames.h"
 
 #include "core/StyleFixture.h"
 
