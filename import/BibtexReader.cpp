@@ -1,7 +1,7 @@
 #include "import/BibtexReader.h"
 
 #include "import/TexText.h"
-#include "import/TrimmedText.h"
+#include "store/ExchangeText.h"
 
 #include <algorithm>
 #include <array>

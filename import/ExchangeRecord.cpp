@@ -1,7 +1,7 @@
 #include "import/ExchangeRecord.h"
 
 #include "import/TexAccents.h"
-#include "import/TrimmedText.h"
+#include "store/ExchangeText.h"
 #include "store/Utf8Sequence.h"
 #include "store/Windows1252.h"
 

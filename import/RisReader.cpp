@@ -1,7 +1,7 @@
 #include "import/RisReader.h"
 
 #include "import/TexText.h"
-#include "import/TrimmedText.h"
+#include "store/ExchangeText.h"
 
 #include <string>
 #include <vector>

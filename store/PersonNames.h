@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The name rules that the formatter, the list lines and the exchange formats share.
 //
@@ -49,3 +50,16 @@ struct NameParts {
     std::string_view surname;
     std::string_view letters;
 };
+
+// The names as the exchange formats write them; every text returned is UTF-8.
+// One author or editor. `given` is empty for a name without a blank, such as a corporate author.
+struct ExchangeName {
+    std::string surname;
+    std::string given; // initials as "J. M.", a full given name as it stands
+    bool operator==(const ExchangeName&) const = default;
+};
+
+// "Smith JM, Jones AB" or "*Smith John": the names in order, empty ones left out. Run-together
+// initials are spelled out with periods; given names are kept as they are. A name of three words or
+// more that does not end in initials ("World Health Organization") is a corporate author, whole.
+std::vector<ExchangeName> ExchangeNames(std::string_view list);

@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BinaryFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipboardFormats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConflictCopies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExchangeText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileError.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileCaption.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileFaults.cpp
