@@ -1,9 +1,9 @@
 #include "cli/ExportFormats.h"
 
-#include "cli/BibtexExport.h"
-#include "cli/BibtexKeys.h"
-#include "cli/CslJsonExport.h"
-#include "cli/RisExport.h"
+#include "import/BibtexExport.h"
+#include "import/BibtexKeys.h"
+#include "import/CslJsonExport.h"
+#include "import/RisExport.h"
 
 namespace {
 

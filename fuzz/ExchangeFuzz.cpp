@@ -12,9 +12,9 @@
 
 #include "FuzzSupport.h"
 
-#include "cli/BibtexExport.h"
-#include "cli/BibtexKeys.h"
-#include "cli/RisExport.h"
+#include "import/BibtexExport.h"
+#include "import/BibtexKeys.h"
+#include "import/RisExport.h"
 
 #include <set>
 #include <vector>

@@ -1,8 +1,11 @@
 # Files of import/: CORE_SOURCES are pure, APP_SOURCES use the platform layer.
 list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundJob.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BibtexExport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BibtexKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BibtexReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BrsRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CslJsonExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CslJsonReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DuplicateGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeFields.cpp
@@ -18,6 +21,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NlmRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PsycLitRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PubMedReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RisExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RisReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StoreImportHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Substrings.cpp

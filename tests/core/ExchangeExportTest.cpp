@@ -1,6 +1,6 @@
-#include "cli/BibtexExport.h"
-#include "cli/RisExport.h"
+#include "import/BibtexExport.h"
 #include "import/ExchangeFields.h"
+#include "import/RisExport.h"
 
 #include "store/Windows1252.h"
 #include "support/BibFixture.h"

@@ -1,6 +1,6 @@
-#include "cli/BibtexKeys.h"
+#include "import/BibtexKeys.h"
 
-#include "cli/BibtexExport.h"
+#include "import/BibtexExport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "cli/CslJsonExport.h"
+#include "import/CslJsonExport.h"
 
-#include "cli/BibtexKeys.h"
+#include "import/BibtexKeys.h"
 #include "import/ExchangeRecord.h"
 
 #include <nlohmann/json.hpp>

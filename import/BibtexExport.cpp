@@ -1,6 +1,6 @@
-#include "cli/BibtexExport.h"
+#include "import/BibtexExport.h"
 
-#include "cli/BibtexKeys.h"
+#include "import/BibtexKeys.h"
 #include "import/ExchangeRecord.h"
 #include "store/PersonNames.h"
 #include "store/Utf8Sequence.h"

@@ -1,4 +1,4 @@
-#include "cli/RisExport.h"
+#include "import/RisExport.h"
 
 #include "import/ExchangeRecord.h"
 
