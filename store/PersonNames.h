@@ -51,8 +51,8 @@ struct NameParts {
     std::string_view letters;
 };
 
-// The names as the exchange formats write them; every text returned is UTF-8.
-// One author or editor. `given` is empty for a name without a blank, such as a corporate author.
+// One author or editor as the exchange formats write it, in UTF-8. `given` is empty for a name without a
+// blank, such as a corporate author.
 struct ExchangeName {
     std::string surname;
     std::string given; // initials as "J. M.", a full given name as it stands
