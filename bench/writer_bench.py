@@ -21,24 +21,18 @@ import time
 oxt, cli, seed, work, runs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "writer"))
+sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
 
 import uno  # noqa: E402  (the office's bridge, under /usr/bin/python3)
-from com.sun.star.beans import PropertyValue  # noqa: E402
 from com.sun.star.beans.PropertyAttribute import REMOVABLE  # noqa: E402
-from com.sun.star.connection import NoConnectException  # noqa: E402
 from com.sun.star.text.ControlCharacter import PARAGRAPH_BREAK  # noqa: E402
 
 from folianex_writer import edit, storage  # noqa: E402
+from office_bridge import connect, prop  # noqa: E402
 from folianex_writer.model import Preferences  # noqa: E402
 from folianex_writer.service import CliService  # noqa: E402
 
 CITATIONS, REFERENCES = 1000, 300
-
-
-def prop(name, value):
-    p = PropertyValue()
-    p.Name, p.Value = name, value
-    return p
 
 
 sandbox = tempfile.mkdtemp(prefix="folianex-writer-bench-")
@@ -70,19 +64,7 @@ try:
                                "-env:BUNDLED_EXTENSIONS=file://%s/bundled" % sandbox,
                                "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe],
                               env=office_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    local = uno.getComponentContext()
-    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-    deadline = time.time() + 120
-    while True:
-        try:
-            ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-            break
-        except NoConnectException:
-            if time.time() > deadline:
-                sys.exit("the office did not start")
-            time.sleep(0.5)
-    desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-    helper = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
+    ctx, desktop, helper = connect(pipe, 120)
 
     def dispatch(doc, command):
         result = helper.executeDispatch(doc.getCurrentController().getFrame(), "org.folianex.writer:" + command,

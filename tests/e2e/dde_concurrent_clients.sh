@@ -12,7 +12,7 @@ seed=$(realpath "$3")
 window=
 sandbox=$(mktemp -d)
 trap '[ -n "$window" ] && kill "$window" 2>/dev/null; rm -rf "$sandbox"' EXIT
-mkdir -p "$sandbox"/{home,config,data,runtime,work,out}
+mkdir -p "$sandbox"/{home,config,data,runtime,cwd,out}
 chmod 700 "$sandbox/runtime"
 export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data XDG_RUNTIME_DIR=$sandbox/runtime
 failures=0
@@ -20,11 +20,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 clients=8 rounds=12 room=60
 initial=$((32767 - room))
-"$seed" "$sandbox/work" >/dev/null || { echo "cannot seed the style file"; exit 1; }
+"$seed" "$sandbox/cwd" >/dev/null || { echo "cannot seed the style file"; exit 1; }
 # Empty records are records all the same: a sparse file of them is near-full at once.
-truncate -s $((initial * 4442)) "$sandbox/work/near-full.bib"
+truncate -s $((initial * 4442)) "$sandbox/cwd/near-full.bib"
 
-(cd "$sandbox/work" && exec "$folian" near-full.bib) >"$sandbox/window.log" 2>&1 & window=$!
+(cd "$sandbox/cwd" && exec "$folian" near-full.bib) >"$sandbox/window.log" 2>&1 & window=$!
 about=
 for _ in $(seq 200); do
     about=$(xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | head -n 1)
@@ -51,7 +51,7 @@ python3 -c '
 import sys
 data = open(sys.argv[1], "rb").read()
 for n in range(int(sys.argv[2]), len(data) // 4442):
-    print(data[n * 4442 + 351:n * 4442 + 863].split(b"\0")[0].decode("cp1252"))' "$sandbox/work/near-full.bib" "$initial" >"$sandbox/stored"
+    print(data[n * 4442 + 351:n * 4442 + 863].split(b"\0")[0].decode("cp1252"))' "$sandbox/cwd/near-full.bib" "$initial" >"$sandbox/stored"
 
 taken=0 refused=0
 for c in $(seq "$clients"); do

@@ -13,14 +13,14 @@ writer=$(realpath "$5")
 pid=
 sandbox=$(mktemp -d)
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$sandbox"' EXIT
-mkdir -p "$sandbox"/{home,config,data,runtime,work}
+mkdir -p "$sandbox"/{home,config,data,runtime,cwd}
 chmod 700 "$sandbox/runtime"
 export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data XDG_RUNTIME_DIR=$sandbox/runtime
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 json() { python3 -c "import json, sys; d = json.load(sys.stdin); print(eval(sys.argv[1]))" "$1"; }
 
-cd "$sandbox/work" || exit 1
+cd "$sandbox/cwd" || exit 1
 "$seed" . >/dev/null || { echo "cannot seed the style file"; exit 1; }
 for n in $(seq 400); do
     printf 'AU-Writer W%d\nTI-Heart study %d\nYR-1990\nJO-J Physiol\n.\n' "$n" "$n"
@@ -37,7 +37,7 @@ done
 for _ in $(seq 100); do [ -S "$sandbox/runtime/folianex/dde.socket" ] && break; sleep 0.1; done
 
 out=$("$dde" request --timeout 8000 Record 2>&1) || fail "Record: $out"
-[ "$(json 'd["number"], d["fields"]["Authors"], d["file"]' <<<"$out")" = "(1, 'Writer W1', '$sandbox/work/refs.bib')" ] ||
+[ "$(json 'd["number"], d["fields"]["Authors"], d["file"]' <<<"$out")" = "(1, 'Writer W1', '$sandbox/cwd/refs.bib')" ] ||
     fail "the record shown: $out"
 out=$("$dde" request --timeout 8000 Record 250 2>&1) || fail "Record 250: $out"
 [ "$(json 'd["fields"]["Title"]' <<<"$out")" = "Heart study 250" ] || fail "record 250: $out"
@@ -52,7 +52,7 @@ python3 -c '
 import json, sys
 print(json.dumps({"bib": sys.argv[1], "style": "Author-year", "forms": ["intext"], "numbered": True,
                   "references": [{"Authors": "Writer W%d" % n, "Title": "Heart study %d" % n, "Year": "1990"}
-                                 for n in range(1, 401)]}))' "$sandbox/work/refs.bib" >"$sandbox/request.json"
+                                 for n in range(1, 401)]}))' "$sandbox/cwd/refs.bib" >"$sandbox/request.json"
 out=$("$dde" request --timeout 8000 Format - <"$sandbox/request.json" 2>&1) || fail "Format: ${out:0:300}"
 [ "$(json 'len(d["references"]), d["references"][399]["intext"], d["references"][0]["listLine"]' <<<"$out")" = \
   "(400, '(Writer, 1990) ', 'Writer W1(1990) : Heart study 1')" ] || fail "formatted: ${out:0:300}"
@@ -64,7 +64,7 @@ out=$("$dde" request --timeout 8000 Find 'heart' 2>&1); status=$?
 [ "$status" -eq 4 ] && grep -q "status 0003): the terms are not JSON" <<<"$out" || fail "terms not JSON: status $status: $out"
 
 # The Writer extension's client asks the same, and stores a reference as a poke does.
-PYTHONPATH=$writer python3 - "$sandbox/work/refs.bib" <<'PY' || fail "the extension's client"
+PYTHONPATH=$writer python3 - "$sandbox/cwd/refs.bib" <<'PY' || fail "the extension's client"
 import sys
 from folianex_writer.service import DdeService, ServiceError, choose_service
 bib = sys.argv[1]
@@ -85,7 +85,7 @@ except ServiceError as error:
     assert "sets no field" in str(error), error
 service.close()
 PY
-[ "$(( $(stat -c %s "$sandbox/work/refs.bib") / 4442 ))" = 401 ] || fail "the poked reference is not in refs.bib"
+[ "$(( $(stat -c %s "$sandbox/cwd/refs.bib") / 4442 ))" = 401 ] || fail "the poked reference is not in refs.bib"
 
 [ "$failures" -eq 0 ] && echo "DDE requests: all cases pass"
 [ "$failures" -eq 0 ]

@@ -11,7 +11,7 @@ import uno
 from com.sun.star.awt import KeyEvent
 from com.sun.star.awt.Key import F
 from com.sun.star.awt.KeyModifier import MOD1, MOD2, SHIFT
-from com.sun.star.beans import PropertyValue
+from office_bridge import connect, prop
 
 pipe, work = sys.argv[1], sys.argv[2]
 failures = []
@@ -23,18 +23,8 @@ def check(condition, what):
         print("FAIL:", what)
 
 
-def prop(name, value):
-    p = PropertyValue()
-    p.Name, p.Value = name, value
-    return p
-
-
-local = uno.getComponentContext()
-resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+ctx, desktop, helper = connect(pipe, 90)
 smgr = ctx.ServiceManager
-desktop = smgr.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-helper = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
 
 
 def run(doc, command, **arguments):

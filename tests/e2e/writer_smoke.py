@@ -5,13 +5,11 @@ test; WORK_DIR holds refs.bib and revirir.st1."""
 
 import os
 import sys
-import time
 import urllib.parse
 
 import uno
-from com.sun.star.beans import PropertyValue
-from com.sun.star.connection import NoConnectException
 from com.sun.star.text.ControlCharacter import PARAGRAPH_BREAK
+from office_bridge import connect, prop
 
 pipe, work = sys.argv[1], sys.argv[2]
 failures = []
@@ -23,26 +21,8 @@ def check(condition, what):
         print("FAIL:", what)
 
 
-def prop(name, value):
-    p = PropertyValue()
-    p.Name, p.Value = name, value
-    return p
-
-
-local = uno.getComponentContext()
-resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-deadline = time.time() + 90
-while True:
-    try:
-        ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-        break
-    except NoConnectException:
-        if time.time() > deadline:
-            sys.exit("FAIL: the office did not start")
-        time.sleep(0.5)
+ctx, desktop, helper = connect(pipe, 90)
 smgr = ctx.ServiceManager
-desktop = smgr.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-helper = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
 
 
 def load(url):
