@@ -29,19 +29,6 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-// The end of the brace group that opens at text[at], or npos.
-std::size_t GroupEnd(std::string_view text, std::size_t at) {
-    int depth = 0;
-    for (std::size_t i = at; i < text.size(); ++i) {
-        // BibTeX counts braces behind a backslash too.
-        if (text[i] == '{')
-            ++depth;
-        else if (text[i] == '}' && --depth == 0)
-            return i;
-    }
-    return std::string_view::npos;
-}
-
 // The months as BibTeX predefines them.
 std::map<std::string, std::string> PredefinedMacros() {
     std::map<std::string, std::string> macros;

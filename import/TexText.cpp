@@ -809,19 +809,6 @@ const Command* FindCommand(std::string_view name) {
     return found == table.end() ? nullptr : found->second;
 }
 
-// The end of the brace group that opens at text[at], or npos. BibTeX counts braces behind a
-// backslash too.
-std::size_t GroupEnd(std::string_view text, std::size_t at) {
-    int depth = 0;
-    for (std::size_t i = at; i < text.size(); ++i) {
-        if (text[i] == '{')
-            ++depth;
-        else if (text[i] == '}' && --depth == 0)
-            return i;
-    }
-    return std::string_view::npos;
-}
-
 // Commands inside the arguments of commands inside arguments...: deeper than this, arguments are read
 // on as text where they stand, so that no text nests the reader without bound.
 constexpr int MaxNesting = 16;
@@ -1243,6 +1230,19 @@ private:
 };
 
 } // namespace
+
+// The end of the brace group that opens at text[at], or npos. BibTeX counts braces behind a
+// backslash too.
+std::size_t GroupEnd(std::string_view text, std::size_t at) {
+    int depth = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        if (text[i] == '{')
+            ++depth;
+        else if (text[i] == '}' && --depth == 0)
+            return i;
+    }
+    return std::string_view::npos;
+}
 
 std::string TexText(std::string_view tex, std::int32_t* notUnderstood) {
     // Most values (numbers, plain words) hold nothing TeX reads otherwise.

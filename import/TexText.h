@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@
 // (\noopsort{x}) nothing; blanks run together. A command it does not know keeps its argument's text
 // and is counted in `notUnderstood`.
 std::string TexText(std::string_view tex, std::int32_t* notUnderstood = nullptr);
+
+// The end of the brace group that opens at text[at], or npos. BibTeX counts braces behind a
+// backslash too.
+std::size_t GroupEnd(std::string_view text, std::size_t at);
 
 // Only TeX's quotes, as RIS written from TeX holds them: each `` with a '' after it, “ and ”. Either
 // one alone stays as it is.
