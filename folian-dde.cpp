@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "import/InterchangeText.h"
-#include "mainwin/DdeServer.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Dde.h"
+#include "session/DdeProtocol.h"
 #include "store/ReferenceFile.h"
 #include "store/Windows1252.h"
 

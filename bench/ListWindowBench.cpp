@@ -6,7 +6,7 @@
 //     ninja -C build-bench listwindow_bench && build-bench/bench/listwindow_bench
 
 #include "BenchReferences.h"
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "mainwin/FolianApplication.h"
 #include "platform/Application.h"
 #include "platform/Control.h"

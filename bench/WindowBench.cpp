@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/StatusPopup.h"
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "mainwin/FolianApplication.h"
 #include "platform/Control.h"
 #include "platform/Menu.h"

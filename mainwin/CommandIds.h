@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "listsearch/ListCommandIds.h"
+#include "listwin/ListCommandIds.h"
 
 // The main window's commands (WM_COMMAND with lParam 0), one row each: its number as the menu
 // FILEMENU of resources/folian.res has it, the name the code uses, the command set that enters
 // its handler and where the script has it. A command is added here and in the script; CommandTableTest checks
 // that the two and the window's handlers agree. FolianView, Find and Find Duplicates are numbered in
-// listsearch/ListCommandIds.h, beside the list windows that enter them, and have their rows below.
+// listwin/ListCommandIds.h, beside the list windows that enter them, and have their rows below.
 #define FOLIAN_MAIN_COMMANDS(X)                                                                              \
     X(NewFile, 104, FileCommands, Menu)                                                                      \
     X(OpenFile, 106, FileCommands, Menu)                                                                     \

@@ -21,6 +21,9 @@
 
 using namespace platform;
 
+static_assert(PokeStatus::Taken == DdeAcknowledged && PokeStatus::Ending == DdeBusy &&
+              RequestStatus::Ending == DdeBusy);
+
 namespace {
 
 constexpr const char* ServiceApplication = "Folian";

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "listsearch/ListWindows.h"
+#include "listwin/ListWindows.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Application.h"
 #include "session/Session.h"

@@ -7,7 +7,7 @@
 
 #include "dialogs/PatternDialog.h"
 #include "dialogs/StatusPopup.h"
-#include "listsearch/ListCommandIds.h"
+#include "listwin/ListCommandIds.h"
 #include "mainwin/AboutDialog.h"
 #include "mainwin/CommandIds.h"
 #include "mainwin/DdeServer.h"

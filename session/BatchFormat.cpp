@@ -145,7 +145,7 @@ public:
 
     // The one record that `fields` is, corrected in one part of its key; nothing when none is or
     // several are.
-    std::optional<std::int32_t> Find(const ReferenceRecord& fields) {
+    std::optional<std::int32_t> RecordCorrectedFrom(const ReferenceRecord& fields) {
         if (!indexed)
             Index();
         const ReferenceKeyParts then = KeyParts(fields);
@@ -206,7 +206,7 @@ std::string AnswerBatchFormatRequest(const BatchFormatRequest& request, const Re
             std::optional<std::int32_t> index;
             if (hit != keys.end()) {
                 index = hit->second;
-            } else if (asked.anyField && (index = corrected->Find(asked.fields))) {
+            } else if (asked.anyField && (index = corrected->RecordCorrectedFrom(asked.fields))) {
                 reference.formerKey = *asked.key;
             }
             reference.found = index.has_value();

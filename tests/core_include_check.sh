@@ -76,11 +76,11 @@ out=$("$checker" "$work/unlisted") && fail "a folder of core sources with no lay
 grep -q 'session/ has core sources' <<<"$out" || fail "the report does not name the folder: $out"
 
 tree mainwindow
-mkdir -p "$work/mainwindow/mainwin" "$work/mainwindow/listsearch"
+mkdir -p "$work/mainwindow/mainwin" "$work/mainwindow/listwin"
 printf '#pragma once\n' >"$work/mainwindow/mainwin/MainWindow.h"
 printf '#include "mainwin/MainWindow.h"\n' >"$work/mainwindow/mainwin/ListCommands.cpp"
 "$checker" "$work/mainwindow" >/dev/null || fail "mainwin/ including its own main window was refused"
-printf '#include "mainwin/MainWindow.h"\n' >"$work/mainwindow/listsearch/ListViewWindow.cpp"
+printf '#include "mainwin/MainWindow.h"\n' >"$work/mainwindow/listwin/ListViewWindow.cpp"
 out=$("$checker" "$work/mainwindow") && fail "a list window including the main window passed"
-grep -q 'listsearch/ListViewWindow.cpp:1' <<<"$out" || fail "the report does not name the file: $out"
+grep -q 'listwin/ListViewWindow.cpp:1' <<<"$out" || fail "the report does not name the file: $out"
 echo "core include check: ok"

@@ -7,7 +7,7 @@
 # Outside mainwin/ nothing includes the main window: other windows and servers reach it through
 # session/SessionHost.h.
 cd "$1" || exit 2
-folders=(store paper dialogs mainwin styles projects import listsearch printing session)
+folders=(store paper dialogs mainwin listwin styles projects import listsearch printing session)
 status=0
 
 hits=$(grep -rn -E '#\s*include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/)' \

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "RecordWindowTest.h"
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "mainwin/DdeServer.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"

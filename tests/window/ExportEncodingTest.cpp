@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "platform/Menu.h"
 #include "platform/Profile.h"
 

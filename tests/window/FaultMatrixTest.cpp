@@ -5,7 +5,7 @@
 
 #include "StyleWindowTest.h"
 
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "mainwin/ProjectWindow.h"
 #include "platform/testing/TestApplication.h"
 #include "store/FileFaults.h"

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "dialogs/StatusPopup.h"
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "mainwin/ProjectWindow.h"
 #include "store/ReferenceFile.h"
 

@@ -7,7 +7,7 @@
 
 #include "dialogs/StatusPopup.h"
 #include "import/StoreImportHost.h"
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "platform/Control.h"
 #include "platform/testing/TestApplication.h"
 #include "store/FileFaults.h"

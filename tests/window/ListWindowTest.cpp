@@ -9,7 +9,7 @@
 #include "StyleWindowTest.h"
 #include "dialogs/StatusPopup.h"
 #include "listsearch/FindSearch.h"
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "platform/Clipboard.h"
 #include "platform/Control.h"
 #include "platform/Menu.h"

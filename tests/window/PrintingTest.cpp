@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "dialogs/StatusPopup.h"
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "platform/Control.h"
 #include "platform/Profile.h"
 #include "platform/testing/Keyboard.h"

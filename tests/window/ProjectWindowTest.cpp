@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "dialogs/StatusPopup.h"
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "mainwin/ProjectWindow.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogs/StatusPopup.h"
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "platform/testing/Keyboard.h"
 
 using namespace platform;

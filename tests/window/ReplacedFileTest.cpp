@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "store/FileFaults.h"
 
 using namespace platform;

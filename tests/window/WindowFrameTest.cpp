@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 #include "mainwin/ProjectWindow.h"
 #include "platform/Control.h"
 #include "platform/HelpWindow.h"

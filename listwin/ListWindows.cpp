@@ -1,7 +1,7 @@
 // The reference list: the FolianView window (401), Find (212, 156) and Find Duplicates (405), whose
 // results open search-results windows.
 
-#include "listsearch/ListWindows.h"
+#include "listwin/ListWindows.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,10 +13,10 @@
 #include "dialogs/WindowPlacement.h"
 #include "import/DuplicateGroups.h"
 #include "listsearch/FindSearch.h"
-#include "listsearch/ListCommandIds.h"
 #include "listsearch/ListLine.h"
 #include "listsearch/RecordWalk.h"
-#include "listsearch/SearchResultsWindow.h"
+#include "listwin/ListCommandIds.h"
+#include "listwin/SearchResultsWindow.h"
 #include "platform/Desktop.h"
 #include "session/Session.h"
 #include "session/SessionHost.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "listsearch/ListLine.h"
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 
 // A list window that receives the hits of one search run; its caption counts them. The results of
 // Find Duplicates are one too: their groups keep the order they come in instead of the list's.

@@ -1,4 +1,4 @@
-#include "listsearch/ListViewWindow.h"
+#include "listwin/ListViewWindow.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "listsearch/FindDialog.h"
-#include "listsearch/ListViewWindow.h"
+#include "listwin/FindDialog.h"
+#include "listwin/ListViewWindow.h"
 
 class SearchResultsWindow;
 

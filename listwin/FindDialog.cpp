@@ -1,4 +1,4 @@
-#include "listsearch/FindDialog.h"
+#include "listwin/FindDialog.h"
 
 #include "platform/Control.h"
 

@@ -1,4 +1,4 @@
-#include "listsearch/SearchResultsWindow.h"
+#include "listwin/SearchResultsWindow.h"
 
 #include <algorithm>
 #include <utility>

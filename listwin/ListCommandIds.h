@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window's commands that open the list windows, as its menu and toolbar send them
-// (listsearch/ListWindows enters their handlers).
+// (listwin/ListWindows enters their handlers).
 namespace commands {
 
 inline constexpr int FolianView = 401;
