@@ -18,6 +18,12 @@ void ReportFileFull(Window* owner) {
                "Sorry...", MB_OK | MB_ICONEXCLAMATION);
 }
 
+void ReportProjectFull(Window* owner) {
+    MessageBox(owner,
+               "The project is full: it cannot hold more than " + std::to_string(MaxRecords) + " references.",
+               "Sorry...", MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool RefuseReadOnlyFile(Window* owner, const std::string& path) {
     if (!IsReadOnlyFile(path)) {
         return false;

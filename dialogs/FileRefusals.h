@@ -14,6 +14,8 @@ void ReportReadOnlyFile(platform::Window* owner);
 
 // "The file is full..." for every command that would add a record past MaxRecords.
 void ReportFileFull(platform::Window* owner);
+// A project holds as many records as a reference file; a paste or append beyond that is refused.
+void ReportProjectFull(platform::Window* owner);
 
 // For a file a command is about to create or empty: true, once the message is shown, when the file
 // exists and is read-only.

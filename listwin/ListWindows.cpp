@@ -25,10 +25,7 @@ using namespace platform;
 
 ListWindows::ListWindows(Dialog& main, Session& session, SessionHost& host)
     : main(main), session(session), host(host), folianView(&main, session, host) {
-    main.OnCommand(commands::FolianView, [this] { OpenFolianView(); });
-    main.OnCommand(commands::Find, [this] { Find(); });
     main.OnControl(commands::FindOperation, [this](int) { Find(); });
-    main.OnCommand(commands::FindDuplicates, [this] { FindDuplicates(); });
 }
 
 ListWindows::~ListWindows() = default;

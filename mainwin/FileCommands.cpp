@@ -1,5 +1,6 @@
-// The File menu's commands on whole reference files: New, Open, Save, Save As and Append.
+#include "mainwin/FileCommands.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,27 +9,18 @@
 #include "dialogs/StatusPopup.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Desktop.h"
+#include "session/Session.h"
 #include "store/ConflictCopies.h"
-#include "store/FileCaption.h"
 #include "store/FileNames.h"
 #include "store/Windows1252.h"
 
 using namespace platform;
 
-void MainWindow::BuildFileCommands() {
-    OnCommand(commands::NewFile, [this] { NewFile(); });
-    OnCommand(commands::OpenFile, [this] { OpenFile(); });
-    OnCommand(commands::SaveFile, [this] { SaveFile(); });
-    OnCommand(commands::SaveFileAs, [this] { SaveFileAs(); });
-    OnCommand(commands::AppendFile, [this] { AppendFile(); });
-}
-
-void MainWindow::SetFileCaption(const std::string& name) {
-    SetCaptionUtf8(FileCaption("Folianex   ", name));
-}
+FileCommands::FileCommands(MainWindow& window, Session& session)
+    : window(window), session(session), store(session.Store()) {}
 
 // Once, as the file is opened: the other version a sync program kept may hold what this one lacks.
-void MainWindow::ReportConflictCopies(const std::string& name) {
+void FileCommands::ReportConflictCopies(const std::string& name) {
     const std::vector<std::string> copies = ConflictCopiesBeside(name);
     if (copies.empty()) {
         return;
@@ -43,37 +35,33 @@ void MainWindow::ReportConflictCopies(const std::string& name) {
                   "that this file does not: open it to compare."
                 : "\n\nThey were made when the file was changed in two places at once, and may hold "
                   "references that this file does not: open them to compare.";
-    MessageBox(this, text, "Conflict copy", MB_OK | MB_ICONINFORMATION);
+    MessageBox(&window, text, "Conflict copy", MB_OK | MB_ICONINFORMATION);
 }
 
-void MainWindow::SetNoFileCaption() {
-    SetCaption(NoFileCaption);
-}
-
-bool MainWindow::AskToSaveBeforeClosing() {
+bool FileCommands::AskToSaveBeforeClosing() {
     // An untouched item, a new one or a record as it is stored, has nothing to save.
-    if (!ShownItemToSave()) {
+    if (!window.ShownItemToSave()) {
         return true;
     }
     const int answer =
-        MessageBox(this, "Do you want to save ?", "File not saved", MB_YESNOCANCEL | MB_ICONSTOP);
+        MessageBox(&window, "Do you want to save ?", "File not saved", MB_YESNOCANCEL | MB_ICONSTOP);
     // A cancelled file dialog or a full file keeps everything as it was rather than dropping the item.
-    return answer == IDNO || (answer == IDYES && SaveItem());
+    return answer == IDNO || (answer == IDYES && window.SaveItem());
 }
 
-void MainWindow::CloseFile() {
+void FileCommands::CloseFile() {
     session.CloseFile();
-    ShowNewItem();
-    SetNoFileCaption();
+    window.ShowNewItem();
+    window.SetNoFileCaption();
 }
 
-void MainWindow::NewFile() {
+void FileCommands::NewFile() {
     if (AskToSaveBeforeClosing()) {
         CloseFile();
     }
 }
 
-void MainWindow::OpenFile() {
+void FileCommands::OpenFile() {
     // The dialog starts where the file open until now lies, not in the working directory.
     const std::string previous = store.FileOpen ? store.file.Path() : std::string();
     // With no file open, a typed item is asked about too: the opened file would take its place.
@@ -81,11 +69,10 @@ void MainWindow::OpenFile() {
         return;
     }
     std::string name;
-    if (fileNameGiven) {
-        fileNameGiven = false;
-        name = pendingFileName;
+    if (std::optional<std::string> given = window.TakeGivenFileName()) {
+        name = *given;
     } else {
-        FileDialog dialog(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.bib");
+        FileDialog dialog(&window, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.bib");
         if (!previous.empty()) {
             dialog.StartBeside(previous);
         }
@@ -96,34 +83,34 @@ void MainWindow::OpenFile() {
         name = dialog.Path();
     }
     CloseFile();
-    if (!Reported(session.Open(name), {})) {
+    if (!window.Reported(session.Open(name), {})) {
         return;
     }
-    ShowRecord();
-    SetFileCaption(name);
+    window.ShowRecord();
+    window.SetFileCaption(name);
     ReportConflictCopies(name);
 }
 
-void MainWindow::SaveFile() {
+void FileCommands::SaveFile() {
     if (!store.FileOpen) {
-        if (!SaveItem()) {
+        if (!window.SaveItem()) {
             return; // nothing was saved, so nothing is reported as saved
         }
-    } else if (!AskToSaveItem()) {
+    } else if (!window.AskToSaveItem()) {
         return;
     }
     ShowStatusPopup("Save...", "File Saved", 1.0);
 }
 
-void MainWindow::SaveFileAs() {
+void FileCommands::SaveFileAs() {
     if (!store.FileOpen) {
-        SaveItem();
+        window.SaveItem();
         return;
     }
-    if (!FollowReplacedFile()) {
+    if (!window.FollowReplacedFile()) {
         return;
     }
-    FileDialog dialog(this, OFN_OVERWRITEPROMPT, "*.bib");
+    FileDialog dialog(&window, OFN_OVERWRITEPROMPT, "*.bib");
     if (dialog.Execute() != IDOK) {
         return;
     }
@@ -133,27 +120,27 @@ void MainWindow::SaveFileAs() {
         WaitCursor wait;
         outcome = session.SaveFileAs(chosen);
     }
-    if (Reported(outcome,
-                 {"Not saved", "The file could not be saved under the name chosen.",
-                  "The open file is as it was and stays open."},
-                 chosen)) {
-        SetFileCaption(chosen);
+    if (window.Reported(outcome,
+                        {"Not saved", "The file could not be saved under the name chosen.",
+                         "The open file is as it was and stays open."},
+                        chosen)) {
+        window.SetFileCaption(chosen);
     }
 }
 
-void MainWindow::AppendFile() {
+void FileCommands::AppendFile() {
     if (!store.FileOpen) {
-        MessageBox(this, "First file must be open!", "Sorry...", MB_OK);
+        MessageBox(&window, "First file must be open!", "Sorry...", MB_OK);
         return;
     }
-    if (!FollowReplacedFile()) {
+    if (!window.FollowReplacedFile()) {
         return;
     }
     if (store.file.IsReadOnly()) {
-        ReportReadOnlyFile(this);
+        ReportReadOnlyFile(&window);
         return;
     }
-    FileDialog dialog(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.bib");
+    FileDialog dialog(&window, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, "*.bib");
     if (dialog.Execute() != IDOK) {
         return;
     }
@@ -162,15 +149,16 @@ void MainWindow::AppendFile() {
         WaitCursor wait;
         outcome = session.AppendFile(dialog.Path());
     }
-    if (!Reported(outcome, {})) {
+    if (!window.Reported(outcome, {})) {
         return;
     }
     // The shown record stays; the count takes in what came, and the list of the file follows it.
     const std::int32_t count = outcome.index;
     if (store.NewItemPending) {
-        SetItemText(661, std::to_string(store.file.Count()));
+        window.SetItemText(661, std::to_string(store.file.Count()));
     } else {
-        RefreshCounters();
+        window.RefreshCounters();
     }
-    ShowStatusText(std::to_string(count) + (count == 1 ? " reference appended" : " references appended"));
+    window.ShowStatusText(std::to_string(count) +
+                          (count == 1 ? " reference appended" : " references appended"));
 }

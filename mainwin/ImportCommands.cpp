@@ -1,5 +1,4 @@
-// The Import menu: commands 301 to 305 and 307 to 309 run one import each, from the input file the user picks
-// into the open reference file or a new one.
+#include "mainwin/ImportCommands.h"
 
 #include <functional>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "import/ImportFormat.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Desktop.h"
+#include "session/Session.h"
 #include "store/FileNames.h"
 
 using namespace platform;
@@ -63,47 +63,32 @@ private:
     std::optional<WaitCursor> waitCursor;
 };
 
-// Commands 301 to 305 and 307 to 309 (RIS, BibTeX, CSL-JSON); 306 has no handler.
-constexpr std::pair<int, ImportFormat> ImportMenu[] = {
-    {commands::ImportNlm, ImportFormat::Nlm},
-    {commands::ImportPsycLit, ImportFormat::PsycLit},
-    {commands::ImportBrs, ImportFormat::Brs},
-    {commands::ImportGeneric, ImportFormat::Generic},
-    {commands::ImportFormatted, ImportFormat::Formatted},
-    {commands::ImportRis, ImportFormat::Ris},
-    {commands::ImportBibtex, ImportFormat::Bibtex},
-    {commands::ImportCslJson, ImportFormat::CslJson},
-};
-
 } // namespace
 
-void MainWindow::BuildImportCommands() {
-    for (const auto& [command, format] : ImportMenu) {
-        OnCommand(command, [this, format] { ImportCommand(format); });
-    }
-}
+ImportCommands::ImportCommands(MainWindow& window, Session& session)
+    : window(window), session(session), store(session.Store()) {}
 
-void MainWindow::ImportCommand(ImportFormat format) {
+void ImportCommands::Import(ImportFormat format) {
     if (store.FileOpen && store.file.IsReadOnly()) {
-        ReportReadOnlyFile(this);
+        ReportReadOnlyFile(&window);
         return;
     }
     // An import ends by showing what it read, in place of the item on screen.
-    if (!AskToSaveChangedItem()) {
+    if (!window.AskToSaveChangedItem()) {
         return;
     }
-    FileDialog input(this, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, ImportFormatRowOf(format).fileFilter);
+    FileDialog input(&window, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, ImportFormatRowOf(format).fileFilter);
     if (input.Execute() != IDOK) {
         return;
     }
     // Another program may have put a new file in the open one's place while the dialog was up: the
     // references would go into the file that is gone.
-    if (store.FileOpen && !FollowReplacedFile()) {
+    if (store.FileOpen && !window.FollowReplacedFile()) {
         return;
     }
     ImportResult result;
     {
-        MenuImportUser user(*this, [this](const std::string& path) { SetFileCaption(path); });
+        MenuImportUser user(window, [this](const std::string& path) { window.SetFileCaption(path); });
         result = session.ImportFile(input.Path(), format, user);
     }
     // An input that is not of its format has had its message.
@@ -111,5 +96,5 @@ void MainWindow::ImportCommand(ImportFormat format) {
         result.outcome == ImportOutcome::Unreadable) {
         return;
     }
-    ShowStatusText(ImportStatusText(result));
+    window.ShowStatusText(ImportStatusText(result));
 }

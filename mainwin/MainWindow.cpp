@@ -1,22 +1,23 @@
 #include "mainwin/MainWindow.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
-
 #include <utility>
 
-#include "dialogs/PatternDialog.h"
+#include "dialogs/FileDialog.h"
+#include "dialogs/FileRefusals.h"
 #include "dialogs/StatusPopup.h"
-#include "listwin/ListCommandIds.h"
 #include "mainwin/AboutDialog.h"
-#include "mainwin/CommandIds.h"
-#include "mainwin/DdeServer.h"
-#include "mainwin/GoToDialog.h"
-#include "mainwin/SourceDialog.h"
+#include "platform/Clipboard.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "platform/Drop.h"
 #include "platform/Menu.h"
+#include "store/FileCaption.h"
+#include "store/FileNames.h"
+#include "store/Windows1252.h"
+#include "styles/StyleMessages.h"
 
 using namespace platform;
 
@@ -33,19 +34,15 @@ constexpr ButtonPicture ButtonPictures[] = {
     {912, "rightbtn"},   {913, "DblLeftBtn"}, {914, "DblRightBtn"}, {915, "Outbox"},
 };
 
-// Commands of the menu that do nothing (Import Custom); in the table so that the menu is whole.
-constexpr int PendingCommands[] = {commands::ImportCustom};
-
 } // namespace
 
-MainWindow::MainWindow(Session& session, std::vector<std::string> arguments,
-                       std::function<bool()> firstInstance)
-    : Dialog(nullptr, "FOLIAN"), session(session), store(session.Store()), arguments(std::move(arguments)) {
+MainWindow::MainWindow(Session& session, std::vector<std::string> arguments)
+    : Dialog(nullptr, "FOLIAN"), session(session), store(session.Store()), arguments(std::move(arguments)),
+      shownItem(*this, session.Store()) {
     for (const ButtonPicture& picture : ButtonPictures) {
         buttons.push_back(std::make_unique<BitmapButton>(*this, picture.id, picture.bitmap));
     }
-    BuildCommandTable();
-    ddeServer = std::make_unique<DdeServer>(*this, session, *this, std::move(firstInstance));
+    EnterOwnHandlers();
     session.Subscribe(*this);
 }
 
@@ -68,24 +65,11 @@ void MainWindow::SessionChanged(const SessionChange& change) {
     }
 }
 
-void MainWindow::BuildCommandTable() {
-    for (int command : PendingCommands) {
-        OnCommand(command, [] {});
-    }
-    OnCommand(commands::Exit, [this] { Exit(); });
-    OnCommand(commands::About, [this] { About(); });
-    OnCommand(commands::NewInstance, [this] { NewInstance(); });
-    OnCommand(commands::Help, [this] { Help(); });
-    OnCommand(commands::ButtonHelpOff, [this] { ToggleButtonHelp(); });
-    OnCommand(commands::HideMainMode, [this] { SetHideMainMode(!hideMainMode); });
-    OnCommand(commands::Beep, [this] { Beep(); });
-    OnCommand(commands::GoTo, [this] { GoToDialog::Open(this, session, *this); });
-    OnControl(163, [this](int notification) {
-        if (notification == BN_CLICKED) {
-            SourceDialog(this, session, *this).Execute();
-        }
+void MainWindow::EnterOwnHandlers() {
+    OnMessage(ShowRecordMessage, [this](const Message&) {
+        ShowRecord();
+        return LResult(0);
     });
-
     // Toolbar and navigation buttons send the commands and operations of the menu.
     static constexpr std::pair<int, int> ToolbarCommands[] = {
         {901, commands::FolianView},     {903, commands::OpenProject}, {904, commands::OpenFile},
@@ -113,6 +97,8 @@ void MainWindow::BuildCommandTable() {
             StartNewItemForUser();
         }
     });
+    OnControl(commands::SaveItemOperation, [this](int) { SaveItem(); });
+    OnControl(commands::ShowNewItemOperation, [this](int) { ShowNewItem(); });
 
     OnMessage(WM_CTLCOLOR, [this](const Message& message) { return ControlColours(message); });
     OnMessage(WM_DRAWITEM, [this](const Message& message) { return DrawItem(message); });
@@ -128,14 +114,14 @@ void MainWindow::BuildCommandTable() {
         OnButtonHover(message.wParam);
         return LResult(0);
     });
-    BuildRecordDisplayCommands();
-    BuildFileCommands();
-    BuildRecordOperationCommands();
-    BuildImportCommands();
-    BuildStyleCommands();
-    BuildExportCommands();
-    BuildPrintCommands();
-    BuildProjectCommands();
+}
+
+std::optional<std::string> MainWindow::TakeGivenFileName() {
+    if (!fileNameGiven) {
+        return std::nullopt;
+    }
+    fileNameGiven = false;
+    return pendingFileName;
 }
 
 void MainWindow::RunCommand(int command) {
@@ -165,14 +151,15 @@ void MainWindow::SetupWindow() {
     for (auto& button : buttons) {
         button->Bind();
     }
-    RememberShownItem(); // the template's texts are the start-up item as it is shown
-    shownItem.blank = true;
+    shownItem.Remember(true); // the template's texts are the start-up item as it is shown
     About();
     SetTimer(StatusLineTimer, 5000);
-    LoadStyles();
     SetIcon(Bitmap::LoadIcon("FOLIAN"));
     SetItemText(660, "NEW");
     SetItemText(661, "NONE");
+    for (const auto& step : startUpSteps) {
+        step();
+    }
     if (!arguments.empty()) {
         fileNameGiven = true;
         pendingFileName = arguments.front();
@@ -180,7 +167,9 @@ void MainWindow::SetupWindow() {
     }
     ShowPlacedPopup("", "", 0.1, 2000, 2000, 0, 0);
     DragAcceptFiles(true);
-    ddeServer->Listen();
+    for (const auto& step : startedUpSteps) {
+        step();
+    }
 }
 
 void MainWindow::ShowStatusText(std::string_view text) {
@@ -207,7 +196,7 @@ void MainWindow::Exit() {
         }
     }
     session.DropItem();
-    RememberShownItem(); // answered: closing the window must not ask again
+    shownItem.Remember(); // answered: closing the window must not ask again
     if (store.FileOpen) {
         session.CloseFile();
     }
@@ -289,5 +278,287 @@ LResult MainWindow::ControlColours(const Message& message) {
         return 1;
     default:
         return 0;
+    }
+}
+
+void MainWindow::SetFileCaption(const std::string& name) {
+    SetCaptionUtf8(FileCaption("Folianex   ", name));
+}
+
+void MainWindow::SetNoFileCaption() {
+    SetCaption(NoFileCaption);
+}
+
+void MainWindow::ShowRecord() {
+    if (!store.FileOpen || !FollowReplacedFile()) {
+        return;
+    }
+    ShowRequestedRecord();
+}
+
+void MainWindow::ShowRequestedRecord() {
+    if (session.ShowRequestedRecord()) {
+        ShowCurrentRecord();
+    } else {
+        ShowNewItem();
+    }
+}
+
+void MainWindow::ShowRecord(std::int32_t index) {
+    session.RequestRecord(index);
+    SendMessage(ShowRecordMessage);
+}
+
+bool MainWindow::FollowReplacedFile() {
+    // A file that is gone is left open: it can still be read and saved elsewhere with Save As, and
+    // its writes are refused with their own message.
+    if (session.FollowReplacedFile() != FileFollowed::Reopened) {
+        return true;
+    }
+    ShowReplacedFile();
+    return false;
+}
+
+// The file is shown as it is now, but an item the user changed stays on screen to be saved again.
+// A changed record whose place is past the new end is saved as a new item, so that it never
+// overwrites another record.
+void MainWindow::ShowReplacedFile() {
+    const std::int32_t count = store.file.Count();
+    const bool kept = ShownItemChanged();
+    if (kept || store.NewItemPending) {
+        session.FitShownItemToFile();
+        if (store.NewItemPending) {
+            SetItemText(660, "NEW");
+            SetItemText(661, std::to_string(count));
+        } else {
+            RefreshCounters();
+        }
+    } else {
+        session.RequestRecord(store.CurrentIndex);
+        ShowRequestedRecord();
+    }
+    std::string text = "The file " + Utf8ToWindows1252(store.file.Path()) +
+                       " was replaced by another program and is shown as it is now.";
+    if (kept) {
+        text += "\n\nThe item you were editing was not saved and is still shown, so that you can save it "
+                "again.";
+    }
+    MessageBox(this, text, "File replaced", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void MainWindow::ReportUnwritten(const FileError& error, const std::string& caption,
+                                 const std::string& opening, const std::string& closing) {
+    if (error.Reason() == ReplacedReason && !FollowReplacedFile()) {
+        return; // replaced since the command looked
+    }
+    // The error names the file as the file system has it; message boxes take the program's texts.
+    MessageBox(this, opening + "\n\n" + Utf8ToWindows1252(error.what()) + "\n\n" + closing, caption,
+               MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool MainWindow::Reported(const Outcome& outcome, const UnwrittenTexts& unwritten, const std::string& path) {
+    switch (outcome.kind) {
+    case Outcome::Kind::Done:
+        return true;
+    case Outcome::Kind::NotFound:
+        MessageBox(this, "File Not Found", "...Sorry", MB_OK);
+        break;
+    case Outcome::Kind::ReadOnly:
+        ReportReadOnlyFile(this);
+        break;
+    case Outcome::Kind::Full:
+        ReportFileFull(this);
+        break;
+    case Outcome::Kind::InUse:
+        ReportFileInUse(this, path);
+        break;
+    case Outcome::Kind::Unwritten:
+        ReportUnwritten(*outcome.error, unwritten.caption, unwritten.opening, unwritten.closing);
+        break;
+    case Outcome::Kind::NotOpen:   // each command says so before it asks anything
+    case Outcome::Kind::Cancelled: // the user knows
+    case Outcome::Kind::Nothing:
+        break;
+    }
+    return false;
+}
+
+bool MainWindow::RefuseFileInUse(const std::string& path, const std::string& replaced) {
+    if (!session.FileInUse(path, replaced)) {
+        return false;
+    }
+    ReportFileInUse(this, path);
+    return true;
+}
+
+void MainWindow::ShowCurrentRecord() {
+    shownItem.ShowTexts();
+    RefreshCounters();
+}
+
+void MainWindow::ShowItem() {
+    if (store.NewItemPending) {
+        ShowPendingItem();
+    } else {
+        ShowCurrentRecord();
+    }
+}
+
+void MainWindow::ShowPendingItem() {
+    shownItem.ShowTexts();
+    shownItem.ShowPendingCounters();
+}
+
+void MainWindow::RefreshCounters() {
+    shownItem.ShowCounters();
+}
+
+void MainWindow::ShowNewItem() {
+    shownItem.ShowEmpty();
+    session.StartNewItem();
+    shownItem.Remember(true);
+}
+
+// New Item of the menu and the toolbar: the user is about to type the new reference, so the
+// keyboard goes to Authors (left where it was, it could be in the Journal Style box, where a typed
+// letter picks a style). Operation 157, which other windows and the DDE server use, does neither.
+void MainWindow::StartNewItemForUser() {
+    if (!AskToSaveChangedItem()) {
+        return;
+    }
+    RunOperation(commands::ShowNewItemOperation);
+    Item(111).SetFocus();
+}
+
+namespace {
+
+const std::string NotSaved = "Not saved";
+const std::string ItemNotSaved = "The item could not be saved.";
+
+} // namespace
+
+bool MainWindow::SaveItem() {
+    std::string newFile;
+    if (!store.FileOpen) {
+        FileDialog dialog(this, OFN_OVERWRITEPROMPT, "");
+        if (dialog.Execute() != IDOK) {
+            return false;
+        }
+        newFile = WithBibExtension(dialog.Path());
+    } else if (!FollowReplacedFile()) {
+        return false;
+    }
+    const std::size_t replaced = shownItem.ReplacedInTexts();
+    const Outcome outcome = newFile.empty() ? session.SaveItem(shownItem.WithTexts())
+                                            : session.SaveItemToNewFile(newFile, shownItem.WithTexts());
+    // A full disk or a lock that another program keeps: the item stays on screen to be saved again,
+    // or elsewhere.
+    const std::string kept = newFile.empty() ? "The file is as it was, and the item is still shown: you can "
+                                               "save it again, or save the file elsewhere with Save As first."
+                                             : "The item is still shown: you can save it again, under this "
+                                               "name or another.";
+    if (!Reported(outcome, {NotSaved, ItemNotSaved, kept}, newFile)) {
+        return false;
+    }
+    // The controls take the texts as stored; the status line says how many typed characters the
+    // fields could not keep.
+    shownItem.ShowStoredTexts();
+    if (replaced > 0) {
+        ShowStatusText(std::to_string(replaced) +
+                       (replaced == 1 ? " character replaced" : " characters replaced"));
+    }
+    shownItem.Remember();
+    if (newFile.empty()) {
+        ShowStatusPopup("Save Item", "Saving Item...", 0.5);
+    } else {
+        SetFileCaption(newFile); // the caption names the file the window now works on
+    }
+    return true;
+}
+
+bool MainWindow::RequireOpenFile() {
+    if (store.FileOpen) {
+        return FollowReplacedFile();
+    }
+    MessageBox(this, "File must be open", "Sorry...", MB_OK);
+    return false;
+}
+
+// False only when the user chose Yes and the item could not be saved; No goes on without it.
+bool MainWindow::AskToSaveItemIf(bool unsaved) {
+    if (unsaved && MessageBox(this, "Do you want to save?", "Item not saved...", MB_YESNO) == IDYES) {
+        return SaveItem();
+    }
+    return true;
+}
+
+bool MainWindow::AskToSaveItem() {
+    return AskToSaveItemIf(ShownItemUnsaved());
+}
+
+// Where the program never asked about a new item (Beginning and End of File, Previous on the first
+// record, a line chosen in a list window, New Item, an import), it asks only when the user changed
+// something: an untouched new item goes as before, a typed one or an edited record is not dropped
+// unasked.
+bool MainWindow::AskToSaveChangedItem() {
+    return AskToSaveItemIf(ShownItemChanged());
+}
+
+bool MainWindow::FormatReference(const FormatFlags& flags) {
+    const FormatResult result = session.Format(flags);
+    CarryOut(result);
+    return result.Formatted();
+}
+
+void MainWindow::CarryOut(const FormatResult& result) {
+    switch (result.status) {
+    case FormatStatus::ItemMustBeSaved:
+        MessageBox(this, std::string(ItemMustBeSavedMessage.text),
+                   std::string(ItemMustBeSavedMessage.caption), MB_OK | MB_ICONSTOP);
+        return;
+    case FormatStatus::NoStyle:
+        MessageBox(this, std::string(ChooseStyleMessage.text), std::string(ChooseStyleMessage.caption),
+                   MB_OK);
+        return;
+    case FormatStatus::Formatted:
+        break;
+    }
+    switch (result.project) {
+    case ProjectAppend::None:
+    case ProjectAppend::Held:
+    case ProjectAppend::Appended: // the project window follows the project itself
+        break;
+    case ProjectAppend::ReadOnly:
+        ReportReadOnlyFile(this);
+        break;
+    case ProjectAppend::Full:
+        ReportProjectFull(this);
+        break;
+    case ProjectAppend::Failed:
+        MessageBox(this,
+                   "The reference could not be added to the project.\n\n" +
+                       Utf8ToWindows1252(result.projectError) + "\n\nThe project is as it was.",
+                   "Not added", MB_OK | MB_ICONEXCLAMATION);
+        break;
+    }
+    if (!result.clipboard.empty()) {
+        clipboard::Put(result.clipboard);
+    }
+    if (!result.statusText.empty()) {
+        ShowStatusText(result.statusText);
+    }
+}
+
+void MainWindow::RunExportCommand(ExportCommand command) {
+    switch (command) {
+    case ExportCommand::Cite:
+        RunCommand(commands::FormatReference);
+        break;
+    case ExportCommand::ToFile:
+        RunCommand(commands::ExportToFile);
+        break;
+    case ExportCommand::CloseFile:
+        RunCommand(commands::CloseExportFile);
+        break;
     }
 }

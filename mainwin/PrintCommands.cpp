@@ -1,19 +1,16 @@
-// File > Print References... (command 108, toolbar button 910).
+#include "mainwin/PrintCommands.h"
 
 #include "mainwin/MainWindow.h"
 #include "platform/Desktop.h"
 #include "printing/PrintDialog.h"
+#include "session/Session.h"
 
 using namespace platform;
 
-void MainWindow::BuildPrintCommands() {
-    OnCommand(commands::PrintReferences, [this] { PrintReferences(); });
-}
-
-void MainWindow::PrintReferences() {
-    if (!store.FileOpen) {
-        MessageBox(this, "File Must Be Open!", "Sorry...", MB_OK | MB_ICONSTOP);
+void PrintCommands::PrintReferences() {
+    if (!session.Store().FileOpen) {
+        MessageBox(&window, "File Must Be Open!", "Sorry...", MB_OK | MB_ICONSTOP);
         return;
     }
-    PrintDialog::Run(*this, store);
+    PrintDialog::Run(window, session.Store());
 }

@@ -66,12 +66,6 @@ void ProjectWindow::SessionChanged(const SessionChange& change) {
     }
 }
 
-void ProjectWindow::ReportProjectFull(Window* owner) {
-    MessageBox(owner,
-               "The project is full: it cannot hold more than " + std::to_string(MaxRecords) + " references.",
-               "Sorry...", MB_OK | MB_ICONEXCLAMATION);
-}
-
 void ProjectWindow::SetupWindow() {
     PatternDialog::SetupWindow();
     list = std::make_unique<ForwardingListBox>(*this, ListId);

@@ -27,8 +27,6 @@ public:
     ~ProjectWindow() override;
 
     void SessionChanged(const SessionChange& change) override;
-    // A project holds as many records as a reference file; a paste or append beyond that is refused.
-    static void ReportProjectFull(platform::Window* owner);
 
     void RefreshProjectList();
     platform::ListBox& List() const { return list->Control(); }

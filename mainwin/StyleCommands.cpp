@@ -1,11 +1,11 @@
-// The "Journal Style" box and the Style Editor: loading the style list at start-up, choosing a
-// style, and command 402 "Edit Style...".
+#include "mainwin/StyleCommands.h"
 
 #include <string>
 
 #include "mainwin/MainWindow.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
+#include "session/Session.h"
 #include "store/ReferenceRecord.h"
 #include "styles/StyleEditorDialog.h"
 #include "styles/StyleList.h"
@@ -19,23 +19,23 @@ constexpr int StyleBoxId = 166;
 
 } // namespace
 
-void MainWindow::BuildStyleCommands() {
-    OnControl(StyleBoxId, [this](int notification) {
+StyleCommands::StyleCommands(MainWindow& window, Session& session) : window(window), session(session) {
+    window.OnControl(StyleBoxId, [this](int notification) {
         if (notification == CBN_SELCHANGE) {
             ChooseStyle();
         }
     });
-    OnCommand(commands::EditStyle, [this] { EditStyle(); });
+    window.OnStartUp([this] { LoadStyles(); });
 }
 
-ComboBox& MainWindow::StyleBox() {
-    return ItemAs<ComboBox>(StyleBoxId);
+ComboBox& StyleCommands::StyleBox() {
+    return window.ItemAs<ComboBox>(StyleBoxId);
 }
 
-void MainWindow::LoadStyles() {
+void StyleCommands::LoadStyles() {
     session.CurrentStyle = NoStyleChosen;
     if (!session.OpenStyleFile()) {
-        MessageBox(this, std::string(StyleFileNotFoundMessage.text),
+        MessageBox(&window, std::string(StyleFileNotFoundMessage.text),
                    std::string(StyleFileNotFoundMessage.caption), MB_OK);
         session.CreateStyleFile();
     }
@@ -52,7 +52,7 @@ void MainWindow::LoadStyles() {
     }
 }
 
-void MainWindow::ChooseStyle() {
+void StyleCommands::ChooseStyle() {
     const ComboBox& box = StyleBox();
     const int selection = box.CurrentSelection();
     if (selection < 0) {
@@ -60,23 +60,23 @@ void MainWindow::ChooseStyle() {
     }
     session.CurrentStyle = static_cast<std::int32_t>(box.ItemData(selection));
     if (session.CurrentStyle == NewStyleItem) {
-        RunCommand(commands::EditStyle);
+        window.RunCommand(commands::EditStyle);
     }
 }
 
-void MainWindow::EditStyle() {
+void StyleCommands::EditStyle() {
     if (session.CurrentStyle == NoStyleChosen) {
-        MessageBox(this, std::string(MustChooseStyleMessage.text),
+        MessageBox(&window, std::string(MustChooseStyleMessage.text),
                    std::string(MustChooseStyleMessage.caption), MB_OK);
         return;
     }
-    StyleEditorDialog dialog(this, session.Styles(), session.StyleBuffer, session.CurrentStyle);
+    StyleEditorDialog dialog(&window, session.Styles(), session.StyleBuffer, session.CurrentStyle);
     if (dialog.Execute() == IDOK) {
         ShowSavedStyle(dialog.SavedRecord(), dialog.IsNewStyle());
     }
 }
 
-void MainWindow::ShowSavedStyle(std::int32_t record, bool isNew) {
+void StyleCommands::ShowSavedStyle(std::int32_t record, bool isNew) {
     ComboBox& box = StyleBox();
     const std::string name(FieldText(session.StyleBuffer.StyleName));
     int index = -1;

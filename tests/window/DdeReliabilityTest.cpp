@@ -136,8 +136,8 @@ protected:
 
 TEST_F(DdeReliabilityTest, AbuseFromOtherProcessesNeitherCrashesNorBlocksTheServer) {
     StartWith("refs.bib", 1);
-    ASSERT_NE(Main().Dde().Listener(), nullptr);
-    const std::string path = Main().Dde().Listener()->Path();
+    ASSERT_NE(Dde().Listener(), nullptr);
+    const std::string path = Dde().Listener()->Path();
     constexpr int Crowd = 100;
 
     struct Figures {

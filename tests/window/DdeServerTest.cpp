@@ -180,7 +180,7 @@ TEST_F(DdeServerTest, AnswersAnInitiateForItsServiceInAnyCaseAndNothingElse) {
         // Whatever the outcome, no reference is left behind in the atom table.
         EXPECT_EQ(GlobalFindAtom("Folian"), 0) << c.application << "/" << c.topic;
     }
-    EXPECT_TRUE(Main().Dde().ConversationOpen());
+    EXPECT_TRUE(Dde().ConversationOpen());
 }
 
 TEST_F(DdeServerTest, ASecondInstanceAnswersNeitherInitiateNorPoke) {
@@ -571,7 +571,7 @@ TEST_F(DdeSocketTest, ClientsAreTakenOnceTheStartUpHasOpenedItsFile) {
 
 TEST_F(DdeSocketTest, AClientOfTheSameUserConversesAcrossTheSocket) {
     StartWith("refs.bib", 1);
-    ASSERT_NE(Main().Dde().Listener(), nullptr);
+    ASSERT_NE(Dde().Listener(), nullptr);
     ASSERT_TRUE(remote.Connect());
     EXPECT_TRUE(remote.Initiate("folian", "Other", 2000).empty());
     auto answers = remote.Initiate("folian", "FOLIANEX", 2000);
@@ -609,7 +609,7 @@ TEST_F(DdeSocketTest, AClientOfTheSameUserConversesAcrossTheSocket) {
     EXPECT_TRUE(answered.empty());
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 3u);
     EXPECT_TRUE(remote.Terminate(answers[0].server, 2000));
-    EXPECT_FALSE(Main().Dde().ConversationOpen());
+    EXPECT_FALSE(Dde().ConversationOpen());
     EXPECT_FALSE(remote.Poke(answers[0].server, "Reference", "$a.Late/", 300));
 }
 
@@ -632,13 +632,13 @@ TEST_F(DdeSocketTest, OneClientsTerminateEndsNoOtherClientsConversation) {
         EXPECT_EQ(staying.Poke(server, "Reference", "$a.After a terminate/", 2000), DdeAcknowledged);
         EXPECT_FALSE(terminating.Poke(server, "Reference", "$a.Not in a conversation/", 300));
     }
-    for (int i = 0; i < 20 && Main().Dde().Listener()->ConnectionCount() > 1; ++i) {
+    for (int i = 0; i < 20 && Dde().Listener()->ConnectionCount() > 1; ++i) {
         platform::testing::ProcessMessages();
         usleep(10000);
     }
     EXPECT_EQ(staying.Poke(server, "Reference", "$a.After a client went/", 2000), DdeAcknowledged);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).size(), 3u);
-    EXPECT_TRUE(Main().Dde().ConversationOpen());
+    EXPECT_TRUE(Dde().ConversationOpen());
 }
 
 // A socket address holds 107 bytes; a long runtime folder (a long TMPDIR in a sandbox) is served
@@ -649,8 +649,8 @@ TEST_F(DdeSocketTest, ARuntimeFolderLongerThanASocketAddressIsServedAllTheSame) 
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     StartWith("refs.bib", 1);
-    ASSERT_NE(Main().Dde().Listener(), nullptr);
-    EXPECT_EQ(Main().Dde().Listener()->Path(), dde::SocketPath());
+    ASSERT_NE(Dde().Listener(), nullptr);
+    EXPECT_EQ(Dde().Listener()->Path(), dde::SocketPath());
     EXPECT_GT(dde::SocketPath().size(), 150u);
     const bool connected = remote.Connect();
     const auto answers = remote.Initiate("Folian", "Folianex", 2000);
@@ -670,7 +670,7 @@ TEST_F(DdeSocketTest, AnotherUsersConnectionIsClosedBeforeAnyMessageReachesAHand
     EXPECT_FALSE(remote.WaitForLine([](const std::string&) { return true; }, 1000));
     EXPECT_FALSE(remote.Connected());
     EXPECT_EQ(initiates, 0);
-    EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), 0u);
+    EXPECT_EQ(Dde().Listener()->ConnectionCount(), 0u);
 }
 
 // Bytes that make no whole line are not talk: silence, or a byte now and then, frees the slot, and a
@@ -685,7 +685,7 @@ TEST_F(DdeSocketTest, AConnectionThatSendsNoWholeLineIsLetGoConversationOrNot) {
     const int trickling = RawConnection();
     ASSERT_GE(trickling, 0);
     ASSERT_EQ(conversing.Initiate("Folian", "Folianex", 2000).size(), 1u);
-    ASSERT_TRUE(Main().Dde().ConversationOpen());
+    ASSERT_TRUE(Dde().ConversationOpen());
 
     // 700 ms on the virtual clock that the idle timers run by.
     for (int tick = 0; tick < 140; ++tick) {
@@ -696,7 +696,7 @@ TEST_F(DdeSocketTest, AConnectionThatSendsNoWholeLineIsLetGoConversationOrNot) {
         platform::testing::ProcessMessages();
         user.AdvanceClock(5);
     }
-    EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), 1u);
+    EXPECT_EQ(Dde().Listener()->ConnectionCount(), 1u);
     for (dde::Client* client : {&silent, &conversing}) {
         EXPECT_FALSE(client->WaitForLine([](const std::string&) { return true; }, 50));
         EXPECT_FALSE(client->Connected());
@@ -704,7 +704,7 @@ TEST_F(DdeSocketTest, AConnectionThatSendsNoWholeLineIsLetGoConversationOrNot) {
     char byte;
     EXPECT_EQ(::recv(trickling, &byte, 1, MSG_DONTWAIT), 0); // closed by the server
     ::close(trickling);
-    EXPECT_FALSE(Main().Dde().ConversationOpen());
+    EXPECT_FALSE(Dde().ConversationOpen());
     ASSERT_TRUE(talking.Connected());
     const auto answers = talking.Initiate("Folian", "Folianex", 2000);
     ASSERT_EQ(answers.size(), 1u);
@@ -723,7 +723,7 @@ TEST_F(DdeSocketTest, AFullTableMakesRoomForANewClient) {
     }
     holders[0]->SendLine("NOOP"); // the second one is the quietest now
     platform::testing::ProcessMessages();
-    ASSERT_EQ(Main().Dde().Listener()->ConnectionCount(), dde::MaxConnections);
+    ASSERT_EQ(Dde().Listener()->ConnectionCount(), dde::MaxConnections);
 
     dde::Client late;
     ASSERT_TRUE(late.Connect());
@@ -731,7 +731,7 @@ TEST_F(DdeSocketTest, AFullTableMakesRoomForANewClient) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(late.Poke(answers[0].server, "Reference", "$a.Late L/", 2000), DdeAcknowledged);
     EXPECT_EQ(ReadBib(directory.File("refs.bib")).back(), (BibRecord{{"Authors", "Late L"}}));
-    EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), dde::MaxConnections);
+    EXPECT_EQ(Dde().Listener()->ConnectionCount(), dde::MaxConnections);
     for (std::size_t i = 0; i < holders.size(); ++i) {
         holders[i]->WaitForLine([](const std::string&) { return false; }, i == 1 ? 50 : 0);
         EXPECT_EQ(holders[i]->Connected(), i != 1) << i;
@@ -962,7 +962,7 @@ TEST_F(DdeSocketTest, ASocketOrLockThatCannotBeMadeIsSaidInOneLine) {
         EXPECT_NE(ours[0].find(c.said), std::string::npos) << ours[0];
         EXPECT_NE(ours[0].find(runtime + "/folianex"), std::string::npos) << ours[0];
         EXPECT_EQ(application->FirstInstance, c.firstInstance);
-        EXPECT_EQ(Main().Dde().Listener(), nullptr);
+        EXPECT_EQ(Dde().Listener(), nullptr);
         EXPECT_FALSE(std::filesystem::exists(target)); // nothing made through the link
         application.reset();
         platform::testing::ProcessMessages();
@@ -991,7 +991,7 @@ TEST_F(DdeSocketTest, MalformedLinesAreDroppedAndTheConnectionServesOn) {
         ASSERT_TRUE(remote.SendLine(line));
     }
     EXPECT_FALSE(remote.WaitForLine([](const std::string&) { return true; }, 300));
-    EXPECT_FALSE(Main().Dde().ConversationOpen());
+    EXPECT_FALSE(Dde().ConversationOpen());
     EXPECT_EQ(remote.Initiate("Folian", "Folianex", 2000).size(), 1u);
 }
 
@@ -1018,12 +1018,12 @@ TEST_F(DdeSocketTest, AClientThatVanishesEndsItsConversationAndLeavesNoHandleBeh
         auto last = "ENDINITIATE " + std::to_string(dde::MaxClientWindows + 1);
         EXPECT_FALSE(vanishing.WaitForLine([&](const std::string& line) { return line == last; }, 500));
     }
-    for (int i = 0; i < 20 && Main().Dde().Listener()->ConnectionCount() > 0; ++i) {
+    for (int i = 0; i < 20 && Dde().Listener()->ConnectionCount() > 0; ++i) {
         platform::testing::ProcessMessages();
         usleep(10000);
     }
     platform::testing::ProcessMessages();
-    EXPECT_EQ(Main().Dde().Listener()->ConnectionCount(), 0u);
+    EXPECT_EQ(Dde().Listener()->ConnectionCount(), 0u);
     EXPECT_EQ(terminates, static_cast<int>(dde::MaxClientWindows));
     EXPECT_EQ(Window::FromHandle(proxy), nullptr);
     PostMessage(proxy, WM_DDE_ACK, Main().Handle(), 0); // dropped, no crash

@@ -374,11 +374,11 @@ TEST_F(FaultMatrixTest, NoRecordOrWrittenTextIsLostWhenImportExportStyleOrProjec
         return Kept{{{Refs()}, Titles(1, 3)}, {{project}, Titles(1, references)}};
     };
     auto inProject = [&](int command) {
-        ProjectWindow* window = Main().OpenProjectWindow();
+        ProjectWindow* window = OpenProjectWindow();
         ASSERT_NE(window, nullptr);
         window->GetMenu()->Choose(command);
     };
-    auto selectInProject = [&](int line) { Main().OpenProjectWindow()->List().UserSelect(line); };
+    auto selectInProject = [&](int line) { OpenProjectWindow()->List().UserSelect(line); };
 
     const Command commands[] = {
         {"Import NLM (open file)",

@@ -465,7 +465,7 @@ TEST_F(StyleWindowTest, AReadOnlyProjectOpensAndRefusesChanges) {
     StartWith("refs.bib", 1);
     user.ChooseFile(path);
     Choose(702);
-    ProjectWindow* project = Main().OpenProjectWindow();
+    ProjectWindow* project = OpenProjectWindow();
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->List().Count(), 2);
     const auto refusal = [this] { user.AnswerMessageBox("File is read-only", "Sorry...", IDOK); };

@@ -10,6 +10,7 @@
 
 #include "dialogs/StatusPopup.h"
 #include "mainwin/FolianApplication.h"
+#include "mainwin/ProjectCommands.h"
 #include "platform/testing/ScriptedUser.h"
 #include "platform/testing/TestApplication.h"
 
@@ -49,6 +50,10 @@ protected:
     }
 
     MainWindow& Main() { return *application->Main(); }
+    const DdeServer& Dde() const { return application->Dde(); }
+    ProjectWindow* OpenProjectWindow() const {
+        return application->Commands().Projects().OpenProjectWindow();
+    }
     // The list windows beside the main window: FolianView, and the search-results windows still open.
     ListViewWindow& FolianView() { return application->Lists().FolianView(); }
     std::vector<ListViewWindow*> SearchResultsWindows() {

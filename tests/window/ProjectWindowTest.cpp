@@ -61,7 +61,7 @@ protected:
     }
 
     ProjectWindow& Window() {
-        ProjectWindow* window = Main().OpenProjectWindow();
+        ProjectWindow* window = OpenProjectWindow();
         if (!window) {
             ADD_FAILURE() << "no project window";
             throw std::runtime_error("no project window");
@@ -463,7 +463,7 @@ TEST_F(ProjectWindowTest, EveryWayOfClosingEndsTheProject) {
             Window().UserClose();
             break;
         }
-        EXPECT_EQ(Main().OpenProjectWindow(), nullptr);
+        EXPECT_EQ(OpenProjectWindow(), nullptr);
         EXPECT_FALSE(Main().GetSession().ProjectOpen());
         EXPECT_FALSE(Main().GetSession().Project().IsOpen());
         // Nothing is appended any more, and a second Close Project does nothing.

@@ -200,6 +200,6 @@ TEST_F(RefusedWritesTest, AProjectThatCannotTakeTheFormattedReferenceIsSaid) {
     Choose(801);
     ExpectScriptUsed();
     EXPECT_EQ(ReadBytes(project), before);
-    ASSERT_NE(Main().OpenProjectWindow(), nullptr);
-    EXPECT_EQ(Main().OpenProjectWindow()->List().Count(), 1);
+    ASSERT_NE(OpenProjectWindow(), nullptr);
+    EXPECT_EQ(OpenProjectWindow()->List().Count(), 1);
 }

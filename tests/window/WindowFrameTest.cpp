@@ -64,7 +64,7 @@ TEST_F(WindowFrameTest, FolianViewAndTheProjectListGrowAndShrinkWithTheirWindow)
 
     user.ChooseFile(directory.File("paper.pro"));
     Choose(701);
-    ProjectWindow* project = Main().OpenProjectWindow();
+    ProjectWindow* project = OpenProjectWindow();
     ASSERT_NE(project, nullptr);
     ExpectListFollowsTheWindow(*project, ProjectWindow::ListId);
 }
