@@ -150,7 +150,12 @@ private:
 // The radio buttons of the group that `member` belongs to, in template order: the controls from
 // the one marked GROUP up to the next one marked GROUP.
 std::vector<Button*> RadioGroupOf(Button& member) {
-    std::vector<Control*> controls = member.Parent()->Controls();
+    std::vector<Control*> controls;
+    for (Window* child : member.Parent()->Children()) {
+        if (auto* control = dynamic_cast<Control*>(child)) {
+            controls.push_back(control);
+        }
+    }
     auto at = std::find(controls.begin(), controls.end(), &member);
     std::vector<Button*> group;
     if (at == controls.end()) {
@@ -482,6 +487,7 @@ std::unique_ptr<Control> Control::Create(Window& parent, const ControlTemplate& 
 
 Control::Control(Window& parent, const ControlTemplate& controlTemplate)
     : Window(&parent), controlTemplate(controlTemplate) {
+    impl->insideParent = true;
     impl->Register();
 }
 

@@ -22,8 +22,6 @@
 
 namespace platform {
 
-class Control;
-
 QString ToQt(std::string_view ansi);
 std::string FromQt(const QString& text);
 QColor ToQColor(Colour colour);
@@ -127,7 +125,13 @@ struct Window::Impl {
 
     QPointer<QWidget> widget;      // the frame of a top-level window, or a control's widget
     QPointer<ClientWidget> client; // top-level windows only
-    std::vector<std::unique_ptr<Control>> controls;
+    // Child windows, each under its id: the controls of a template, in the template's order.
+    struct Child {
+        int id = 0;
+        std::unique_ptr<Window> window;
+    };
+    std::vector<Child> children;
+    bool insideParent = false; // a control: it lives in its parent's client area, not on its own
     std::unique_ptr<Menu> menu;
     QEventLoop* modalLoop = nullptr; // while a modal dialog runs
     bool acceptsDrops = false;
@@ -141,7 +145,6 @@ struct Window::Impl {
     void Unregister();
     QWidget* ControlParent() const;
     void BuildFrame(const std::string& caption, bool systemMenu, bool sizable, bool modal);
-    void ApplyControlColours();
     // At its first showing a window that would reach past the screen's edge moves inside it.
     void KeepOnScreen();
 };

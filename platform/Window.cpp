@@ -4,9 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,12 +20,10 @@
 #include <utility>
 
 #include "platform/Application.h"
-#include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "platform/Dialog.h"
 #include "platform/Drop.h"
 #include "platform/QtSupport.h"
-#include "platform/ResourceScript.h"
 
 namespace platform {
 
@@ -84,16 +80,6 @@ private:
 PostOffice& ThePostOffice() {
     static PostOffice* office = new PostOffice;
     return *office;
-}
-
-QFont DialogFont(const DialogTemplate& dialogTemplate) {
-    // The old "Helv" and "MS Sans Serif" are the desktop's sans-serif family here. "Sans Serif"
-    // is fontconfig's own name for it, so no style hint is set: with the hint the family would be
-    // looked up a second time beside the application's default font (also "Sans Serif", without
-    // a hint), which costs the start-up a fontconfig search of every font.
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setPointSize(dialogTemplate.fontPoints > 0 ? dialogTemplate.fontPoints : 8);
-    return font;
 }
 
 } // namespace
@@ -157,57 +143,6 @@ void Window::Impl::BuildFrame(const std::string& caption, bool systemMenu, bool 
     client = new ClientWidget(*self, frame);
     layout->addWidget(client);
     widget = frame;
-}
-
-void Window::Impl::ApplyControlColours() {
-    // The window picks its colours through WM_CTLCOLOR, once for itself and once per control.
-    ControlColours own;
-    if (self->SendMessage(WM_CTLCOLOR, reinterpret_cast<WParam>(&own),
-                          MakeControlLParam(handle, CTLCOLOR_DLG))) {
-        client->background = own.brush;
-        client->backgroundSet = true;
-        client->update();
-    }
-    for (auto& control : controls) {
-        ControlColours colours;
-        LParam lParam = MakeControlLParam(control->Handle(), control->ColourType());
-        if (!self->SendMessage(WM_CTLCOLOR, reinterpret_cast<WParam>(&colours), lParam)) {
-            continue;
-        }
-        QWidget* w = control->impl->widget;
-        QPalette palette = w->palette();
-        bool opaque = colours.backgroundMode == BackgroundMode::Opaque;
-        QColor fill = colours.backgroundColourSet ? ToQColor(colours.backgroundColour)
-                                                  : ToQBrush(colours.brush).color();
-        if (colours.textColourSet) {
-            palette.setColor(QPalette::Text, ToQColor(colours.textColour));
-            palette.setColor(QPalette::WindowText, ToQColor(colours.textColour));
-            palette.setColor(QPalette::ButtonText, ToQColor(colours.textColour));
-        }
-        switch (control->ColourType()) {
-        case CTLCOLOR_EDIT:
-            palette.setBrush(QPalette::Base, ToQBrush(colours.brush));
-            if (colours.backgroundColourSet) {
-                palette.setColor(QPalette::Base, fill);
-            }
-            break;
-        case CTLCOLOR_STATIC:
-        case CTLCOLOR_BTN:
-            if (control->Kind() == ControlKind::Button && !control->Template().Has("GROUPBOX") &&
-                !control->Template().Has("CHECKBOX") && !control->Template().Has("AUTOCHECKBOX") &&
-                !control->Template().Has("RADIO") && !control->Template().Has("AUTORADIO")) {
-                break; // push buttons keep the desktop's own face
-            }
-            w->setAutoFillBackground(opaque);
-            if (opaque) {
-                palette.setColor(QPalette::Window, fill);
-            }
-            break;
-        default:
-            break;
-        }
-        w->setPalette(palette);
-    }
 }
 
 FrameWidget::FrameWidget(Window& window) : QDialog(nullptr), window(window) {}
@@ -340,7 +275,7 @@ Window::Window(Window* parent) : impl(std::make_unique<Impl>()) {
 }
 
 Window::~Window() {
-    impl->controls.clear();
+    impl->children.clear();
     impl->menu.reset();
     if (QCoreApplication::instance()) {
         delete impl->widget.data();
@@ -440,90 +375,6 @@ void Window::Create(const WindowSpec& spec) {
     SetupWindow();
 }
 
-void Window::CreateFromTemplate(const DialogTemplate& dialogTemplate, bool modal) {
-    impl->Register();
-    impl->BuildFrame(dialogTemplate.caption, dialogTemplate.Has("SYSMENU"), dialogTemplate.Has("THICKFRAME"),
-                     modal);
-    QFont font = DialogFont(dialogTemplate);
-    impl->client->setFont(font);
-    QFontMetrics metrics(font);
-    // The window system's average width: of the 52 letters, rounded.
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    impl->pixelsPerUnitX4 = (letters / 26 + 1) / 2;
-    impl->pixelsPerUnitY8 = metrics.height();
-    auto toX = [&](int units) { return (units * impl->pixelsPerUnitX4 + 2) / 4; };
-    auto toY = [&](int units) { return (units * impl->pixelsPerUnitY8 + 4) / 8; };
-
-    if (!dialogTemplate.menu.empty()) {
-        const MenuTemplate* menuTemplate = Resources().FindMenu(dialogTemplate.menu);
-        if (!menuTemplate) {
-            std::fprintf(stderr, "folian: menu %s of dialog %s is missing\n", dialogTemplate.menu.c_str(),
-                         dialogTemplate.name.c_str());
-            std::abort();
-        }
-        impl->menu = std::make_unique<Menu>(*this, *menuTemplate);
-        static_cast<QVBoxLayout*>(impl->widget->layout())
-            ->setMenuBar(static_cast<QMenuBar*>(impl->menu->NativeMenuBar()));
-    }
-    QSize clientSize(toX(dialogTemplate.cx), toY(dialogTemplate.cy));
-    impl->client->setMinimumSize(clientSize);
-    impl->widget->resize(clientSize.width(),
-                         clientSize.height() +
-                             (impl->menu ? impl->widget->layout()->menuBar()->sizeHint().height() : 0));
-    if (!impl->parent || !modal) {
-        impl->widget->move(toX(dialogTemplate.x), toY(dialogTemplate.y));
-    }
-
-    for (const ControlTemplate& controlTemplate : dialogTemplate.controls) {
-        std::unique_ptr<Control> control = Control::Create(*this, controlTemplate);
-        QWidget* w = control->impl->widget;
-        int height = toY(controlTemplate.cy);
-        if (controlTemplate.kind == ControlKind::ComboBox) {
-            // The template's height is that of the dropped-down list (or of the field and the list
-            // of a simple box, which shows it below); the box itself is one line.
-            w->setProperty(TemplateGeometryProperty, QRect(toX(controlTemplate.x), toY(controlTemplate.y),
-                                                           toX(controlTemplate.cx), height));
-            height = w->sizeHint().height();
-        }
-        w->setGeometry(toX(controlTemplate.x), toY(controlTemplate.y), toX(controlTemplate.cx), height);
-        if (auto* label = qobject_cast<QLabel*>(w); label && controlTemplate.kind == ControlKind::Static) {
-            label->setProperty(TemplateGeometryProperty, label->geometry());
-            FitStaticText(*label);
-        }
-        if (controlTemplate.Has("GROUPBOX")) {
-            w->lower();
-        }
-        // A list that fills a sizable window grows with it: a longer list shows more lines.
-        constexpr int FillSlack = 4; // dialog units
-        const int rightMargin = dialogTemplate.cx - controlTemplate.x - controlTemplate.cx;
-        const int bottomMargin = dialogTemplate.cy - controlTemplate.y - controlTemplate.cy;
-        if (dialogTemplate.Has("THICKFRAME") && controlTemplate.kind == ControlKind::ListBox &&
-            rightMargin >= 0 && rightMargin <= FillSlack && bottomMargin >= 0 && bottomMargin <= FillSlack) {
-            impl->client->anchors.push_back({w, toX(rightMargin), toY(bottomMargin)});
-        }
-        w->setVisible(!controlTemplate.Has("HIDDEN"));
-        impl->controls.push_back(std::move(control));
-    }
-    if (!impl->client->anchors.empty()) {
-        // Its list can shrink too, down to a few lines; every other window keeps the room its
-        // controls need.
-        impl->client->setMinimumSize(clientSize / 2);
-    }
-    impl->ApplyControlColours();
-    // The focus starts at the template's first tab stop; the window's own set-up may move it.
-    for (const auto& control : impl->controls) {
-        QWidget* w = control->impl->widget;
-        if (control->Template().Has("TABSTOP") && !control->Template().Has("HIDDEN") && w->isEnabled() &&
-            w->focusPolicy() != Qt::NoFocus) {
-            w->setFocus(Qt::OtherFocusReason);
-            break;
-        }
-    }
-    SendMessage(WM_INITDIALOG);
-    SetupWindow();
-}
-
 bool Window::IsCreated() const {
     return impl->widget != nullptr;
 }
@@ -598,10 +449,10 @@ void Window::Destroy() {
     }
     WindowHandle handle = impl->handle;
     Dispatch({WM_DESTROY, 0, 0});
-    for (auto& control : impl->controls) {
-        control->impl->Unregister();
+    for (auto& child : impl->children) {
+        child.window->impl->Unregister();
     }
-    impl->controls.clear();
+    impl->children.clear();
     impl->menu.reset();
     QWidget* widget = impl->widget;
     impl->widget = nullptr;
@@ -821,56 +672,26 @@ bool Window::IsEnabled() const {
     return impl->widget && impl->widget->isEnabled();
 }
 
-Control* Window::FindItem(int id) const {
-    for (auto& control : impl->controls) {
-        if (control->Id() == id) {
-            return control.get();
-        }
-    }
-    return nullptr;
-}
-
-Control& Window::Item(int id) const {
-    Control* control = FindItem(id);
-    if (!control) {
-        std::fprintf(stderr, "folian: window \"%s\" has no control %d\n", Caption().c_str(), id);
-        std::abort();
-    }
-    return *control;
-}
-
 void Window::ReportWrongControlKind(int id) const {
     std::fprintf(stderr, "folian: control %d of window \"%s\" is not of the kind the program expects\n", id,
                  Caption().c_str());
     std::abort();
 }
 
-std::vector<Control*> Window::Controls() const {
-    std::vector<Control*> controls;
-    for (auto& control : impl->controls) {
-        controls.push_back(control.get());
+std::vector<Window*> Window::Children() const {
+    std::vector<Window*> children;
+    for (const auto& child : impl->children) {
+        children.push_back(child.window.get());
     }
-    return controls;
-}
-
-void Window::SetItemText(int id, std::string_view text) {
-    Item(id).SetText(text);
-}
-
-std::string Window::ItemText(int id, int bufferSize) const {
-    return Item(id).Text(bufferSize);
-}
-
-std::string Window::ItemTextUtf8(int id) const {
-    return Item(id).TextUtf8();
+    return children;
 }
 
 int Window::FocusedItem() const {
     QWidget* focus = QApplication::focusWidget();
-    for (auto& control : impl->controls) {
-        QWidget* w = control->impl->widget;
+    for (const auto& child : impl->children) {
+        QWidget* w = child.window->impl->widget;
         if (w && focus && (w == focus || w->isAncestorOf(focus))) {
-            return control->Id();
+            return child.id;
         }
     }
     return 0;
@@ -900,7 +721,7 @@ void PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lP
 std::vector<Window*> ShownWindows() {
     std::vector<Window*> shown;
     for (auto& [handle, window] : Registry()) {
-        if (!dynamic_cast<Control*>(window) && window->IsVisible()) {
+        if (!window->impl->insideParent && window->IsVisible()) {
             shown.push_back(window);
         }
     }
@@ -910,7 +731,7 @@ std::vector<Window*> ShownWindows() {
 void BroadcastMessage(unsigned message, WParam wParam, LParam lParam) {
     std::vector<WindowHandle> topLevel;
     for (auto& [handle, window] : Registry()) {
-        if (!dynamic_cast<Control*>(window) && window->IsCreated()) {
+        if (!window->impl->insideParent && window->IsCreated()) {
             topLevel.push_back(handle);
         }
     }

@@ -110,6 +110,8 @@ public:
     std::string ItemText(int id, int bufferSize = 256) const;
     // The control's whole text in UTF-8, as typed: what ItemText turns into Windows-1252.
     std::string ItemTextUtf8(int id) const;
+    // The window's child windows (its controls), in the order they were made.
+    std::vector<Window*> Children() const;
     // Id of the control holding the keyboard focus, or 0.
     int FocusedItem() const;
     Menu* GetMenu() const;
@@ -130,7 +132,6 @@ protected:
     [[noreturn]] void ReportWrongControlKind(int id) const;
 
     friend class Dialog;
-    friend class Control;
 };
 
 // The program's top-level windows on show, in no particular order.

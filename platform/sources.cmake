@@ -17,6 +17,7 @@ set(PLATFORM_SOURCES
   platform/ResourceScript.cpp
   platform/UnixSocketAddress.cpp
   platform/Resources.cpp
+  platform/TemplateControls.cpp
   platform/Window.cpp
 )
 set(PLATFORM_TESTING_SOURCES
