@@ -68,6 +68,35 @@ TEST(ControlKindsTest, EveryControlOfATemplateIsOfItsKindAndAnswersAsItsKind) {
     dialog.Destroy();
 }
 
+// A control is a child window: it lives in its dialog, never on the desktop as a window of its own.
+TEST(ControlKindsTest, ControlsAreChildWindowsOfTheirDialogAndNoWindowsOnTheDesktop) {
+    ScriptedUser user;
+    Dialog dialog(nullptr, "PISELECT");
+    dialog.Create();
+    dialog.Show();
+    const std::vector<Control*> controls = dialog.Controls();
+    ASSERT_GE(controls.size(), 2u);
+    const std::vector<Window*> children = dialog.Children();
+    EXPECT_TRUE(std::equal(children.begin(), children.end(), controls.begin(), controls.end()));
+    EXPECT_TRUE(controls.front()->IsVisible());
+
+    const std::vector<Window*> shown = ShownWindows();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), &dialog), 1);
+    for (Control* control : controls) {
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), control), 0) << "control " << control->Id();
+    }
+    constexpr unsigned Ping = WM_USER + 77;
+    int dialogHeard = 0, controlsHeard = 0;
+    dialog.OnMessage(Ping, [&](const Message&) { return LResult(++dialogHeard); });
+    for (Control* control : controls) {
+        control->OnMessage(Ping, [&](const Message&) { return LResult(++controlsHeard); });
+    }
+    BroadcastMessage(Ping);
+    EXPECT_EQ(dialogHeard, 1);
+    EXPECT_EQ(controlsHeard, 0);
+    dialog.Destroy();
+}
+
 TEST(HandlerTableTest, ASecondHandlerForTheSameKeyIsAnErrorAndTheFirstStays) {
     ScriptedUser user;
     Dialog dialog(nullptr, "FOLVIEW");
