@@ -7,15 +7,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 void RunProjectExport(const std::string& projectPath, const std::string& outPath, bool numbered,
                       const CiteOptions& options, bool utf8) {
     // Everything is checked before the output is created, so that a failure leaves no empty list.
     CheckWholeRecords(projectPath, ReferenceRecordSize, "project file");
     Session session;
-    ProjectFile& project = session.Project();
-    if (!project.Open(projectPath, FileAccess::ReadOnly))
+    ProjectFile opened;
+    if (!opened.Open(projectPath, FileAccess::ReadOnly))
         Fail(projectPath, std::strerror(errno));
+    session.StartProject(std::move(opened));
+    const ProjectFile& project = session.Project();
     OpenStyleFile(session.Styles(), options.styleFile);
     session.CurrentStyle = ChooseStyle(session.Styles(), options.style, session.StyleBuffer);
 

@@ -72,7 +72,7 @@ void ProjectCommands::OpenProject() {
 }
 
 void ProjectCommands::SaveProject() {
-    ProjectFile& project = session.Project();
+    const ProjectFile& project = session.Project();
     if (!session.ProjectOpen()) {
         MessageBox(&window, "Project not Open!", "??? Sorry...", MB_OK);
         return;

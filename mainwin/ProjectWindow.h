@@ -51,7 +51,7 @@ private:
     void PlaceClearOfShownWindows();
 
     Session& session;
-    ProjectFile& project;
+    const ProjectFile& project;
     std::function<void()> destroyed;
     std::unique_ptr<ForwardingListBox> list;
 };

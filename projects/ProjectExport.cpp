@@ -1,6 +1,6 @@
 #include "projects/ProjectExport.h"
 
-bool WriteProjectEntries(ProjectFile& project, ProjectExportFile& output, ProjectNumbering numbering,
+bool WriteProjectEntries(const ProjectFile& project, ProjectExportFile& output, ProjectNumbering numbering,
                          const ProjectCitation& cite, const std::function<bool()>& stop) {
     const std::int32_t count = project.Count();
     for (std::int32_t n = 0; n < count; ++n) {

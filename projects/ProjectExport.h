@@ -17,5 +17,5 @@ using ProjectCitation = std::function<std::optional<std::string>(const Reference
 // `cite` formats. A refused record writes nothing, but keeps its number, so that the numbers stay
 // those of the project's order. When `stop` says so before a record, the list ends there and false
 // is returned: the caller then leaves the output uncommitted. Failures throw FileError.
-bool WriteProjectEntries(ProjectFile& project, ProjectExportFile& output, ProjectNumbering numbering,
+bool WriteProjectEntries(const ProjectFile& project, ProjectExportFile& output, ProjectNumbering numbering,
                          const ProjectCitation& cite, const std::function<bool()>& stop = {});

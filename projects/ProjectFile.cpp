@@ -67,12 +67,12 @@ void ProjectFile::MoveTo(const std::string& target) {
     previous.Close();
 }
 
-std::vector<std::string> ProjectFile::ListLines() {
+std::vector<std::string> ProjectFile::ListLines() const {
     std::vector<std::string> lines;
     const std::int32_t count = Count();
     lines.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        lines.push_back(ProjectListLine(i + 1, file.ReadRecord(i)));
+        lines.push_back(ProjectListLine(i + 1, file.RecordAt(i)));
     }
     return lines;
 }

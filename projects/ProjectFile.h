@@ -31,7 +31,7 @@ public:
     const std::string& Path() const noexcept { return file.Path(); }
 
     std::int32_t Count() const { return file.Count(); }
-    ReferenceRecord Read(std::int32_t index) { return file.ReadRecord(index); }
+    ReferenceRecord Read(std::int32_t index) const { return file.RecordAt(index); }
     // True when there is room for one more record.
     bool HasRoom() const { return Count() < MaxRecords; }
     void Append(const ReferenceRecord& record) { file.Append(record); }
@@ -48,7 +48,7 @@ public:
     void MoveTo(const std::string& target);
 
     // The list lines of every record, numbered from 1.
-    std::vector<std::string> ListLines();
+    std::vector<std::string> ListLines() const;
 
 private:
     ReferenceFile file;

@@ -235,7 +235,6 @@ public:
     // The styles for the style box; sets CurrentStyle to the preselected one.
     StyleList LoadStyles();
 
-    ProjectFile& Project() { return project; }
     const ProjectFile& Project() const { return project; }
     bool ProjectOpen() const { return project.IsOpen(); }
 

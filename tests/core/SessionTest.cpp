@@ -66,7 +66,9 @@ protected:
     }
     void OpenProject(const std::string& name) {
         WriteBib(directory.File(name), {{{"Title", "In the project"}}});
-        ASSERT_TRUE(session.Project().Open(directory.File(name)));
+        ProjectFile project;
+        ASSERT_TRUE(project.Open(directory.File(name)));
+        session.StartProject(std::move(project));
     }
     std::size_t ProjectSize(const std::string& name) const { return ReadBib(directory.File(name)).size(); }
 };
@@ -92,7 +94,7 @@ TEST_F(SessionTest, EachFormatFlagChangesOnlyItsOwnStep) {
     OpenFile("refs.bib", {"Heart failure"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        session.Project().Close();
+        session.CloseProject();
         if (c.project) {
             OpenProject("paper.pro");
         }
@@ -136,9 +138,11 @@ TEST_F(SessionTest, ARefusedFormatChangesNothingAndAProjectThatCannotTakeItIsSai
 
     // A read-only project is not written; the citation still reaches the clipboard.
     session.CurrentStyle = 0;
-    session.Project().Close();
+    session.CloseProject();
     ASSERT_EQ(chmod(directory.File("paper.pro").c_str(), 0444), 0);
-    ASSERT_TRUE(session.Project().Open(directory.File("paper.pro"), FileAccess::AsAllowed));
+    ProjectFile readOnly;
+    ASSERT_TRUE(readOnly.Open(directory.File("paper.pro"), FileAccess::AsAllowed));
+    session.StartProject(std::move(readOnly));
     result = session.Format({});
     EXPECT_EQ(result.project, ProjectAppend::ReadOnly);
     EXPECT_FALSE(result.clipboard.empty());
