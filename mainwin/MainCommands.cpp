@@ -26,6 +26,8 @@ MainCommands::MainCommands(MainWindow& window, Session& session, ListWindows& li
            std::make_unique<PrintCommands>(window, session)),
       enabled(std::size(commands::MainCommands), true) {
     EnterCommands();
+    // The menu exists once the window is made: its items take their rules before the first command.
+    window.OnStartUp([this] { ShowEnabledItems(); });
     session.Subscribe(*this);
 }
 

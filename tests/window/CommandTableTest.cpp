@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "mainwin/CommandIds.h"
+#include "platform/Menu.h"
 #include "platform/ResourceScript.h"
 #include "window/MainWindowTestSupport.h"
+#include "window/RecordWindowTest.h"
 
 using namespace platform;
 
@@ -98,4 +100,23 @@ TEST_F(CommandTableWindowTest, TheWindowHandlesEveryRowAndEveryToolbarButton) {
         }
     }
     EXPECT_GT(buttons, 0);
+}
+
+// The menu follows the table's rules as the session changes: an item can be chosen exactly when its
+// command's rule says so, at start-up, with a file open and after it is closed.
+using CommandRuleTest = RecordWindowTest;
+
+TEST_F(CommandRuleTest, EveryMenuItemIsEnabledAsItsRuleSays) {
+    MainWindow& main = StartWith("refs.bib", 2);
+    auto expectItemsFollowRules = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const commands::CommandRow& row : commands::MainCommands) {
+            if (row.source == commands::CommandSource::Menu) {
+                EXPECT_EQ(main.GetMenu()->IsItemEnabled(row.id), row.enabled(main.GetSession())) << row.name;
+            }
+        }
+    };
+    expectItemsFollowRules("with the file open");
+    main.GetMenu()->Choose(commands::NewFile);
+    expectItemsFollowRules("after New");
 }
