@@ -464,8 +464,7 @@ bool MainWindow::SaveItem() {
     // fields could not keep.
     shownItem.ShowStoredTexts();
     if (replaced > 0) {
-        ShowStatusText(std::to_string(replaced) +
-                       (replaced == 1 ? " character replaced" : " characters replaced"));
+        ShowStatusText(ReplacedCharactersText(replaced));
     }
     shownItem.Remember();
     if (newFile.empty()) {

@@ -1,13 +1,16 @@
 #include "mainwin/SourceDialog.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "platform/Control.h"
 #include "platform/Desktop.h"
 #include "session/Session.h"
 #include "session/SessionHost.h"
 #include "store/SourceLine.h"
+#include "store/Windows1252.h"
 
 using namespace platform;
 
@@ -30,9 +33,12 @@ constexpr std::string_view KeywordsMark = "MH:";
 
 // Reads at most `characters` of a control, but never fewer than the field can hold: a text shown
 // from the record and left alone must come back whole, not lose its tail on every OK.
+template <std::size_t N> int ReadLimit(int characters, const char (&)[N]) {
+    return std::max(characters, static_cast<int>(N) - 1);
+}
 template <std::size_t N>
-std::string ReadFor(const Window& dialog, int id, int characters, const char (&)[N]) {
-    return dialog.ItemText(id, std::max(characters, static_cast<int>(N) - 1) + 1);
+std::string ReadFor(const Window& dialog, int id, int characters, const char (&field)[N]) {
+    return dialog.ItemText(id, ReadLimit(characters, field) + 1);
 }
 
 } // namespace
@@ -80,6 +86,17 @@ void SourceDialog::Accept() {
     texts.publisher = ReadFor(*this, PublisherEdit, 59, record.Publisher);
     texts.city = ReadFor(*this, CityEdit, 59, record.City);
     const std::string keywords = ItemText(KeywordsEdit, 196 + 1);
+    // The characters typed that Windows-1252 cannot hold, within what is read of each control.
+    std::size_t replaced = Windows1252Replacements(ItemTextUtf8(KeywordsEdit), 196);
+    for (const auto& [id, limit] :
+         {std::pair{JournalOrBookEdit, ReadLimit(254, record.Source)},
+          std::pair{YearEdit, ReadLimit(9, record.Year)}, std::pair{VolumeEdit, ReadLimit(9, record.Volume)},
+          std::pair{IssueEdit, ReadLimit(9, record.Issue)}, std::pair{PagesEdit, ReadLimit(9, record.Pages)},
+          std::pair{EditorEdit, ReadLimit(79, record.Editor)},
+          std::pair{PublisherEdit, ReadLimit(59, record.Publisher)},
+          std::pair{CityEdit, ReadLimit(59, record.City)}}) {
+        replaced += Windows1252Replacements(ItemTextUtf8(id), static_cast<std::size_t>(limit));
+    }
     if (ItemAs<Button>(BookCheck).IsChecked() && texts.editor.empty()) {
         texts.editor = " "; // a book without an editor
     }
@@ -98,6 +115,9 @@ void SourceDialog::Accept() {
 
     session.ChangeItem(record);
     host.ShowSourceLine(DialogSourceLine(texts, IsBook(record)));
+    if (replaced > 0) {
+        host.ShowStatusText(ReplacedCharactersText(replaced));
+    }
 
     if (session.Store().NewItemPending &&
         MessageBox(this, "Save Reference ?", "New Reference...", MB_YESNO | MB_ICONQUESTION) == IDYES) {

@@ -105,6 +105,10 @@ std::size_t Windows1252Replacements(std::string_view utf8, std::size_t limit) {
     return replaced;
 }
 
+std::string ReplacedCharactersText(std::size_t replaced) {
+    return std::to_string(replaced) + (replaced == 1 ? " character replaced" : " characters replaced");
+}
+
 std::string InTextEncoding(std::string_view windows1252, TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? Windows1252ToUtf8(windows1252) : std::string(windows1252);
 }

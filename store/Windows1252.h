@@ -29,6 +29,9 @@ std::string Utf8ToWindows1252(std::string_view utf8);
 // UTF-8 counts as one), among those that begin within the first `limit` bytes of its result: what a
 // field of that size keeps.
 std::size_t Windows1252Replacements(std::string_view utf8, std::size_t limit = std::string_view::npos);
+// What the status line says after a save that replaced characters: "1 character replaced",
+// "3 characters replaced".
+std::string ReplacedCharactersText(std::size_t replaced);
 
 // How text written out for people is encoded: as the records hold it, or as UTF-8, which today's
 // editors expect.

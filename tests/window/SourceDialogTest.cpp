@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Control.h"
+#include "platform/testing/Keyboard.h"
 #include "platform/testing/StandIn.h"
 #include "platform/testing/TestApplication.h"
 #include "store/SourceLine.h"
@@ -341,3 +342,24 @@ TEST_F(SourceDialogTest, ANewItemSavedFromTheDialogReachesTheFile) {
 }
 
 } // namespace
+
+// What the fields cannot hold as typed, characters Windows-1252 does not have, is counted on the
+// status line as Save Item counts it; a dialog left as it came, or typed within Windows-1252, says
+// nothing.
+TEST_F(SourceDialogTest, OkCountsTheTypedCharactersTheFieldsReplace) {
+    MainWindow& window = StartWithStoredRecord({JournalArticle});
+    window.SetItemText(999, "");
+    RunDialog(nullptr);
+    EXPECT_EQ(window.ItemText(999), "");
+    RunDialog([](Dialog& dialog) { dialog.SetItemText(112, "M\xC3\xBCller K"); }); // ü is held
+    EXPECT_EQ(window.ItemText(999), "");
+
+    RunDialog([](Dialog& dialog) {
+        dialog.SetItemText(107, "");
+        platform::testing::TypeCharacters(dialog, 107,
+                                          "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 Med"); // Αθήνα
+        platform::testing::TypeCharacters(dialog, 118, ";\xE4\xB8\xAD");                   // 中
+    });
+    EXPECT_EQ(window.ItemText(999), "6 characters replaced");
+    EXPECT_EQ(FieldText(window.Store().CurrentRecord.Source).find('\xCE'), std::string_view::npos);
+}
