@@ -16,6 +16,7 @@
 #include "session/Session.h"
 #include "session/SessionHost.h"
 #include "store/FileError.h"
+#include "store/ReferenceFile.h"
 #include "styles/Formatter.h"
 #include "styles/StyleMessages.h"
 
@@ -278,7 +279,15 @@ LResult DdeServer::Request(const Message& message) {
     const ReferenceStore& store = session.Store();
     std::string data;
     try {
-        const ReferenceFile* const open = store.FileOpen ? &store.file : nullptr;
+        // Another program may have put a new file in the open one's place (a sync tool renames its
+        // copy over the library): the answer is made from the file the name names now, and the
+        // window follows it with its own message at its next command.
+        const ReferenceFile* open = store.FileOpen ? &store.file : nullptr;
+        ReferenceFile named;
+        if (open && open->Identity() == FileIdentity::Replaced &&
+            named.OpenExisting(open->Path(), FileAccess::ReadOnly)) {
+            open = &named;
+        }
         if (is(RequestItem::Record)) {
             data = terms.empty() ? ShownRecordAnswer(store, host.ShownItemChanged())
                                  : NamedRecordAnswer(open, terms);

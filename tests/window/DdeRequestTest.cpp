@@ -146,6 +146,28 @@ TEST_F(DdeRequestTest, TheShownRecordARecordHitsFormatsAndStylesComeToTheClientA
     EXPECT_TRUE(remote.Terminate(server, 2000));
 }
 
+// A file another program put in the open one's place answers the requests at once, before the
+// window has followed it; the window says so itself at its next command.
+TEST_F(DdeRequestTest, RecordsAndHitsComeFromTheFileTheNameNamesNow) {
+    StartWith("refs.bib", 3);
+    Converse();
+    const std::string path = directory.File("refs.bib");
+    WriteBib(directory.File("synced.bib"), Numbered(2, 7));
+    ASSERT_EQ(std::rename(directory.File("synced.bib").c_str(), path.c_str()), 0);
+
+    EXPECT_EQ(Ask("Record", "1")["fields"]["Authors"], "Author 7");
+    EXPECT_EQ(Refusal("Record", "3"), "0003 no record 3 (the file holds 2 records)");
+    EXPECT_EQ(Ask("Find", R"({"query": "title 8"})")["count"], 1);
+    EXPECT_EQ(Ask("Find", R"({"query": "title 3"})")["count"], 0);
+    EXPECT_TRUE(user.MessageBoxes().empty());
+
+    user.AnswerMessageBox("The file " + path + " was replaced by another program and is shown as it is now.",
+                          "File replaced", IDOK);
+    Choose(commands::NextReference);
+    EXPECT_EQ(Shown(), "1/2 Author 7");
+    EXPECT_TRUE(remote.Terminate(server, 2000));
+}
+
 TEST_F(DdeRequestTest, WrongTermsAndUnknownItemsAreRefusedWithTheReason) {
     StartWith("refs.bib", 1);
     Converse();
