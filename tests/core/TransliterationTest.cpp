@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 // Texts from today's PubMed titles and author names, as UTF-8, and what the record holds.
@@ -43,6 +45,44 @@ TEST(Transliteration, EveryFormIsAsciiAndCharactersWindows1252HoldsHaveNone) {
             << std::hex << static_cast<unsigned>(codePoint);
         for (const char c : *form) {
             EXPECT_LT(static_cast<unsigned char>(c), 0x80) << std::hex << static_cast<unsigned>(codePoint);
+        }
+    }
+}
+
+// Greek is named letter by letter whatever its marks: tonos, dialytika, breathings, accents and the
+// iota subscript go; a lone spacing mark is dropped.
+TEST(Transliteration, GreekLettersWithMarksAreNamedAfterTheirBaseLetter) {
+    struct Case {
+        const char* utf8;
+        const char* windows1252;
+    };
+    const Case cases[] = {
+        {"\xce\xaa\xcf\x8b\xce\x90\xcf\x82", "Iotaupsiloniotasigma"}, // Ϊϋΐς: dialytika, tonos, final sigma
+        {"\xe1\xbd\x81\xce\xb4\xcf\x8c\xcf\x82", "omicrondeltaomicronsigma"}, // ὁδός: breathing and accent
+        {"\xe1\xbc\x8c\xe1\xbe\xb3\xe1\xbf\xa5 \xe1\xbf\xac",
+         "Alphaalpharho Rho"},                   // Ἄᾳῥ Ῥ: iota subscript, rough breathing
+        {"\xe1\xbe\xaf \xce\xb9", "Omega iota"}, // ᾯ ι: capital with iota subscript, prosgegrammeni
+        {"a\xce\x84\xce\x85\xe1\xbe\xbd\xe1\xbf\x81\xe1\xbf\x8e\xe1\xbf\x9f\xe1\xbf\xad\xe1\xbf\xbd\xe1\xbf"
+         "\xbe b",
+         "a b"}, // tonos, koronis, psili and oxia, dasia...: the lone marks are dropped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windows1252);
+        EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.windows1252);
+    }
+}
+
+// Every Greek letter has a form, monotonic and polytonic: nothing in these ranges becomes "?" but
+// the ano teleia (a punctuation mark) and the unassigned code points.
+TEST(Transliteration, NoGreekLetterIsLeftWithoutAForm) {
+    const std::set<char32_t> noLetter = {0x0387, 0x038B, 0x038D, 0x03A2, 0x1F16, 0x1F17, 0x1F1E,
+                                         0x1F1F, 0x1F46, 0x1F47, 0x1F4E, 0x1F4F, 0x1F58, 0x1F5A,
+                                         0x1F5C, 0x1F5E, 0x1F7E, 0x1F7F, 0x1FB5, 0x1FC5, 0x1FD4,
+                                         0x1FD5, 0x1FDC, 0x1FF0, 0x1FF1, 0x1FF5, 0x1FFF};
+    for (const auto& [first, last] : {std::pair<char32_t, char32_t>{0x0384, 0x03CE}, {0x1F00, 0x1FFF}}) {
+        for (char32_t codePoint = first; codePoint <= last; ++codePoint) {
+            EXPECT_EQ(Transliteration(codePoint).has_value(), !noLetter.contains(codePoint))
+                << std::hex << static_cast<unsigned>(codePoint);
         }
     }
 }
