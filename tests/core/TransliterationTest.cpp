@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -45,6 +48,88 @@ TEST(Transliteration, EveryFormIsAsciiAndCharactersWindows1252HoldsHaveNone) {
             << std::hex << static_cast<unsigned>(codePoint);
         for (const char c : *form) {
             EXPECT_LT(static_cast<unsigned char>(c), 0x80) << std::hex << static_cast<unsigned>(codePoint);
+        }
+    }
+}
+
+// Cyrillic is romanized letter by letter, without marks, as English-language journals write
+// authors' names.
+TEST(Transliteration, CyrillicLettersAreRomanized) {
+    struct Case {
+        const char* utf8;
+        const char* windows1252;
+    };
+    const Case cases[] = {
+        // Жуков, Щукин, ЩУКИН: Russian; a capital's second letter is small
+        {"\xd0\x96\xd1\x83\xd0\xba\xd0\xbe\xd0\xb2, \xd0\xa9\xd1\x83\xd0\xba\xd0\xb8\xd0\xbd, "
+         "\xd0\xa9\xd0\xa3\xd0\x9a\xd0\x98\xd0\x9d",
+         "Zhukov, Shchukin, ShchUKIN"},
+        // Хрущёв, Чайковский, Эйзенштейн
+        {"\xd0\xa5\xd1\x80\xd1\x83\xd1\x89\xd1\x91\xd0\xb2, "
+         "\xd0\xa7\xd0\xb0\xd0\xb9\xd0\xba\xd0\xbe\xd0\xb2\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9, "
+         "\xd0\xad\xd0\xb9\xd0\xb7\xd0\xb5\xd0\xbd\xd1\x88\xd1\x82\xd0\xb5\xd0\xb9\xd0\xbd",
+         "Khrushchev, Chaykovskiy, Eyzenshteyn"},
+        // Подъячев, Гоголь, Юрьев, Цой, Лысенко: the hard and soft signs are dropped
+        {"\xd0\x9f\xd0\xbe\xd0\xb4\xd1\x8a\xd1\x8f\xd1\x87\xd0\xb5\xd0\xb2, "
+         "\xd0\x93\xd0\xbe\xd0\xb3\xd0\xbe\xd0\xbb\xd1\x8c, \xd0\xae\xd1\x80\xd1\x8c\xd0\xb5\xd0\xb2, "
+         "\xd0\xa6\xd0\xbe\xd0\xb9, \xd0\x9b\xd1\x8b\xd1\x81\xd0\xb5\xd0\xbd\xd0\xba\xd0\xbe",
+         "Podyachev, Gogol, Yurev, Tsoy, Lysenko"},
+        // Євген Ґонта, Їжакевич, Пʼятниця: Ukrainian
+        {"\xd0\x84\xd0\xb2\xd0\xb3\xd0\xb5\xd0\xbd \xd2\x90\xd0\xbe\xd0\xbd\xd1\x82\xd0\xb0, "
+         "\xd0\x87\xd0\xb6\xd0\xb0\xd0\xba\xd0\xb5\xd0\xb2\xd0\xb8\xd1\x87, "
+         "\xd0\x9f\xca\xbc\xd1\x8f\xd1\x82\xd0\xbd\xd0\xb8\xd1\x86\xd1\x8f",
+         "Yevgen Gonta, Yizhakevich, P'yatnitsya"},
+        // Каўнер: Belarusian
+        {"\xd0\x9a\xd0\xb0\xd1\x9e\xd0\xbd\xd0\xb5\xd1\x80", "Kauner"},
+        // Ђоковић, Љубиша Његош, Јовановић, Ћосић, Џаја: Serbian
+        {"\xd0\x82\xd0\xbe\xd0\xba\xd0\xbe\xd0\xb2\xd0\xb8\xd1\x9b, "
+         "\xd0\x89\xd1\x83\xd0\xb1\xd0\xb8\xd1\x88\xd0\xb0 \xd0\x8a\xd0\xb5\xd0\xb3\xd0\xbe\xd1\x88, "
+         "\xd0\x88\xd0\xbe\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2\xd0\xb8\xd1\x9b, "
+         "\xd0\x8b\xd0\xbe\xd1\x81\xd0\xb8\xd1\x9b, \xd0\x8f\xd0\xb0\xd1\x98\xd0\xb0",
+         "Djokovic, Ljubisha Njegosh, Jovanovic, Cosic, Dzaja"},
+        // Ѓорѓи Ќосе Ѕвезда: Macedonian
+        {"\xd0\x83\xd0\xbe\xd1\x80\xd1\x93\xd0\xb8 \xd0\x8c\xd0\xbe\xd1\x81\xd0\xb5 "
+         "\xd0\x85\xd0\xb2\xd0\xb5\xd0\xb7\xd0\xb4\xd0\xb0",
+         "Gjorgji Kjose Dzvezda"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windows1252);
+        EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.windows1252);
+    }
+}
+
+// Every letter of the Russian, Ukrainian, Belarusian, Serbian, Macedonian and Bulgarian alphabets has
+// a form; a small letter's is its capital's in lowercase, and a capital's is one capital, then small
+// letters (or nothing, for the hard and soft signs).
+TEST(Transliteration, EveryCyrillicLetterHasAFormInItsCase) {
+    const auto lower = [](std::string_view text) {
+        std::string result(text);
+        for (char& c : result) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return result;
+    };
+    const auto capitalForm = [](std::string_view text) {
+        return text.empty() || (std::isupper(static_cast<unsigned char>(text[0])) &&
+                                std::all_of(text.begin() + 1, text.end(), [](char c) {
+                                    return std::islower(static_cast<unsigned char>(c));
+                                }));
+    };
+    struct Letters {
+        char32_t firstCapital;
+        char32_t firstSmall;
+        char32_t count;
+    };
+    // Ѐ..Џ and ѐ..џ, А..Я and а..я, Ґ and ґ.
+    const Letters blocks[] = {{0x0400, 0x0450, 16}, {0x0410, 0x0430, 32}, {0x0490, 0x0491, 1}};
+    for (const auto& [firstCapital, firstSmall, count] : blocks) {
+        for (char32_t offset = 0; offset < count; ++offset) {
+            SCOPED_TRACE(std::to_string(static_cast<unsigned>(firstCapital + offset)));
+            const auto capital = Transliteration(firstCapital + offset);
+            const auto small = Transliteration(firstSmall + offset);
+            ASSERT_TRUE(capital && small);
+            EXPECT_TRUE(capitalForm(*capital)) << *capital;
+            EXPECT_EQ(*small, lower(*capital));
         }
     }
 }
@@ -108,6 +193,25 @@ TEST(Transliteration, AnImportConvertsWhatItCanAndSaysHowManyCharactersBecameQue
     ImportRun clean;
     const ImportResult none = clean.Import("PMID- 1\nTI  - \xce\xb2-blockade.\n\n", ImportFormat::Nlm);
     EXPECT_EQ(ImportStatusText(none), "1 reference imported");
+}
+
+// A Russian or Ukrainian author from BibTeX keeps a name: nothing becomes "?".
+TEST(Transliteration, ACyrillicAuthorImportedFromBibtexIsStoredRomanized) {
+    ImportRun run;
+    // @article{k, author = {Жуков, Георгий К. and Ђоковић, Н.}, title = {Теорія коливань}}
+    const ImportResult result =
+        run.Import("@article{k, author = {\xd0\x96\xd1\x83\xd0\xba\xd0\xbe\xd0\xb2, "
+                   "\xd0\x93\xd0\xb5\xd0\xbe\xd1\x80\xd0\xb3\xd0\xb8\xd0\xb9 \xd0\x9a. and "
+                   "\xd0\x82\xd0\xbe\xd0\xba\xd0\xbe\xd0\xb2\xd0\xb8\xd1\x9b, \xd0\x9d.}, title = "
+                   "{\xd0\xa2\xd0\xb5\xd0\xbe\xd1\x80\xd1\x96\xd1\x8f "
+                   "\xd0\xba\xd0\xbe\xd0\xbb\xd0\xb8\xd0\xb2\xd0\xb0\xd0\xbd\xd1\x8c}}",
+                   ImportFormat::Bibtex);
+    EXPECT_EQ(result.replacedCharacters, 0U);
+    EXPECT_EQ(ImportStatusText(result), "1 reference imported");
+    const std::vector<BibRecord> records = run.Records();
+    ASSERT_EQ(records.size(), 1U);
+    const BibRecord expected = {{"Authors", "Zhukov GK, Djokovic N"}, {"Title", "Teoriya kolivan"}};
+    EXPECT_EQ(records[0], expected);
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(Windows1252, CharactersItCannotHoldBecomeQuestionMarks) {
     };
     const Case cases[] = {
         {"\xC2\x80", "?"},                  // U+0080: 0x80 is the euro sign here
-        {"\xD0\x96", "?"},                  // U+0416, Cyrillic: no closer text
+        {"\xD7\x90", "?"},                  // U+05D0, Hebrew: no closer text
         {"\xE4\xB8\xAD\xE6\x96\x87", "??"}, // two CJK characters, one mark each
         {"x\xF0\x9F\x98\x80y", "x?y"},      // outside the Basic Multilingual Plane
         {"\xEF\xBF\xBD", "?"},              // U+FFFD itself
