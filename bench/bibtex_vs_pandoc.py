@@ -37,9 +37,27 @@ ARTICLE_TYPES = {"article-journal", "article", "article-magazine", "article-news
 PART_TYPES = {"chapter", "paper-conference", "entry", "entry-dictionary", "entry-encyclopedia"}
 
 
+# Cyrillic letters as the import romanizes them, capital by capital; a small letter's form is its
+# capital's in lowercase.
+CYRILLIC = dict(
+    zip(
+        "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏҐ",
+        "A B V G D E Zh Z I Y K L M N O P R S T U F Kh Ts Ch Sh Shch - Y - E Yu Ya "
+        "E E Dj Gj Ye Dz I Yi J Lj Nj C Kj I U Dz G".split(),
+    )
+)
+CYRILLIC = {c: "" if t == "-" else t for c, t in CYRILLIC.items()}
+CYRILLIC.update({c.lower(): t.lower() for c, t in list(CYRILLIC.items())})
+
+# Greek Extended's lone spacing marks, which the import drops; NFC would make some of them "´" or "`".
+GREEK_SPACING_MARKS = re.compile("[\u1fbd\u1fbf-\u1fc1\u1fcd-\u1fcf\u1fdd-\u1fdf\u1fed-\u1fef\u1ffd\u1ffe]")
+
+
 def fold_char(c):
     if unicodedata.category(c) == "Mn":
         return ""
+    if c in CYRILLIC:
+        return CYRILLIC[c]
     try:
         c.encode("cp1252")
         return c
@@ -68,7 +86,8 @@ def fold_char(c):
 
 def fold(text):
     """Text as a record holds it: Windows-1252, blanks run together."""
-    text = "".join(fold_char(c) for c in unicodedata.normalize("NFC", text.replace("\u0131", "i")))
+    text = GREEK_SPACING_MARKS.sub("", text.replace("\u0131", "i"))
+    text = "".join(fold_char(c) for c in unicodedata.normalize("NFC", text))
     return " ".join(text.split())
 
 
@@ -84,7 +103,7 @@ def initials(given):
     out = ""
     for part in re.split(r"[\s.\-~]+", given):
         letters = [c for c in part if c.isalpha()]
-        # An initial Windows-1252 cannot hold (a Cyrillic one) is none.
+        # An initial without a Windows-1252 form (a Hebrew one) is none; a romanized one is its first letter.
         if letters and fold_char(letters[0])[:1].isalpha():
             out += fold_char(letters[0]).upper()[:1]
     return out
