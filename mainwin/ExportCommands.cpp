@@ -9,22 +9,14 @@
 
 #include "dialogs/TextExportDialog.h"
 #include "mainwin/CommandIds.h"
+#include "mainwin/FormatMessages.h"
 #include "mainwin/MainWindow.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 #include "session/Session.h"
-#include "store/Windows1252.h"
 #include "styles/StyleMessages.h"
 
 using namespace platform;
-
-namespace {
-
-void ShowMessage(Window* owner, const StyleMessage& message, unsigned flags = MB_OK) {
-    MessageBox(owner, std::string(message.text), std::string(message.caption), flags);
-}
-
-} // namespace
 
 ExportCommands::ExportCommands(MainWindow& window, Session& session)
     : window(window), session(session), store(session.Store()) {}
@@ -55,16 +47,16 @@ void ExportCommands::InTextCitation() {
         clipboard::Put({{std::string(clipboard::TextFormat), result.citation}});
         break;
     case InTextStatus::NoStyle:
-        ShowMessage(&window, ChooseStyleMessage);
+        ShowStyleMessage(&window, ChooseStyleMessage);
         break;
     case InTextStatus::NotSupported:
-        ShowMessage(&window, InTextNotSupportedMessage);
+        ShowStyleMessage(&window, InTextNotSupportedMessage);
         break;
     case InTextStatus::FileNotOpen:
-        ShowMessage(&window, FileMustBeOpenMessage);
+        ShowStyleMessage(&window, FileMustBeOpenMessage);
         break;
     case InTextStatus::PatternError:
-        ShowMessage(&window, InTextStyleErrorMessage);
+        ShowStyleMessage(&window, InTextStyleErrorMessage);
         break;
     }
 }
@@ -76,7 +68,7 @@ bool ExportCommands::RefuseChangedItem() {
     if (store.NewItemPending || !window.ShownTextsChanged()) {
         return false;
     }
-    ShowMessage(&window, ItemMustBeSavedMessage, MB_OK | MB_ICONSTOP);
+    ShowStyleMessage(&window, ItemMustBeSavedMessage, MB_OK | MB_ICONSTOP);
     return true;
 }
 
@@ -97,7 +89,7 @@ void ExportCommands::ExportToFile() {
 
 void ExportCommands::CloseExportFile() {
     if (!session.ExportFileOpen()) {
-        ShowMessage(&window, NoExportFileMessage);
+        ShowStyleMessage(&window, NoExportFileMessage);
         return;
     }
     if (MessageBox(&window, std::string(CloseExportFileQuestion.text),

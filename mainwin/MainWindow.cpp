@@ -9,6 +9,7 @@
 #include "dialogs/FileRefusals.h"
 #include "dialogs/StatusPopup.h"
 #include "mainwin/AboutDialog.h"
+#include "mainwin/FormatMessages.h"
 #include "platform/Clipboard.h"
 #include "platform/Control.h"
 #include "platform/Desktop.h"
@@ -17,7 +18,6 @@
 #include "store/FileCaption.h"
 #include "store/FileNames.h"
 #include "store/Windows1252.h"
-#include "styles/StyleMessages.h"
 
 using namespace platform;
 
@@ -510,35 +510,8 @@ bool MainWindow::FormatReference(const FormatFlags& flags) {
 }
 
 void MainWindow::CarryOut(const FormatResult& result) {
-    switch (result.status) {
-    case FormatStatus::ItemMustBeSaved:
-        MessageBox(this, std::string(ItemMustBeSavedMessage.text),
-                   std::string(ItemMustBeSavedMessage.caption), MB_OK | MB_ICONSTOP);
+    if (!ReportFormatProblems(this, result)) {
         return;
-    case FormatStatus::NoStyle:
-        MessageBox(this, std::string(ChooseStyleMessage.text), std::string(ChooseStyleMessage.caption),
-                   MB_OK);
-        return;
-    case FormatStatus::Formatted:
-        break;
-    }
-    switch (result.project) {
-    case ProjectAppend::None:
-    case ProjectAppend::Held:
-    case ProjectAppend::Appended: // the project window follows the project itself
-        break;
-    case ProjectAppend::ReadOnly:
-        ReportReadOnlyFile(this);
-        break;
-    case ProjectAppend::Full:
-        ReportProjectFull(this);
-        break;
-    case ProjectAppend::Failed:
-        MessageBox(this,
-                   "The reference could not be added to the project.\n\n" +
-                       Utf8ToWindows1252(result.projectError) + "\n\nThe project is as it was.",
-                   "Not added", MB_OK | MB_ICONEXCLAMATION);
-        break;
     }
     if (!result.clipboard.empty()) {
         clipboard::Put(result.clipboard);

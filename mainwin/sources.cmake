@@ -7,6 +7,7 @@ list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ExportCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolianApplication.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormatMessages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GoToDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainCommands.cpp
