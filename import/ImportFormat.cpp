@@ -20,9 +20,10 @@ std::unique_ptr<ImportRules> MakeExchange(ImportFormat format, ImportSource* inp
 }
 
 // The exchange formats' own extensions; "*.bib" would name the reference files themselves, so
-// BibTeX is offered every file.
+// BibTeX is offered every file. NLM files are offered beside today's PubMed downloads, which it
+// saves as "pubmed-....txt" and citation managers fetch as ".nbib".
 constexpr ImportFormatRow Rows[] = {
-    {ImportFormat::Nlm, "nlm", "nlm (also today's PubMed files)", "*.lit", Make<NlmRules>},
+    {ImportFormat::Nlm, "nlm", "nlm (also today's PubMed files)", "*.lit *.txt *.nbib", Make<NlmRules>},
     {ImportFormat::Brs, "brs", "brs", "*.lit", Make<BrsRules>},
     {ImportFormat::PsycLit, "psyclit", "psyclit", "*.lit", Make<PsycLitRules>},
     {ImportFormat::Generic, "generic", "generic", "*.lit", Make<GenericRules>},

@@ -56,7 +56,7 @@ TEST_F(ImportCommandsTest, NlmIntoANewTargetFile) {
     const auto dialogs = FileDialogs();
     ASSERT_EQ(dialogs.size(), 2u); // asked for the target once, at the first finished reference
     EXPECT_EQ(dialogs[0].caption, "Open File");
-    EXPECT_EQ(dialogs[0].fileRequest.fileName, "*.lit");
+    EXPECT_EQ(dialogs[0].fileRequest.fileName, "*.lit *.txt *.nbib"); // PubMed's downloads too
     EXPECT_FALSE(dialogs[0].fileRequest.save);
     EXPECT_EQ(dialogs[1].caption, "Save File");
     EXPECT_EQ(dialogs[1].fileRequest.fileName, "*.*");
