@@ -117,10 +117,10 @@ entries = bibliography(doc)
 check([e[0][:12] for e in entries] == ["1. Smith JM,", "2. Doe J. Sl", "3. Brown L. "], "bibliography: %s" % entries)
 check(all(style == "Folianex Bibliography" for _, style in entries), "bibliography style: %s" % entries)
 
-# Author-year, with change tracking on: no tracked change is left behind.
+# Author-year, with change tracking on: choosing the style rewrites the document at once, and no
+# tracked change is left behind.
 doc.RecordChanges = True
 run(doc, "Preferences", style="Author-year", intext="author-year")
-run(doc, "Refresh")
 check(doc.RecordChanges, "change tracking was not restored")
 check(doc.getRedlines().createEnumeration().hasMoreElements() is False, "Refresh left tracked changes")
 want = ["(Smith and Jones, 1990)", "(Doe, 1998)", "(Smith and Jones, 1990; Doe, 1998, p. 5)", "(Brown, 2005)"]

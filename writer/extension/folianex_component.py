@@ -140,8 +140,7 @@ class Dispatch(unohelper.Base, XInitialization, XDispatchProvider, XNotifyingDis
                 chosen = dialogs.preferences(self.ctx, commands.preferences(), self._window())
                 if chosen is None:
                     return ""
-            commands.set_preferences(**chosen)
-            return ""
+            return commands.change_preferences(**chosen)
         if command in ("Insert", "Edit"):
             locator = values.get("locator", "")
             records = None

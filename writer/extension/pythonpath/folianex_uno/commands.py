@@ -59,6 +59,14 @@ class Commands:
         self.document.set_properties(to_set, to_remove)
         return updated
 
+    def change_preferences(self, **chosen):
+        """Document Preferences: a change rewrites the citations and the bibliography at once, in the
+        style, form and reference file chosen, and the Refresh's report is returned."""
+        before = self.preferences()
+        if self.set_preferences(**chosen) == before or not self.document.holds_citations():
+            return ""
+        return self.refresh()
+
     def _bib(self):
         bib = self.preferences().bib
         if not bib:

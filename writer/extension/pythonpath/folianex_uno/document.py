@@ -130,6 +130,11 @@ class WriterDocument:
             bibliography = self.bibliography_texts()
         return refresh.DocumentState(occurrences, self.properties(), bibliography)
 
+    def holds_citations(self):
+        """Whether the document holds a citation or a bibliography, which a Refresh would rewrite."""
+        names = self.model.getBookmarks().getElementNames()
+        return bool(storage.group_marks(names)) or BIBLIOGRAPHY_BOOKMARK in names
+
     def citation_at(self, range_):
         """The mark of the citation whose text holds the range (the view cursor), or None."""
         for mark in storage.group_marks(self.model.getBookmarks().getElementNames()):
