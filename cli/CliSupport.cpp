@@ -62,12 +62,21 @@ std::optional<std::uint64_t> TailWithoutWriters(const std::string& path, std::si
 
 } // namespace
 
-void CheckWholeRecords(const std::string& path, std::size_t recordSize, std::string_view what) {
+namespace {
+
+struct stat RegularFileStatus(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         Fail(path, std::strerror(errno));
     if (!S_ISREG(status.st_mode))
         Fail(path, "not a regular file");
+    return status;
+}
+
+} // namespace
+
+void CheckWholeRecords(const std::string& path, std::size_t recordSize, std::string_view what) {
+    const struct stat status = RegularFileStatus(path);
     std::uint64_t tail = static_cast<std::uint64_t>(status.st_size) % recordSize;
     // Another program that appends under the file's lock makes the file end in part of a record
     // until its write is done: only a tail that is there once no writer holds the lock is one that a
@@ -87,9 +96,15 @@ void FailToOpen(const std::string& path, FileAccess access) {
 }
 
 void OpenReferenceFile(ReferenceFile& file, const std::string& path, FileAccess access) {
-    CheckWholeRecords(path, ReferenceRecordSize, "reference file");
+    RegularFileStatus(path);
     if (!file.OpenExisting(path, access))
         FailToOpen(path, access);
+    // A BibTeX or PubMed file named in a reference file's place: read as records it would list
+    // garbage, and a write into it would lose it.
+    if (file.HoldsText())
+        Fail(path, "it holds text, not reference records (to take the references of a BibTeX, RIS, "
+                   "CSL-JSON or PubMed file into a reference file, use folian-cli import)");
+    CheckWholeRecords(path, ReferenceRecordSize, "reference file");
 }
 
 ReferenceRecord ReadNumberedRecord(ReferenceFile& file, std::int64_t number) {

@@ -83,7 +83,7 @@ void FileCommands::OpenFile() {
         name = dialog.Path();
     }
     CloseFile();
-    if (!window.Reported(session.Open(name), {})) {
+    if (!window.Reported(session.Open(name), {}, name)) {
         return;
     }
     window.ShowRecord();
@@ -149,7 +149,7 @@ void FileCommands::AppendFile() {
         WaitCursor wait;
         outcome = session.AppendFile(dialog.Path());
     }
-    if (!window.Reported(outcome, {})) {
+    if (!window.Reported(outcome, {}, dialog.Path())) {
         return;
     }
     // The shown record stays; the count takes in what came, and the list of the file follows it.

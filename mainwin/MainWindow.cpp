@@ -363,6 +363,14 @@ bool MainWindow::Reported(const Outcome& outcome, const UnwrittenTexts& unwritte
     case Outcome::Kind::NotFound:
         MessageBox(this, "File Not Found", "...Sorry", MB_OK);
         break;
+    case Outcome::Kind::NotRecords:
+        MessageBox(this,
+                   Utf8ToWindows1252(path) +
+                       " is not a Folianex reference file: it holds text, such as a BibTeX or PubMed file "
+                       "does, not reference records.\n\nTo take its references into a reference file, use "
+                       "the Import menu.",
+                   "Not a reference file", MB_OK | MB_ICONEXCLAMATION);
+        break;
     case Outcome::Kind::ReadOnly:
         ReportReadOnlyFile(this);
         break;

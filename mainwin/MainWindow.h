@@ -107,7 +107,8 @@ public:
         std::string caption, opening, closing;
     };
     // An operation's outcome as the window says it: true when it was done; otherwise the message of
-    // its refusal (`path` names the file refused as in use) or of its failed write, if it has one.
+    // its refusal (`path` names the file refused: in use, or not of records) or of its failed write,
+    // if it has one.
     bool Reported(const Outcome& outcome, const UnwrittenTexts& unwritten, const std::string& path = {});
     // For every command that writes a file: true, after saying so, when path is a file the session
     // reads or holds open, which writing would destroy. `replaced` is the one the command closes and

@@ -24,6 +24,11 @@ Outcome Session::Open(const std::string& path) {
     if (!store.file.OpenExisting(path, FileAccess::AsAllowed)) {
         return Outcome(Outcome::Kind::NotFound);
     }
+    // Shown as records and saved into, a text file would be written over.
+    if (store.file.HoldsText()) {
+        store.file.Close();
+        return Outcome(Outcome::Kind::NotRecords);
+    }
     FileIsOpen();
     return {};
 }
@@ -276,6 +281,10 @@ Outcome Session::AppendFile(const std::string& path) {
     ReferenceFile other;
     if (!other.OpenExisting(path, FileAccess::ReadOnly)) {
         return Outcome(Outcome::Kind::NotFound);
+    }
+    // Its text would come in as records of garbage.
+    if (other.HoldsText()) {
+        return Outcome(Outcome::Kind::NotRecords);
     }
     const std::int32_t count = other.Count();
     std::int32_t first = 0;

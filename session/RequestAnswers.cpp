@@ -81,6 +81,8 @@ const ReferenceFile& FileToRead(const ReferenceFile* open, const std::optional<s
         if (!named.OpenExisting(*bib, FileAccess::ReadOnly))
             Wrong(*bib + ": " + (errno ? std::strerror(errno) : "cannot be opened") +
                   " (the reference file named)");
+        if (named.HoldsText())
+            Wrong(*bib + ": it holds text, not reference records (the reference file named)");
         return named;
     }
     if (!open)
@@ -221,6 +223,8 @@ std::string FormatAnswer(std::string_view terms, const StyleFile& openStyles, st
         errno = 0;
         if (!bib.OpenExisting(*request.bib, FileAccess::ReadOnly))
             cannotOpen(*request.bib, "reference file");
+        if (bib.HoldsText())
+            Wrong(*request.bib + ": it holds text, not reference records (the reference file named)");
     }
     StyleFile named;
     const StyleFile* styles = &openStyles;

@@ -72,14 +72,15 @@ enum class ProjectAppends { Now, Held };
 struct Outcome {
     enum class Kind {
         Done,
-        NotOpen,   // no reference file is open
-        NotFound,  // the file named cannot be opened
-        ReadOnly,  // the file to be written may only be read
-        Full,      // the reference file (or the project) holds all it can
-        InUse,     // the file to be written is one the program reads or holds open
-        Unwritten, // a write failed and left the file as it was; `error` says why
-        Cancelled, // the user stopped it, and the file is as it was
-        Nothing,   // there was nothing to do (Delete in a file without records)
+        NotOpen,    // no reference file is open
+        NotFound,   // the file named cannot be opened
+        NotRecords, // the file named holds text (a BibTeX or PubMed file), not reference records
+        ReadOnly,   // the file to be written may only be read
+        Full,       // the reference file (or the project) holds all it can
+        InUse,      // the file to be written is one the program reads or holds open
+        Unwritten,  // a write failed and left the file as it was; `error` says why
+        Cancelled,  // the user stopped it, and the file is as it was
+        Nothing,    // there was nothing to do (Delete in a file without records)
     };
 
     Kind kind = Kind::Done;

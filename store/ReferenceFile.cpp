@@ -1,7 +1,9 @@
 #include "store/ReferenceFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +30,12 @@ void ReferenceFile::Close() {
     position = 0;
     atEnd = false;
     file.Close();
+}
+
+bool ReferenceFile::HoldsText() const {
+    std::array<std::byte, ReferenceRecordSize> head{};
+    const std::size_t read = file.ReadAt(0, head);
+    return read > 0 && std::find(head.begin(), head.begin() + read, std::byte{0}) == head.begin() + read;
 }
 
 std::int32_t ReferenceFile::Count() const {

@@ -45,6 +45,12 @@ public:
     // Keeps other writers out until it goes; waits at most FileLock::WaitLimit for them.
     [[nodiscard]] FileLock LockForWriting() { return FileLock(file); }
 
+    // Whether the file holds text rather than records: no zero byte in its first record's worth of
+    // bytes, where every record ends each of its thirteen fields with one. A BibTeX or PubMed file
+    // opened in a reference file's place is such text; what a write would put in it would lose it.
+    // An empty file holds no text.
+    bool HoldsText() const;
+
     // Whole records only.
     std::int32_t Count() const;
     // The record that the next Read or Write touches.

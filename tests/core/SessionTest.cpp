@@ -470,3 +470,27 @@ TEST_F(SessionTest, AnObserverUnsubscribedDuringAnAnnouncementIsNotCalled) {
 }
 
 } // namespace
+
+// A BibTeX or PubMed file named as a reference file is text, not records: it is neither opened (a
+// save would write over it) nor appended (its text would come in as records), and stays as it was.
+// A file of records, or an empty one, opens as before.
+TEST_F(SessionTest, ATextFileIsNeitherOpenedNorAppendedAsRecords) {
+    std::string bibtex = "@article{smith1990,\n  author = {Smith, J.},\n  title = {Heart},\n}\n";
+    while (bibtex.size() < 3 * ReferenceRecordSize) {
+        bibtex += "% " + std::string(70, '-') + "\n";
+    }
+    const std::string text = directory.File("library.bib");
+    WriteBytes(text, bibtex);
+
+    EXPECT_EQ(session.Open(text).kind, Outcome::Kind::NotRecords);
+    EXPECT_FALSE(session.Store().FileOpen);
+
+    OpenFile("refs.bib", {"One"});
+    EXPECT_EQ(session.AppendFile(text).kind, Outcome::Kind::NotRecords);
+    EXPECT_EQ(session.Store().file.Count(), 1);
+    EXPECT_EQ(ReadBytes(text), bibtex);
+
+    WriteBytes(directory.File("empty.bib"), "");
+    EXPECT_TRUE(session.Open(directory.File("empty.bib")).Done());
+    EXPECT_TRUE(session.Open(directory.File("refs.bib")).Done());
+}

@@ -203,6 +203,17 @@ expect_failure 1 "The file is not CSL-JSON: parse error" import csljson broken.j
 run list peer.bib
 [ "$(wc -l <"$sandbox/out")" -eq 9 ] || fail "a refused import wrote references"
 
+# A BibTeX file named where a reference file goes is text, not records: every command refuses it,
+# and an import into it leaves it as it was.
+printf '@article{smith1990,\n  author = {Smith, J.},\n  title = {Heart},\n}\n' >library.bib
+text_note="library.bib: it holds text, not reference records"
+for args in "list library.bib" "show library.bib 1" "find library.bib heart" \
+    "import nlm $data/import/pubmed-three-records.txt library.bib"; do
+    expect_failure 1 "$text_note" $args
+done
+[ "$(cat library.bib)" = "$(printf '@article{smith1990,\n  author = {Smith, J.},\n  title = {Heart},\n}')" ] ||
+    fail "the refused import changed library.bib"
+
 # A file that ends in a partial record (a write cut short by a full disk or a kill) is taken as the
 # window takes it: its whole records count, the tail does not, which every command says once on
 # stderr; the next record added writes over the tail.

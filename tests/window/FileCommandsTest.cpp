@@ -35,6 +35,35 @@ TEST_F(RecordWindowTest, OpenOfAMissingFileLeavesNoFileOpen) {
     EXPECT_EQ(window.Caption(), "FOLIANEX");
 }
 
+// A BibTeX file opened by its ".bib" is text, not records: Open says so and opens nothing, so that
+// no save writes over it; Append brings none of it in.
+TEST_F(RecordWindowTest, OpenAndAppendOfATextFileSayItIsNoReferenceFile) {
+    const std::string bibtex = "@book{doe1998,\n  author = {Doe, Jane},\n  title = {Sleep},\n}\n" +
+                               std::string(3 * 4442, '%') + "\n";
+    WriteBytes(directory.File("library.bib"), bibtex);
+    const std::string said =
+        directory.File("library.bib") +
+        " is not a Folianex reference file: it holds text, such as a BibTeX or PubMed file "
+        "does, not reference records.\n\nTo take its references into a reference file, "
+        "use the Import menu.";
+    MainWindow& window = Start();
+    user.ChooseFile(directory.File("library.bib")).AnswerMessageBox(said, "Not a reference file", IDOK);
+    Choose(106);
+    ExpectScriptUsed();
+    EXPECT_FALSE(window.Store().FileOpen);
+    EXPECT_EQ(window.Caption(), "FOLIANEX");
+
+    WriteBib(directory.File("refs.bib"), Numbered(2));
+    user.ChooseFile(directory.File("refs.bib"));
+    Choose(106);
+    user.ChooseFile(directory.File("library.bib")).AnswerMessageBox(said, "Not a reference file", IDOK);
+    Choose(110);
+    ExpectScriptUsed();
+    EXPECT_EQ(Shown(), "1/2 Author 1");
+    EXPECT_EQ(ReadRecords(directory.File("refs.bib")).size(), 2u);
+    EXPECT_EQ(ReadBytes(directory.File("library.bib")), bibtex);
+}
+
 // A name longer than the whole 79-character caption keeps its end, the extension included.
 TEST_F(RecordWindowTest, TheCaptionIsCutTo79Characters) {
     const std::string name(100, 'n');
