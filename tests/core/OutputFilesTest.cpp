@@ -21,16 +21,6 @@ class OutputFilesTest : public testing::Test {
 protected:
     void TearDown() override { FileFaults::Clear(); }
 
-    // Every name in the folder, so that a test sees a sibling left behind.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     ScratchDirectory scratch;
     std::string old = scratch.File("list.txt");
 };
@@ -79,7 +69,7 @@ TEST_F(OutputFilesTest, TheNewFileTakesTheOldOnesPlaceWholeAndWithItsMode) {
     struct stat status {};
     ASSERT_EQ(::stat(old.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(Names(), std::vector<std::string>{"list.txt"});
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"list.txt"});
 }
 
 // A full disk, a failing close, flush or rename, or a command that gives up: the old file stays as it
@@ -118,7 +108,7 @@ TEST_F(OutputFilesTest, AFailureAnywhereLeavesTheOldFileAndNoLitter) {
         }
         FileFaults::Clear();
         EXPECT_EQ(ReadBytes(old), "old list\r\n");
-        EXPECT_EQ(Names(), std::vector<std::string>{"list.txt"});
+        EXPECT_EQ(scratch.Names(), std::vector<std::string>{"list.txt"});
     }
 }
 

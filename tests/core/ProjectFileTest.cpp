@@ -40,16 +40,6 @@ protected:
         std::filesystem::current_path(previous);
     }
 
-    // The names in the folder, sorted: what a save leaves behind.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     // A project of `count` numbered references, open.
     void OpenWith(int count) {
         std::vector<BibRecord> records;
@@ -166,7 +156,7 @@ TEST_F(ProjectFileTest, MoveToLeavesTheSameRecordsUnderBothNamesAndNothingElse) 
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(ReadBytes(target), before);
     EXPECT_EQ(ReadBytes("temp.pro"), users);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"moved.pro", "paper.pro", "temp.pro"}));
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"moved.pro", "paper.pro", "temp.pro"}));
     EXPECT_EQ(std::filesystem::status(target).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(project.Name(), path);
@@ -205,7 +195,7 @@ TEST_F(ProjectFileTest, AFailedMoveLosesNothingAndLeavesNothing) {
         EXPECT_EQ(ReadBytes(path), before);
         EXPECT_EQ(ReadBytes(target), targetBefore);
         EXPECT_EQ(ReadBytes("temp.pro"), users);
-        EXPECT_EQ(Names(), (std::vector<std::string>{"moved.pro", "paper.pro", "temp.pro"}));
+        EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"moved.pro", "paper.pro", "temp.pro"}));
         // The project is still open where it was.
         EXPECT_EQ(project.Path(), path);
         EXPECT_EQ(project.Count(), 3);
@@ -221,7 +211,7 @@ TEST_F(ProjectFileTest, AProjectNamedTempProMovesLikeAnyOther) {
     project.MoveTo(target);
     EXPECT_EQ(ReadBytes("temp.pro"), before);
     EXPECT_EQ(ReadBytes(target), before);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"moved.pro", "temp.pro"}));
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"moved.pro", "temp.pro"}));
 }
 
 TEST(ProjectExportFileTest, EntriesNumberedOrNot) {

@@ -39,15 +39,6 @@ protected:
         std::filesystem::current_path(previous);
     }
 
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     std::filesystem::path previous;
     ScratchDirectory scratch;
     const std::string source = scratch.File("refs.bib");
@@ -80,8 +71,8 @@ TEST_F(ReferenceFileCopyTest, TheCopyReplacesTheTargetAndNothingIsLeftBeside) {
         EXPECT_EQ(ReadBytes(chosen), sourceBytes);
         EXPECT_EQ(ReadBytes(source), sourceBytes);
         EXPECT_EQ(ReadBytes("save.tmp"), users);
-        EXPECT_EQ(Names(), c.itself ? (std::vector<std::string>{"refs.bib", "save.tmp"})
-                                    : (std::vector<std::string>{"copy.bib", "refs.bib", "save.tmp"}));
+        EXPECT_EQ(scratch.Names(), c.itself ? (std::vector<std::string>{"refs.bib", "save.tmp"})
+                                            : (std::vector<std::string>{"copy.bib", "refs.bib", "save.tmp"}));
         if (c.existing) {
             EXPECT_EQ(std::filesystem::status(target).permissions(),
                       std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -123,7 +114,7 @@ TEST_F(ReferenceFileCopyTest, AFailedCopyLeavesBothFilesAndNothingBeside) {
         EXPECT_EQ(ReadBytes(source), sourceBytes);
         EXPECT_EQ(ReadBytes(target), targetBytes);
         EXPECT_EQ(ReadBytes("save.tmp"), users);
-        EXPECT_EQ(Names(), (std::vector<std::string>{"copy.bib", "refs.bib", "save.tmp"}));
+        EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"copy.bib", "refs.bib", "save.tmp"}));
         // The open file is still the one to work on.
         EXPECT_EQ(open.Count(), 3);
     }
@@ -139,7 +130,7 @@ TEST_F(ReferenceFileCopyTest, ATargetThatIsNoRegularFileIsRefused) {
     char byte;
     EXPECT_LE(::read(reader, &byte, 1), 0);
     ::close(reader);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"pipe.bib", "refs.bib", "save.tmp"}));
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"pipe.bib", "refs.bib", "save.tmp"}));
 }
 
 } // namespace

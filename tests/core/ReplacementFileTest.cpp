@@ -110,15 +110,6 @@ class ReplacementFileTest : public testing::Test {
 protected:
     void TearDown() override { FileFaults::Clear(); }
 
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     ScratchDirectory scratch;
     std::string target = scratch.File("out.ris");
 };
@@ -147,7 +138,7 @@ TEST_F(ReplacementFileTest, TheNewFileKeepsTheOldOnesModeAttributesAndAcl) {
         if (takesAcls) {
             EXPECT_EQ(Attribute(target, "system.posix_acl_access"), acl);
         }
-        EXPECT_EQ(Names(), std::vector<std::string>{"out.ris"});
+        EXPECT_EQ(scratch.Names(), std::vector<std::string>{"out.ris"});
     }
 }
 
@@ -179,7 +170,7 @@ TEST_F(ReplacementFileTest, AFileWithSeveralNamesIsWrittenInPlace) {
         EXPECT_EQ(ReadBytes(other), "new\n");
         EXPECT_EQ(StatOf(target).st_ino, inode);
         EXPECT_EQ(StatOf(target).st_nlink, 2u);
-        EXPECT_EQ(Names(), (std::vector<std::string>{"other-name.ris", "out.ris"}));
+        EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"other-name.ris", "out.ris"}));
     }
 }
 
@@ -229,7 +220,7 @@ TEST_F(ReplacementFileTest, AnOpenStreamsNameIsWrittenThroughTheStream) {
         EXPECT_THROW(ReplacementFile(name, {.byName = true}), FileError);
     }
     ::close(stream);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"link", "log.txt"}));
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"link", "log.txt"}));
 }
 
 // Nothing can be renamed over a pipe or a device without putting a plain file in its place (root
@@ -249,7 +240,7 @@ TEST_F(ReplacementFileTest, ATargetThatIsNoRegularFileIsWrittenWhereItIs) {
         EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
                   "through the pipe\n");
         EXPECT_TRUE(S_ISFIFO(StatOf(pipe).st_mode));
-        EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
+        EXPECT_EQ(scratch.Names(), std::vector<std::string>{"pipe"});
     }
 }
 
@@ -268,7 +259,7 @@ TEST_F(ReplacementFileTest, AKilledWriterLeavesNothingBesideItsTarget) {
     });
     EXPECT_EQ(status, -1);
     EXPECT_EQ(ReadBytes(target), "old\n");
-    EXPECT_EQ(Names(), std::vector<std::string>{"out.ris"});
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"out.ris"});
 }
 
 // Where no unnamed file can be made, a killed writer leaves its named file; the next replacement
@@ -284,7 +275,7 @@ TEST_F(ReplacementFileTest, TheNextWriteClearsOldLeftoversOfKilledWriters) {
         return 0;
     });
     ASSERT_EQ(status, -1);
-    std::vector<std::string> left = Names();
+    std::vector<std::string> left = scratch.Names();
     ASSERT_EQ(left.size(), 2u);
     const std::string killed = scratch.File(left[0]);
     EXPECT_EQ(left[0].rfind(".out.ris.new-", 0), 0u) << left[0];
@@ -304,8 +295,8 @@ TEST_F(ReplacementFileTest, TheNextWriteClearsOldLeftoversOfKilledWriters) {
         SCOPED_TRACE(writer.name);
         writer.write(target, "new\n");
         EXPECT_EQ(ReadBytes(target), "new\n");
-        EXPECT_EQ(Names(), (std::vector<std::string>{".other.ris.new-Old123", ".out.ris.new-Young1",
-                                                     ".out.ris.new-longer-name", "out.ris"}));
+        EXPECT_EQ(scratch.Names(), (std::vector<std::string>{".other.ris.new-Old123", ".out.ris.new-Young1",
+                                                             ".out.ris.new-longer-name", "out.ris"}));
     }
 }
 

@@ -79,15 +79,8 @@ mkdir window
 "$seed" window >/dev/null || fail "folian-seed window"
 "$cli" import nlm one.txt window/shared.bib >/dev/null || fail "import into shared.bib"
 (cd window && exec "$folian" shared.bib) >"$sandbox/window.log" 2>&1 & window=$!
-about=
-for _ in $(seq 200); do
-    about=$(xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | head -n 1)
-    [ -n "$about" ] && break
-    sleep 0.1
-done
-[ -n "$about" ] || fail "no About box"
-[ -n "$about" ] && { press_return_until_gone "$about" || fail "the About box stayed open"; }
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/folianex/dde.socket" ] && break; sleep 0.1; done
+close_about || fail "the About box did not close"
+wait_for_server
 # Imports of 9000 references one after another, and pokes for as long as they run (at least 3).
 (for _ in 1 2 3; do "$cli" import nlm big.txt window/shared.bib || exit 1; done) >"$sandbox/import.out" 2>&1 & importer=$!
 poked=0 answered=0

@@ -28,24 +28,9 @@ n, offset, size = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 print(data[n * 4442 + offset:n * 4442 + offset + size].split(b"\0")[0].decode("cp1252"))' "$@"; }
 records() { [ -f "$1" ] && echo $(( $(stat -c %s "$1") / 4442 )) || echo 0; }
 
-# Closes the About box that a starting instance shows first.
-close_about() {
-    local about=
-    # Windows come and go while xdotool looks at them (it then fails with BadWindow): ask again.
-    for _ in $(seq 200); do
-        about=$(xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | head -n 1)
-        [ -n "$about" ] && break
-        sleep 0.1
-    done
-    [ -n "$about" ] || { echo "no About box"; return 1; }
-    press_return_until_gone "$about" && return 0
-    echo "the About box stayed open"; return 1
-}
-
 (cd "$sandbox/work1" && exec "$folian") >"$sandbox/first.log" 2>&1 & first=$!
 close_about || exit 1
-for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
-[ -S "$socket" ] || { echo "the first instance does not listen"; cat "$sandbox/first.log"; exit 1; }
+wait_for_server || { echo "the first instance does not listen"; cat "$sandbox/first.log"; exit 1; }
 (cd "$sandbox/work2" && exec "$folian") >"$sandbox/second.log" 2>&1 & second=$!
 close_about || exit 1
 

@@ -25,15 +25,8 @@ initial=$((32767 - room))
 truncate -s $((initial * 4442)) "$sandbox/cwd/near-full.bib"
 
 (cd "$sandbox/cwd" && exec "$folian" near-full.bib) >"$sandbox/window.log" 2>&1 & window=$!
-about=
-for _ in $(seq 200); do
-    about=$(xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | head -n 1)
-    [ -n "$about" ] && break
-    sleep 0.1
-done
-[ -n "$about" ] || { echo "no About box"; exit 1; }
-press_return_until_gone "$about" || { echo "the About box stayed open"; exit 1; }
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/folianex/dde.socket" ] && break; sleep 0.1; done
+close_about || exit 1
+wait_for_server
 [ -S "$XDG_RUNTIME_DIR/folianex/dde.socket" ] || { echo "folian does not listen"; cat "$sandbox/window.log"; exit 1; }
 
 # Client c's poke k has a title of its own, no one of which is part of another.

@@ -27,14 +27,8 @@ for n in $(seq 400); do
 done | "$cli" import generic - refs.bib >/dev/null || { echo "cannot make refs.bib"; exit 1; }
 
 "$folian" refs.bib >"$sandbox/folian.log" 2>&1 & pid=$!
-about=
-for _ in $(seq 200); do
-    about=$(xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | head -n 1)
-    [ -n "$about" ] && break
-    sleep 0.1
-done
-[ -n "$about" ] && press_return_until_gone "$about" || { echo "the About box did not close"; exit 1; }
-for _ in $(seq 100); do [ -S "$sandbox/runtime/folianex/dde.socket" ] && break; sleep 0.1; done
+close_about || exit 1
+wait_for_server
 
 out=$("$dde" request --timeout 8000 Record 2>&1) || fail "Record: $out"
 [ "$(json 'd["number"], d["fields"]["Authors"], d["file"]' <<<"$out")" = "(1, 'Writer W1', '$sandbox/cwd/refs.bib')" ] ||

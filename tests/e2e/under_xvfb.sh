@@ -25,3 +25,28 @@ press_return_until_gone() { # window
     done
     return 1
 }
+
+# Closes the About box that a starting instance shows first; says why and fails when none shows or
+# it stays open.
+close_about() {
+    local about=
+    # Windows come and go while xdotool looks at them (it then fails with BadWindow): ask again.
+    for _ in $(seq 200); do
+        about=$(xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | head -n 1)
+        [ -n "$about" ] && break
+        sleep 0.1
+    done
+    [ -n "$about" ] || { echo "no About box"; return 1; }
+    press_return_until_gone "$about" && return 0
+    echo "the About box stayed open"; return 1
+}
+
+# Waits up to ten seconds for the running instance's DDE socket under XDG_RUNTIME_DIR; fails when
+# it is not there by then.
+wait_for_server() {
+    for _ in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/folianex/dde.socket" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}

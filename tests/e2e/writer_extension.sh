@@ -52,14 +52,8 @@ status=$?
 
 # Now with Folianex running, showing the first record of refs.bib.
 "$folian" refs.bib >"$sandbox/folian.log" 2>&1 & program=$!
-about=
-for _ in $(seq 200); do
-    about=$(xdotool search --onlyvisible --name "^About Folianex$" 2>/dev/null | head -n 1)
-    [ -n "$about" ] && break
-    sleep 0.1
-done
-[ -n "$about" ] && press_return_until_gone "$about" || { echo "FAIL: the About box did not close"; exit 1; }
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/folianex/dde.socket" ] && break; sleep 0.1; done
+close_about || { echo "FAIL: the About box did not close"; exit 1; }
+wait_for_server
 timeout 300 /usr/bin/python3 "$here/writer_running.py" "$pipe" "$sandbox/work"
 status=$?
 [ "$status" -eq 0 ] || { echo "office log:"; tail -n 20 "$sandbox/office.log"; echo "folian log:"; tail -n 20 "$sandbox/folian.log"; }

@@ -1,5 +1,6 @@
 #include "support/BibFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -76,6 +77,15 @@ ScratchDirectory::ScratchDirectory() {
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a scratch directory from " + pattern);
     path = pattern;
+}
+
+std::vector<std::string> ScratchDirectory::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 ScratchDirectory::~ScratchDirectory() {

@@ -47,6 +47,8 @@ public:
     const std::string& Path() const { return path; }
     // The full path of a file in the directory.
     std::string File(const std::string& name) const { return path + "/" + name; }
+    // Every name in the directory, sorted: what a write leaves beside its file.
+    std::vector<std::string> Names() const;
 
 private:
     std::string path;
