@@ -96,13 +96,9 @@ std::unordered_set<std::string> NamedEntries(std::string_view text) {
         const std::size_t close = text.find_first_of(text[after] == '{' ? "}" : "\"", after + 1);
         if (close == std::string_view::npos)
             break;
-        std::string_view names = text.substr(after + 1, close - after - 1);
-        while (!names.empty()) {
-            const std::size_t comma = names.find(',');
-            if (const std::string_view key = Trimmed(names.substr(0, comma)); !key.empty())
+        for (const std::string_view name : Split(text.substr(after + 1, close - after - 1), ','))
+            if (const std::string_view key = Trimmed(name); !key.empty())
                 keys.insert(Lower(key));
-            names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
-        }
     }
     return keys;
 }
@@ -339,13 +335,9 @@ private:
         if (const auto crossref = fields.find("crossref"); crossref != fields.end())
             keys.push_back(Lower(Trimmed(crossref->second)));
         if (const auto xdata = fields.find("xdata"); xdata != fields.end()) {
-            std::string_view names = xdata->second;
-            while (!names.empty()) {
-                const std::size_t comma = names.find(',');
-                if (const std::string_view key = Trimmed(names.substr(0, comma)); !key.empty())
+            for (const std::string_view name : Split(xdata->second, ','))
+                if (const std::string_view key = Trimmed(name); !key.empty())
                     keys.push_back(Lower(key));
-                names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
-            }
         }
         return keys;
     }

@@ -73,16 +73,26 @@ bool Flag(const Json& terms, const char* name) {
     return found->get<bool>();
 }
 
+// A file the terms name, opened for reading: refused when it cannot be opened.
+template <typename File> void OpenNamed(File& file, const std::string& path, const char* what) {
+    errno = 0;
+    if (!file.OpenExisting(path, FileAccess::ReadOnly))
+        Wrong(path + ": " + (errno ? std::strerror(errno) : "cannot be opened") + " (the " + what +
+              " named)");
+}
+
+// A reference file the terms name, opened for reading: refused when it is text, not records.
+void OpenNamedReferences(ReferenceFile& file, const std::string& path) {
+    OpenNamed(file, path, "reference file");
+    if (file.HoldsText())
+        Wrong(path + ": it holds text, not reference records (the reference file named)");
+}
+
 // The reference file the terms name, opened for reading, or the open one.
 const ReferenceFile& FileToRead(const ReferenceFile* open, const std::optional<std::string>& bib,
                                 ReferenceFile& named) {
     if (bib) {
-        errno = 0;
-        if (!named.OpenExisting(*bib, FileAccess::ReadOnly))
-            Wrong(*bib + ": " + (errno ? std::strerror(errno) : "cannot be opened") +
-                  " (the reference file named)");
-        if (named.HoldsText())
-            Wrong(*bib + ": it holds text, not reference records (the reference file named)");
+        OpenNamedReferences(named, *bib);
         return named;
     }
     if (!open)
@@ -214,24 +224,14 @@ std::string FormatAnswer(std::string_view terms, const StyleFile& openStyles, st
     } catch (const BatchFormatError& error) {
         Wrong(error.what());
     }
-    const auto cannotOpen = [](const std::string& path, const char* what) {
-        Wrong(path + ": " + (errno ? std::strerror(errno) : "cannot be opened") + " (the " + what +
-              " named)");
-    };
     ReferenceFile bib;
     if (request.bib) {
-        errno = 0;
-        if (!bib.OpenExisting(*request.bib, FileAccess::ReadOnly))
-            cannotOpen(*request.bib, "reference file");
-        if (bib.HoldsText())
-            Wrong(*request.bib + ": it holds text, not reference records (the reference file named)");
+        OpenNamedReferences(bib, *request.bib);
     }
     StyleFile named;
     const StyleFile* styles = &openStyles;
     if (request.styleFile) {
-        errno = 0;
-        if (!named.OpenExisting(*request.styleFile, FileAccess::ReadOnly))
-            cannotOpen(*request.styleFile, "style file");
+        OpenNamed(named, *request.styleFile, "style file");
         styles = &named;
         currentStyle = NoStyleChosen;
     } else if (!openStyles.IsOpen()) {
