@@ -154,11 +154,7 @@ void FileCommands::AppendFile() {
     }
     // The shown record stays; the count takes in what came, and the list of the file follows it.
     const std::int32_t count = outcome.index;
-    if (store.NewItemPending) {
-        window.SetItemText(661, std::to_string(store.file.Count()));
-    } else {
-        window.RefreshCounters();
-    }
+    window.ShowCounters();
     window.ShowStatusText(std::to_string(count) +
                           (count == 1 ? " reference appended" : " references appended"));
 }

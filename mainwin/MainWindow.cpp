@@ -323,16 +323,10 @@ bool MainWindow::FollowReplacedFile() {
 // A changed record whose place is past the new end is saved as a new item, so that it never
 // overwrites another record.
 void MainWindow::ShowReplacedFile() {
-    const std::int32_t count = store.file.Count();
     const bool kept = ShownItemChanged();
     if (kept || store.NewItemPending) {
         session.FitShownItemToFile();
-        if (store.NewItemPending) {
-            SetItemText(660, "NEW");
-            SetItemText(661, std::to_string(count));
-        } else {
-            RefreshCounters();
-        }
+        ShowCounters();
     } else {
         session.RequestRecord(store.CurrentIndex);
         ShowRequestedRecord();
@@ -405,16 +399,16 @@ void MainWindow::ShowCurrentRecord() {
 }
 
 void MainWindow::ShowItem() {
-    if (store.NewItemPending) {
-        ShowPendingItem();
-    } else {
-        ShowCurrentRecord();
-    }
+    shownItem.ShowTexts();
+    ShowCounters();
 }
 
-void MainWindow::ShowPendingItem() {
-    shownItem.ShowTexts();
-    shownItem.ShowPendingCounters();
+void MainWindow::ShowCounters() {
+    if (store.NewItemPending) {
+        shownItem.ShowPendingCounters();
+    } else {
+        RefreshCounters();
+    }
 }
 
 void MainWindow::RefreshCounters() {

@@ -69,6 +69,9 @@ public:
     // shown.
     void ShowCurrentRecord();
     void RefreshCounters() override;
+    // The counters as the shown item stands: "NEW" and the file's count for a new item, else its
+    // record number.
+    void ShowCounters();
     void ShowNewItem();
     // New Item as the user chooses it: asks about a change, then the new item with the focus in Authors.
     void StartNewItemForUser();
@@ -156,7 +159,6 @@ private:
     // left as it was) under `caption`; a file replaced meanwhile is followed instead.
     void ReportUnwritten(const FileError& error, const std::string& caption, const std::string& opening,
                          const std::string& closing);
-    void ShowPendingItem();
     // "Do you want to save?" when `unsaved`; false only when Yes could not save.
     bool AskToSaveItemIf(bool unsaved);
 
